@@ -1,0 +1,62 @@
+#include "engine/document.h"
+
+#include "platform/bounded_text.h"
+
+LSystemDocument document;
+uint16_t documentClean;
+
+namespace {
+
+constexpr WindowSize kDrawingWindowSizes[4] = {
+    {320, 200},
+    {320, 320},
+    {400, 400},
+    {640, 400},
+};
+
+}  // namespace
+
+void ResetDocument() {
+  document = LSystemDocument{};
+  document.viewAngleY = 0.0;
+  document.viewAngleX = 0.0;
+  document.viewAngleZ = 0.0;
+  document.viewAngleStep = 0.2617992;
+  document.zoom = 300.0f;
+  document.zoomStep = 50.0f;
+  documentClean = 1;
+  SetDefaultDocument();
+}
+
+void SetDefaultDocument() {
+  // The drawing window's title follows the name; the shell shows it.
+  CopyText(document.documentFileName, "default.ls");
+  CopyText(document.objectFileName, "default.qx");
+  document.level = 3;
+  SetRuleText(kSlotInitial, "D--D--D");
+  SetRuleText(kSlotLowerD, "");
+  SetRuleText(kSlotUpperD, "D+D--D+D");
+  for (int slot = kSlotL; slot <= kSlotT; ++slot)
+    SetRuleText(slot, "");
+  document.startX = -100;
+  document.startY = -50;
+  document.startZ = 0;
+  document.startHeadingXZ = 0;
+  document.startHeadingYZ = 0;
+  document.startHeadingXY = 90;
+  document.divisor1 = 3.0f;
+  document.divisor2 = 0.0f;
+  document.divisor3 = 0.0f;
+  document.turnAngle = 60.0f;
+  document.stepLength = 200.0f;
+}
+
+WindowSize DrawingWindowSize(int windowSizeIndex) {
+  if (windowSizeIndex < 0 || windowSizeIndex > 3) windowSizeIndex = 2;
+  return kDrawingWindowSizes[windowSizeIndex];
+}
+
+void SetRuleText(int slot, const char* text) {
+  if (slot < 0 || slot >= kRuleSlotCount) return;
+  CopyText(document.ruleTable[slot], text);
+}

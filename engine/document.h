@@ -1,0 +1,98 @@
+// The one L-system document: rules, turtle start values, divisors, view,
+// the preference block that documents carry, run-time flags and file names.
+// Every part of the program reads and writes it in place.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kRuleSlotCount = 11;
+inline constexpr int kRuleSlotSize = 128;  // 127 characters and the terminator
+inline constexpr int kMaxRuleLength = kRuleSlotSize - 1;
+
+// Rule slots: 0 the initial string, 1..7 the generators of d D L R X Y T,
+// 8..10 derived from slot 7 before each drawing.
+enum RuleSlot : int {
+  kSlotInitial = 0,
+  kSlotLowerD = 1,
+  kSlotUpperD = 2,
+  kSlotL = 3,
+  kSlotR = 4,
+  kSlotX = 5,
+  kSlotY = 6,
+  kSlotT = 7,
+  kSlotMirrorT = 8,          // rule of B
+  kSlotReversedT = 9,        // rule of t
+  kSlotReversedMirrorT = 10  // rule of b
+};
+
+inline constexpr int kPreferenceFlagCount = 10;
+inline constexpr int kPreferenceTextSize = 80;  // 79 characters and the terminator
+inline constexpr int kFileNameSize = 80;        // 79 characters and the terminator
+inline constexpr int kWindowSizeIndexByte = 3;  // preference byte holding the window size
+
+inline constexpr int16_t kMaxLevel = 10000;
+
+struct LSystemDocument {
+  char ruleTable[kRuleSlotCount][kRuleSlotSize];  // slots as above, each terminated
+  int16_t ruleLengths[kRuleSlotCount];  // string length of each slot, measured per drawing
+
+  int16_t level;   // 0..10000
+  int16_t startX;  // turtle start position, drawing units
+  int16_t startY;
+  int16_t startZ;
+  int16_t startHeadingXZ;  // start headings, degrees 0..360
+  int16_t startHeadingYZ;
+  int16_t startHeadingXY;
+  float turnAngle;   // degrees of + - & ^ ( )
+  float divisor1;    // divides the step at every expansion
+  float divisor2;    // factor of { and }
+  float divisor3;    // factor of < and >
+  float stepLength;  // length of the initial string's own steps
+
+  double viewAngleY;  // view rotation, radians
+  double viewAngleX;
+  double viewAngleZ;
+  double viewAngleStep;  // step of the view dialog's buttons, not stored
+  float zoom;            // perspective scale 50..7000
+  float zoomStep;        // step of the zoom dialog's buttons, not stored
+
+  uint8_t preferenceFlags[kPreferenceFlagCount];  // byte 3 is the window size index
+  char preferenceText[kPreferenceTextSize];
+
+  uint8_t autoRedraw;       // redraw after every change
+  uint8_t stepMode;         // pause after every symbol
+  uint8_t hideAxes;         // no coordinate axes after a drawing
+  uint8_t hideStartMarker;  // no cross at the start position after a drawing
+  uint8_t exportActive;     // the deepest level goes to the object file
+
+  char documentFileName[kFileNameSize];
+  char objectFileName[kFileNameSize];
+};
+
+extern LSystemDocument document;
+// 1 when there is nothing to save; every edit and every drawing clears it.
+extern uint16_t documentClean;
+
+// The state at program start: view angles 0, view step 0.2617992, zoom 300,
+// zoom step 50, all flags 0, document clean, then the default document.
+void ResetDocument();
+
+// Puts the default document in place: the Koch snowflake, level 3, names
+// "default.ls" and "default.qx". Leaves view, zoom, steps, the preference
+// block, the run-time flags and documentClean as they are.
+void SetDefaultDocument();
+
+// Drawing-window size of a window size index 0..3 (others give index 2's).
+struct WindowSize {
+  int16_t width;
+  int16_t height;
+};
+WindowSize DrawingWindowSize(int windowSizeIndex);
+
+// The window size index held in the preference block.
+inline int WindowSizeIndex() {
+  return document.preferenceFlags[kWindowSizeIndexByte];
+}
+
+// Copies text into a rule slot (0..10), cut to 127 characters.
+void SetRuleText(int slot, const char* text);

@@ -1,0 +1,46 @@
+#include "engine/drawing_driver.h"
+
+#include "engine/document.h"
+#include "engine/interpreter.h"
+#include "engine/projection.h"
+#include "engine/rules.h"
+#include "toolkit/graphics/port.h"
+
+DrawingState drawing;
+
+void ResetDrawing() {
+  drawing = DrawingState{};
+}
+
+void EraseDrawingWindow() {
+  if (drawing.drawingWindow == nullptr) return;
+  SetCurrentPort(drawing.drawingWindow);
+  const Rectangle& bounds = drawing.drawingWindow->bounds;
+  Rectangle local{};
+  SetRectangle(local, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  EraseRectInterior(local);
+  SetCurrentPort(drawing.controlWindow);
+}
+
+void DrawDocumentLevels() {
+  ResetTurtleStack();
+  PrepareRules();
+  SetCurrentPort(drawing.drawingWindow);
+  drawing.currentLevel = 0;
+  drawing.lastLevelFlag = 0;
+  while (drawing.currentLevel < document.level) {
+    if (drawing.stopRequested) break;
+    if (drawing.currentLevel + 1 >= document.level) drawing.lastLevelFlag = 1;
+    EraseDrawingWindow();
+    SetCurrentPort(drawing.drawingWindow);
+    ++drawing.currentLevel;
+    InterpretRule(
+        kSlotInitial, static_cast<float>(document.startX), static_cast<float>(document.startY),
+        static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+        static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
+        document.divisor1 * document.stepLength, drawing.currentLevel);
+  }
+  DrawAxes();
+  DrawStartMarker();
+  drawing.stopRequested = 0;
+}

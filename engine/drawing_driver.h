@@ -1,0 +1,43 @@
+// The drawing driver's engine half: draws every level from 1 to the
+// document's level in turn, erasing the drawing window before each, then
+// the axes and the start cross. What a drawing shows around that (busy
+// indicator, stop question, step window, reading the control window) comes
+// in through the hooks, so that the program and the command-line renderer
+// draw with the same code.
+#pragma once
+
+#include <cstdint>
+
+struct WindowHead;
+
+using SegmentFunction = void (*)(float x1, float y1, float z1, float x2, float y2, float z2);
+
+struct DrawingHooks {
+  void (*pollInterrupt)();            // at every rule expansion: a press runs the stop question
+  void (*showStepInfo)(char symbol);  // after every symbol in step mode
+  SegmentFunction outputSegment;      // every drawn step; DrawSegment when none
+  SegmentFunction exportSegment;      // deepest-level segments while an export runs
+};
+
+struct DrawingState {
+  int16_t currentLevel;       // the level being drawn, 1..level; 0 before the first
+  uint8_t lastLevelFlag;      // set while the deepest level is drawn
+  uint8_t stopRequested;      // the user chose to stop; cleared when the drawing ends
+  WindowHead* drawingWindow;  // where the figure is drawn
+  WindowHead* controlWindow;  // made the current port after each erase; may be none
+  DrawingHooks hooks;
+};
+
+extern DrawingState drawing;
+
+// No level, no stop, no windows, no hooks.
+void ResetDrawing();
+
+// Fills the inside of the drawing window with colour 15, keeping the pen
+// colour, then makes the control window the current port.
+void EraseDrawingWindow();
+
+// Resets the bracket stack, prepares the rules, draws levels 1..level (the
+// last with lastLevelFlag set; a stop ends the loop), then the axes and the
+// start cross, and clears stopRequested.
+void DrawDocumentLevels();

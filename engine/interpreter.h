@@ -1,0 +1,77 @@
+// The turtle interpreter: walks a rule slot symbol by symbol, expanding rule
+// symbols one level deeper and drawing steps at the deepest level, without
+// ever building the rewritten string. Running expansions are kept on an
+// explicit stack of small records, one per level of depth, so that deep
+// levels need neither call stack nor more memory than their depth.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Position in drawing units and the three plane headings in degrees.
+struct TurtleState {
+  float x;
+  float y;
+  float z;
+  float headingXZ;  // within the x-z plane, from +x towards +z; turned by ( ) |
+  float headingYZ;  // within the y-z plane, from +y towards +z; turned by & ^
+  float headingXY;  // within the x-y plane, from +y towards +x; turned by + -
+};
+
+inline constexpr int kTurtleStackSize = 32;
+
+// Heading axes of TurnTurtle.
+inline constexpr int kAxisXZ = 0;
+inline constexpr int kAxisXY = 1;
+inline constexpr int kAxisYZ = 2;
+
+// Degrees to radians, as every document has always been drawn.
+inline constexpr double kRadiansPerDegree = 0.017453292;
+
+// One running expansion of a rule.
+struct Activation {
+  int16_t slot;       // rule slot 0..10
+  int16_t index;      // next symbol of the slot
+  int16_t remaining;  // expansions left below this rule's symbols
+  float step;         // this expansion's step length; scale symbols change it here only
+};
+
+// Sine and cosine of one heading, remembered while headings repeat.
+struct HeadingTrig {
+  uint32_t headingBits;  // the heading's float bits
+  uint8_t valid;
+  double sine;
+  double cosine;
+};
+inline constexpr int kHeadingTrigEntries = 64;
+
+struct InterpreterState {
+  TurtleState turtle;
+  TurtleState turtleStack[kTurtleStackSize];  // saved by [ and restored by ]
+  int16_t stackDepth;                         // entries in use; reset once per drawing
+  int32_t ignoredPushes;                      // [ met with a full stack, still unmatched
+  uint64_t segmentCount;                      // calls of the segment output so far
+  std::vector<Activation> activations;        // the expansions running now, outermost first
+  HeadingTrig headingTrig[kHeadingTrigEntries];
+};
+
+extern InterpreterState interpreter;
+
+// Turtle at the origin, empty stacks, no segments counted.
+void ResetInterpreter();
+
+// Empties the bracket stack; the drawing driver does this once per drawing.
+void ResetTurtleStack();
+
+// Interprets rule slot `slot` (0..10) from position (startX, startY, startZ)
+// with step length `length` / divisor1, `level` - 1 expansions deep. The
+// three headings are taken only for slot 0. Levels below 1 do nothing.
+void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
+                   float headingXY, float headingYZ, float length, int16_t level);
+
+// Adds angle degrees to one heading (kAxisXZ, kAxisXY or kAxisYZ), folding
+// once into 0..360; 360 itself stays 360.
+void TurnTurtle(int axis, float angle);
+
+// Advances the turtle one step within the plane its headings choose.
+void MoveTurtle(float step);

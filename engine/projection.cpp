@@ -1,0 +1,184 @@
+#include "engine/projection.h"
+
+#include <cmath>
+
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "toolkit/graphics/port.h"
+
+ProjectionState projection;
+
+namespace {
+
+struct CentreOffset {
+  int16_t h;
+  int16_t v;
+};
+constexpr CentreOffset kCentreOffsets[4] = {{160, 100}, {160, 160}, {200, 200}, {320, 200}};
+
+CentreOffset OffsetFor(int windowSizeIndex) {
+  if (windowSizeIndex < 0 || windowSizeIndex > 3) windowSizeIndex = 2;
+  return kCentreOffsets[windowSizeIndex];
+}
+
+// Lines are clipped to this square (relative to the centre) in floating
+// point before they become 16-bit integers, so a huge figure never wraps.
+constexpr double kCoordinateLimit = 16000.0;
+
+void UpdateViewTrig() {
+  if (projection.trigValid && projection.viewAngleY == document.viewAngleY &&
+      projection.viewAngleX == document.viewAngleX &&
+      projection.viewAngleZ == document.viewAngleZ && projection.zoom == document.zoom) {
+    return;
+  }
+  projection.zoom = document.zoom;
+  projection.viewAngleY = document.viewAngleY;
+  projection.viewAngleX = document.viewAngleX;
+  projection.viewAngleZ = document.viewAngleZ;
+  projection.sineY = std::sin(document.viewAngleY);
+  projection.cosineY = std::cos(document.viewAngleY);
+  projection.sineZ = std::sin(document.viewAngleZ);
+  projection.cosineZ = std::cos(document.viewAngleZ);
+  projection.sineX = std::sin(document.viewAngleX);
+  projection.cosineX = std::cos(document.viewAngleX);
+  projection.trigValid = true;
+  projection.lastValid = false;
+}
+
+bool Within(const ViewPoint& point) {
+  return std::fabs(point.h) < kCoordinateLimit && std::fabs(point.v) < kCoordinateLimit;
+}
+
+// Cuts the segment a-b to the square |h|, |v| <= kCoordinateLimit
+// (Liang-Barsky); false when nothing of it lies inside.
+bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
+  double dh = b.h - a.h;
+  double dv = b.v - a.v;
+  double enter = 0.0;
+  double leave = 1.0;
+  const double p[4] = {-dh, dh, -dv, dv};
+  const double q[4] = {a.h + kCoordinateLimit, kCoordinateLimit - a.h, a.v + kCoordinateLimit,
+                       kCoordinateLimit - a.v};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  if (enter > leave) return false;
+  ViewPoint start = a;
+  if (enter > 0.0) a = ViewPoint{start.h + enter * dh, start.v + enter * dv, true};
+  if (leave < 1.0) b = ViewPoint{start.h + leave * dh, start.v + leave * dv, true};
+  return true;
+}
+
+int16_t Truncate(double value, int16_t offset) {
+  return static_cast<int16_t>(static_cast<int>(value) + offset);
+}
+
+ViewPoint ProjectCached(float x, float y, float z) {
+  if (projection.lastValid && projection.lastX == x && projection.lastY == y &&
+      projection.lastZ == z) {
+    return projection.lastPoint;
+  }
+  ViewPoint point = ProjectView(x, y, z);
+  projection.lastValid = true;
+  projection.lastX = x;
+  projection.lastY = y;
+  projection.lastZ = z;
+  projection.lastPoint = point;
+  return point;
+}
+
+}  // namespace
+
+void ResetProjection() {
+  projection = ProjectionState{};
+}
+
+ViewPoint ProjectView(float x, float y, float z) {
+  UpdateViewTrig();
+  double px = -x;
+  double t = px * projection.cosineY - z * projection.sineY;  // about the y axis
+  double u = px * projection.sineY + z * projection.cosineY;
+  double bigX = t * projection.cosineZ + y * projection.sineZ;  // about the z axis
+  double v = y * projection.cosineZ - t * projection.sineZ;
+  double bigZ = u * projection.cosineX - v * projection.sineX;  // about the x axis
+  double bigY = v * projection.cosineX + u * projection.sineX;
+  double depth = bigZ - kViewerDistance;
+  if (depth == 0.0) return ViewPoint{0.0, 0.0, false};
+  double f = document.zoom / depth;
+  ViewPoint point{f * bigX, bigY * f, true};
+  point.defined = std::isfinite(point.h) && std::isfinite(point.v);
+  return point;
+}
+
+bool ProjectPoint(float x, float y, float z, int16_t& sx, int16_t& sy) {
+  ViewPoint point = ProjectView(x, y, z);
+  if (!point.defined) return false;
+  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  double h = std::trunc(point.h) + offset.h;
+  double v = std::trunc(point.v) + offset.v;
+  sx = static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, h)));
+  sy = static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v)));
+  return true;
+}
+
+void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z2) {
+  SetCurrentPort(drawing.drawingWindow);
+  UpdateViewTrig();
+  ViewPoint a = ProjectCached(x1, y1, z1);
+  ViewPoint b = ProjectCached(x2, y2, z2);
+  if (!a.defined || !b.defined) return;
+  if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
+  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  MoveToLocal(Truncate(a.h, offset.h), Truncate(a.v, offset.v));
+  LineToLocal(Truncate(b.h, offset.h), Truncate(b.v, offset.v));
+}
+
+void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  if (x1 == x2 && y1 == y2 && z1 == z2) return;
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(z1) || !std::isfinite(x2) ||
+      !std::isfinite(y2) || !std::isfinite(z2)) {
+    return;
+  }
+  DrawProjectedLine(x1, y1, z1, x2, y2, z2);
+  if (document.exportActive && drawing.lastLevelFlag && drawing.hooks.exportSegment != nullptr) {
+    drawing.hooks.exportSegment(x1, y1, z1, x2, y2, z2);
+  }
+}
+
+namespace {
+
+// Each arm is drawn from its positive end to the centre, then on to the negative end.
+void DrawCross(float cx, float cy, float cz, float armLength, const int colors[3]) {
+  const float arms[3][3] = {{armLength, 0, 0}, {0, armLength, 0}, {0, 0, armLength}};
+  for (int axis = 0; axis < 3; ++axis) {
+    const float* d = arms[axis];
+    SetDrawColor(colors[axis]);
+    DrawProjectedLine(cx + d[0], cy + d[1], cz + d[2], cx, cy, cz);
+    DrawProjectedLine(cx, cy, cz, cx - d[0], cy - d[1], cz - d[2]);
+  }
+  SetDrawColor(9);
+}
+
+}  // namespace
+
+void DrawAxes() {
+  if (document.hideAxes) return;
+  static constexpr int kAxisColors[3] = {4, 2, 1};
+  DrawCross(0.0f, 0.0f, 0.0f, 30.0f, kAxisColors);
+}
+
+void DrawStartMarker() {
+  if (document.hideStartMarker) return;
+  static constexpr int kMarkerColors[3] = {3, 5, 0};
+  DrawCross(static_cast<float>(document.startX), static_cast<float>(document.startY),
+            static_cast<float>(document.startZ), 15.0f, kMarkerColors);
+}

@@ -1,0 +1,86 @@
+#include "platform/display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/screen.h"
+
+DisplayState display;
+
+void ResetDisplay() {
+  if (display.open && display.backend != nullptr) display.backend->close();
+  display = DisplayState{};
+}
+
+const DisplayBackend* ChooseDisplayBackend() {
+  if (display.backend != nullptr) return display.backend;
+  const char* forced = std::getenv("TARVO_VIDEO");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool haveDisplay =
+      (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+  if ((forced != nullptr && std::strcmp(forced, "headless") == 0) || !haveDisplay) {
+    display.backend = &headlessBackend;
+  } else {
+    display.backend = &sdlBackend;
+  }
+  return display.backend;
+}
+
+void UseDisplayBackend(const DisplayBackend* backend) {
+  display.backend = backend;
+}
+
+void OpenDisplay() {
+  if (display.open) return;
+  const DisplayBackend* backend = ChooseDisplayBackend();
+  if (!backend->open()) {
+    std::fprintf(stderr, "tarvo: the %s display could not be opened; running without a window\n",
+                 backend->name);
+    display.backend = &headlessBackend;
+    headlessBackend.open();
+  }
+  display.open = true;
+  display.presentedChangeCount = screen.changeCount - 1;  // the first present always shows
+  display.lastServiceMicros = MonotonicMicros();
+  PresentScreenNow();
+}
+
+void CloseDisplay() {
+  if (!display.open) return;
+  display.backend->close();
+  display.open = false;
+}
+
+void PresentScreenNow() {
+  if (!display.open || display.presentedChangeCount == screen.changeCount) return;
+  display.backend->present();
+  display.presentedChangeCount = screen.changeCount;
+  ++display.presentCount;
+}
+
+void ServiceDisplayFromClock() {
+  display.pollsSinceClockRead = 0;
+  if (!display.open) return;
+  uint64_t now = MonotonicMicros();
+  if (now - display.lastServiceMicros < kPresentIntervalMicros) return;
+  display.lastServiceMicros = now;
+  display.backend->pumpEvents();
+  PresentScreenNow();
+}
+
+void WaitForDisplayInput(int timeoutMilliseconds) {
+  if (!display.open) return;
+  PresentScreenNow();
+  display.backend->waitEvents(timeoutMilliseconds);
+  display.lastServiceMicros = MonotonicMicros();
+  PresentScreenNow();
+}
+
+uint64_t MonotonicMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}

@@ -1,0 +1,96 @@
+// The display layer: shows the software screen through one backend and
+// records the input that backend delivers. Backends are a name and a table
+// of functions, chosen once; nothing above this layer calls a window system.
+//
+// Sections: backend table, input record, display state, routines.
+#pragma once
+
+#include <cstdint>
+
+// ---- backend table ---------------------------------------------------------
+
+struct DisplayBackend {
+  const char* name;
+  bool (*open)();        // make the screen visible; false when impossible
+  void (*present)();     // show the current screen image
+  void (*pumpEvents)();  // take pending input into the input record, no waiting
+  void (*waitEvents)(int timeoutMilliseconds);  // sleep until input arrives or the time is up
+  void (*close)();                              // take the screen away again
+};
+
+extern const DisplayBackend headlessBackend;  // no window: nothing is shown, input never comes
+extern const DisplayBackend sdlBackend;       // a desktop window through SDL2
+
+// ---- input record ----------------------------------------------------------
+
+// What the backend has seen of the user. Backends only write it; the
+// toolkit reads it.
+struct InputRecord {
+  int16_t mouseH;     // last known pointer position, screen pixels 0..639
+  int16_t mouseV;     // and 0..479
+  bool buttonDown;    // the main button is held now
+  bool pressLatched;  // a press arrived that nobody has consumed yet
+  int16_t pressH;     // where the latched press happened
+  int16_t pressV;
+  bool closeRequested;  // the window's close button or the desktop's quit
+};
+
+// ---- display state ---------------------------------------------------------
+
+struct DisplayState {
+  const DisplayBackend* backend;  // chosen by ChooseDisplayBackend; null until then
+  bool open;                      // the backend's open succeeded and close has not run
+  InputRecord input;
+  uint32_t presentedChangeCount;  // screen.changeCount at the last present
+  uint64_t lastServiceMicros;     // clock at the last pump and present
+  uint32_t pollsSinceClockRead;   // cheap counter in front of the clock
+  uint64_t presentCount;          // presents so far, for tests and diagnostics
+};
+
+extern DisplayState display;
+
+// Polls between two clock reads. At tens of millions of polls a second this
+// reads the clock every few microseconds, far more often than it is due.
+inline constexpr uint32_t kPollsPerClockRead = 1024;
+// At most 60 presents a second.
+inline constexpr uint64_t kPresentIntervalMicros = 16000;
+
+// ---- routines --------------------------------------------------------------
+
+// Forgets backend, input and timing: the state at program start.
+void ResetDisplay();
+
+// Picks the backend once: headless when TARVO_VIDEO=headless or when no
+// display is there (no DISPLAY and no WAYLAND_DISPLAY), SDL otherwise.
+const DisplayBackend* ChooseDisplayBackend();
+
+// Uses this backend from now on (tests and the command-line tools).
+void UseDisplayBackend(const DisplayBackend* backend);
+
+// Opens the chosen backend; when SDL cannot open, falls back to headless
+// with one line on standard error.
+void OpenDisplay();
+
+// Closes the backend if it is open.
+void CloseDisplay();
+
+// Shows the screen now if it changed since the last present.
+void PresentScreenNow();
+
+// The slow half of ServiceDisplayWhenDue: reads the clock, pumps events and
+// presents when the interval has passed.
+void ServiceDisplayFromClock();
+
+// Takes pending input and shows the screen if it is due. Called from every
+// poll of the toolkit; cheap enough to call at every rule expansion.
+inline void ServiceDisplayWhenDue() {
+  if (++display.pollsSinceClockRead < kPollsPerClockRead) return;
+  ServiceDisplayFromClock();
+}
+
+// Presents what changed, then sleeps in the backend until input arrives or
+// timeoutMilliseconds pass. The idle program waits here at no CPU cost.
+void WaitForDisplayInput(int timeoutMilliseconds);
+
+// Microseconds of a monotonic clock.
+uint64_t MonotonicMicros();

@@ -1,0 +1,90 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace {
+
+int Clamp(int value, int low, int high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+// libpng reports errors by longjmp; keep everything it touches plain.
+bool WritePng(FILE* file, int left, int top, int width, int height, std::string* error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    *error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    *error = "out of memory";
+    return false;
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row)
+    rows[row] = &screen.pixels[top + row][left];
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = "write failed";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[kPaletteSize];
+  for (int index = 0; index < kPaletteSize; ++index) {
+    palette[index].red = screen.palette[index].red;
+    palette[index].green = screen.palette[index].green;
+    palette[index].blue = screen.palette[index].blue;
+  }
+  png_set_PLTE(png, info, palette, kPaletteSize);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const char* path, int left, int top, int right, int bottom,
+                    std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  left = Clamp(left, 0, kScreenWidth - 1);
+  right = Clamp(right, 0, kScreenWidth - 1);
+  top = Clamp(top, 0, kScreenHeight - 1);
+  bottom = Clamp(bottom, 0, kScreenHeight - 1);
+  if (right < left || bottom < top) {
+    *error = "empty area";
+    return false;
+  }
+  std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bool written = WritePng(file, left, top, right - left + 1, bottom - top + 1, error);
+  if (std::fclose(file) != 0 && written) {
+    *error = std::strerror(errno);
+    written = false;
+  }
+  if (written && std::rename(temporary.c_str(), path) != 0) {
+    *error = std::strerror(errno);
+    written = false;
+  }
+  if (!written) std::remove(temporary.c_str());
+  return written;
+}

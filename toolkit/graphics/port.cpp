@@ -1,0 +1,136 @@
+#include "toolkit/graphics/port.h"
+
+#include "toolkit/graphics/raster.h"
+
+PortState port;
+
+namespace {
+
+// The palette entries the program sets at start, components 0..63 as 0x00BBGGRR.
+struct PaletteRemap {
+  int index;
+  uint32_t color;
+};
+constexpr PaletteRemap kStartPalette[] = {
+    {8, 0x303030},   // title bars, disabled menu items
+    {9, 0x363636},   // menu bar, menus, button faces; the erase colour
+    {11, 0x3F3F15},  // window and dialog content
+    {14, 0x153F3F},  // yellow
+    {15, 0x3F3F3F},  // white
+};
+
+constexpr int kDesktopColor = 3;
+constexpr int kEraseColor = 15;
+constexpr int kPenEraseColor = 9;
+
+int ToScreenH(int h) {
+  return h + port.portBounds.left;
+}
+int ToScreenV(int v) {
+  return v + port.portBounds.top;
+}
+
+void ResetClipToScreen() {
+  SetClipBox(0, 0, 639, 479);
+}
+
+}  // namespace
+
+void ResetPort() {
+  port = PortState{};
+  port.penMode = penNormal;
+}
+
+void InitScreen() {
+  port.startVideoMode = GetVideoMode();
+  // The mouse reset and pointer limits join here with the event layer.
+  SetVideoMode(kVideoModeGraphics);
+  for (const PaletteRemap& remap : kStartPalette)
+    RemapPalette(remap.index, remap.color);
+  SelectColor(kDesktopColor);
+  DrawRectangle(kShapeFilled, 0, 0, 639, 479);
+  port.penMode = penNormal;
+  SetRectangle(port.screenBounds, 0, 0, 640, 480);
+  port.portBounds.top = 0;
+  port.portBounds.left = 0;
+  // The list manager's slot table is cleared here once lists exist.
+}
+
+void SetCurrentPort(WindowHead* window) {
+  if (window == nullptr) return;
+  port.portBounds = window->bounds;
+  port.currentPort = window;
+}
+
+void GetCurrentPort(WindowHead** window) {
+  if (window != nullptr && port.currentPort != nullptr) *window = port.currentPort;
+}
+
+void SetRectangle(Rectangle& rect, int left, int top, int right, int bottom) {
+  rect.top = static_cast<int16_t>(top);
+  rect.left = static_cast<int16_t>(left);
+  rect.bottom = static_cast<int16_t>(bottom);
+  rect.right = static_cast<int16_t>(right);
+}
+
+void SetPoint(Point& point, int h, int v) {
+  point.v = static_cast<int16_t>(v);
+  point.h = static_cast<int16_t>(h);
+}
+
+void GrowRectangle(Rectangle& rect, int dh, int dv) {
+  rect.left = static_cast<int16_t>(rect.left - dh);
+  rect.right = static_cast<int16_t>(rect.right + dh);
+  rect.top = static_cast<int16_t>(rect.top - dv);
+  rect.bottom = static_cast<int16_t>(rect.bottom + dv);
+}
+
+void FrameRectangle(const Rectangle& rect) {
+  DrawRectangle(kShapeOutline, ToScreenH(rect.left), ToScreenV(rect.top), ToScreenH(rect.right),
+                ToScreenV(rect.bottom));
+}
+
+void PaintRectInterior(const Rectangle& rect) {
+  // An interior needs at least one column and one row between the edges.
+  if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
+  DrawRectangle(kShapeFilled, ToScreenH(rect.left + 1), ToScreenV(rect.top + 1),
+                ToScreenH(rect.right - 1), ToScreenV(rect.bottom - 1));
+}
+
+void EraseRectInterior(const Rectangle& rect) {
+  int previous = CurrentColor();
+  SelectColor(kEraseColor);
+  PaintRectInterior(rect);
+  SelectColor(previous);
+}
+
+void FrameRoundRectangle(const Rectangle& rect, int cornerWidth, int cornerHeight) {
+  int a = cornerWidth / 2;
+  int b = cornerHeight / 2;
+  DrawRectangle(kShapeOutline, ToScreenH(rect.left - a + 1), ToScreenV(rect.top - b + 1),
+                ToScreenH(rect.right + a - 1), ToScreenV(rect.bottom + b - 1));
+}
+
+void MoveToLocal(int h, int v) {
+  MovePen(ToScreenH(h), ToScreenV(v));
+}
+
+void LineToLocal(int h, int v) {
+  SetClipBox(port.portBounds.left, port.portBounds.top, port.portBounds.right,
+             port.portBounds.bottom);
+  DrawLineTo(ToScreenH(h), ToScreenV(v));
+  ResetClipToScreen();
+}
+
+void SetPenMode(uint8_t mode) {
+  port.penMode = mode;
+}
+
+void SetDrawColor(int color) {
+  if (port.penMode == penErase) {
+    SelectColor(kPenEraseColor);
+    return;
+  }
+  SelectColor(color);
+  port.penMode = penNormal;
+}

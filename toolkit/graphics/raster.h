@@ -1,0 +1,91 @@
+// The raster graphics interface: video mode, palette, colour, pen and line,
+// rectangles, ellipses, clip box, screen images and plain text output, all
+// in screen pixels (x 0..639 rightwards, y 0..479 downwards). Box arguments
+// are two corners, both inclusive, in either order. Whatever the caller
+// passes, nothing is ever written outside the screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr int16_t kVideoModeText = 3;         // the mode found at program start
+inline constexpr int16_t kVideoModeGraphics = 0x12;  // 640 x 480, 16 colours
+inline constexpr int16_t kVideoModeRestore = -1;     // back to the mode found at start
+
+inline constexpr int kShapeOutline = 2;  // rectangle and ellipse modes
+inline constexpr int kShapeFilled = 3;
+
+inline constexpr int kRestoreInverted = 2;  // restore actions
+inline constexpr int kRestoreAsSaved = 3;
+
+// A saved screen area. The area is held inside the screen when it is saved;
+// offsetX and offsetY say how far the kept part starts from the corner the
+// caller asked for, so a restore puts every pixel back where it was.
+struct SavedImage {
+  int16_t width;
+  int16_t height;
+  int16_t offsetX;
+  int16_t offsetY;
+  std::vector<uint8_t> pixels;  // width x height colour indices, row by row
+};
+
+struct RasterState {
+  int16_t videoMode;  // kVideoModeText until the graphics mode is set
+  uint8_t color;      // selected colour index 0..15
+  int penX;           // pen position; may lie off the screen
+  int penY;
+  int clipLeft;  // clip box, inside the screen; empty when left > right or top > bottom
+  int clipTop;
+  int clipRight;
+  int clipBottom;
+};
+
+extern RasterState raster;
+
+// Text mode, colour 15, pen at (0, 0), clip box the whole screen.
+void ResetRaster();
+
+// The current video mode.
+int16_t GetVideoMode();
+// 0x12 opens the display and clears the screen to black with the standard
+// palette; -1 closes it again. Other modes are ignored.
+void SetVideoMode(int16_t mode);
+
+// Palette index shows colour 0x00BBGGRR (components 0..63) from now on.
+void RemapPalette(int index, uint32_t colorBgr63);
+
+// Selects the drawing colour; an index above 15 selects 15.
+void SelectColor(int index);
+int CurrentColor();
+
+// Sets the pen without drawing.
+void MovePen(int x, int y);
+// Draws from the pen to (x, y), both ends included, and moves the pen there.
+void DrawLineTo(int x, int y);
+
+// Outline (kShapeOutline) or filled (kShapeFilled) rectangle; other modes draw nothing.
+void DrawRectangle(int mode, int x1, int y1, int x2, int y2);
+// The ellipse inscribed in the box, outline or filled.
+void DrawEllipse(int mode, int x1, int y1, int x2, int y2);
+
+// Later drawing outside the box is suppressed; the box is held inside the screen.
+void SetClipBox(int x1, int y1, int x2, int y2);
+
+// Byte count of a saved image of the area (its part on the screen).
+int32_t ImageSize(int x1, int y1, int x2, int y2);
+// Copies the area's part on the screen into image.
+void SaveImage(int x1, int y1, int x2, int y2, SavedImage& image);
+// Puts image back with the saved area's corner at (x, y): as saved
+// (kRestoreAsSaved) or with every index v shown as 15 - v (kRestoreInverted).
+void RestoreImage(int x, int y, const SavedImage& image, int action);
+
+// Writes text in the built-in character set: on this system, standard output.
+void PlainTextOutput(const char* text);
+
+// ---- fast paths for callers that have already checked their coordinates ----
+
+// True when (x, y) lies inside the clip box.
+inline bool InsideClipBox(int x, int y) {
+  return x >= raster.clipLeft && x <= raster.clipRight && y >= raster.clipTop &&
+         y <= raster.clipBottom;
+}
