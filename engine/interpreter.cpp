@@ -35,51 +35,36 @@ bool IsFlat(float heading) {
   return heading == 0.0f || heading == 360.0f;
 }
 
-const HeadingTrig& TrigOf(float heading) {
+[[gnu::noinline]] void FillTrig(HeadingTrig& entry, float heading) {
+  double radians = heading * kRadiansPerDegree;
+  entry.headingBits = std::bit_cast<uint32_t>(heading);
+  entry.valid = 1;
+  entry.sine = std::sin(radians);
+  entry.cosine = std::cos(radians);
+}
+
+// Figures turn among few headings: their sines and cosines are looked up,
+// not recomputed, and come out exactly as computed.
+[[gnu::always_inline]] inline const HeadingTrig& TrigOf(float heading) {
   uint32_t bits = std::bit_cast<uint32_t>(heading);
   HeadingTrig& entry = interpreter.headingTrig[(bits * 2654435761u) >> 26];
-  if (!entry.valid || entry.headingBits != bits) {
-    double radians = heading * kRadiansPerDegree;
-    entry.headingBits = bits;
-    entry.valid = 1;
-    entry.sine = std::sin(radians);
-    entry.cosine = std::cos(radians);
-  }
+  if (!entry.valid || entry.headingBits != bits) [[unlikely]]
+    FillTrig(entry, heading);
   return entry;
 }
 
-// A division by a zero divisor leaves the step as it is.
-inline float DivideStep(float step, float divisor) {
-  return divisor == 0.0f ? step : step / divisor;
+// Both corrections are computed and selected, not branched on: where a
+// figure's path crosses 0 degrees follows no pattern a branch predictor learns.
+inline void Turn(float& heading, float angle) {
+  float h = heading + angle;
+  float folded = h - 360.0f;
+  h = h > 360.0f ? folded : h;
+  float unfolded = h + 360.0f;
+  h = h < 0.0f ? unfolded : h;
+  heading = h;
 }
 
-}  // namespace
-
-static_assert(kHeadingTrigEntries == 64, "TrigOf keeps the top six bits of the hash");
-
-void TurnTurtle(int axis, float angle) {
-  float* heading = nullptr;
-  switch (axis) {
-    case kAxisXZ:
-      heading = &interpreter.turtle.headingXZ;
-      break;
-    case kAxisXY:
-      heading = &interpreter.turtle.headingXY;
-      break;
-    case kAxisYZ:
-      heading = &interpreter.turtle.headingYZ;
-      break;
-    default:
-      return;
-  }
-  float h = *heading + angle;
-  if (h > 360.0f) h = h - 360.0f;
-  if (h < 0.0f) h = h + 360.0f;
-  *heading = h;
-}
-
-void MoveTurtle(float step) {
-  TurtleState& turtle = interpreter.turtle;
+[[gnu::always_inline]] inline void Move(TurtleState& turtle, float step) {
   bool flatXZ = IsFlat(turtle.headingXZ);
   bool flatYZ = IsFlat(turtle.headingYZ);
   bool flatXY = IsFlat(turtle.headingXY);
@@ -99,39 +84,151 @@ void MoveTurtle(float step) {
   // Two or three headings off 0 and 360: the turtle stays where it is.
 }
 
+float* HeadingOf(TurtleState& turtle, int axis) {
+  switch (axis) {
+    case kAxisXZ:
+      return &turtle.headingXZ;
+    case kAxisXY:
+      return &turtle.headingXY;
+    case kAxisYZ:
+      return &turtle.headingYZ;
+    default:
+      return nullptr;
+  }
+}
+
+// A division by a zero divisor leaves the step as it is.
+inline float DivideStep(float step, float divisor) {
+  return divisor == 0.0f ? step : step / divisor;
+}
+
+}  // namespace
+
+static_assert(kHeadingTrigEntries == 64, "TrigOf keeps the top six bits of the hash");
+
+void TurnTurtle(int axis, float angle) {
+  if (float* heading = HeadingOf(interpreter.turtle, axis)) Turn(*heading, angle);
+}
+
+void MoveTurtle(float step) {
+  Move(interpreter.turtle, step);
+}
+
 // ---- the interpreter loop --------------------------------------------------
 
 namespace {
 
 constexpr int kSlotH = 11;  // H: one drawn step at every depth, no rule
 
-// The rule slot a symbol expands to, kSlotH for H, 0 for every other symbol.
-constexpr int RuleSlotOf(unsigned char symbol) {
+enum OperationKind : uint8_t {
+  kIgnore,     // not a turtle symbol
+  kRule,       // d D L R X Y T B t b H
+  kTurn,       // + - & ^ ( ) |
+  kDivide2,    // {
+  kMultiply2,  // }
+  kDivide3,    // <
+  kMultiply3,  // >
+  kPush,       // [
+  kPop,        // ]
+};
+
+RuleOperation Decode(unsigned char symbol, float turnAngle) {
+  RuleOperation operation{kIgnore, 0, static_cast<char>(symbol), 0.0f};
+  auto rule = [&](int slot) {
+    operation.kind = kRule, operation.target = static_cast<uint8_t>(slot);
+  };
+  auto turn = [&](int axis, float angle) {
+    operation.kind = kTurn;
+    operation.target = static_cast<uint8_t>(axis);
+    operation.angle = angle;
+  };
   switch (symbol) {
     case 'd':
-      return kSlotLowerD;
+      rule(kSlotLowerD);
+      break;
     case 'D':
-      return kSlotUpperD;
+      rule(kSlotUpperD);
+      break;
     case 'L':
-      return kSlotL;
+      rule(kSlotL);
+      break;
     case 'R':
-      return kSlotR;
+      rule(kSlotR);
+      break;
     case 'X':
-      return kSlotX;
+      rule(kSlotX);
+      break;
     case 'Y':
-      return kSlotY;
+      rule(kSlotY);
+      break;
     case 'T':
-      return kSlotT;
+      rule(kSlotT);
+      break;
     case 'B':
-      return kSlotMirrorT;
+      rule(kSlotMirrorT);
+      break;
     case 't':
-      return kSlotReversedT;
+      rule(kSlotReversedT);
+      break;
     case 'b':
-      return kSlotReversedMirrorT;
+      rule(kSlotReversedMirrorT);
+      break;
     case 'H':
-      return kSlotH;
+      rule(kSlotH);
+      break;
+    case '+':
+      turn(kAxisXY, turnAngle);
+      break;
+    case '-':
+      turn(kAxisXY, -turnAngle);
+      break;
+    case '&':
+      turn(kAxisYZ, turnAngle);
+      break;
+    case '^':
+      turn(kAxisYZ, -turnAngle);
+      break;
+    case ')':
+      turn(kAxisXZ, turnAngle);
+      break;
+    case '(':
+      turn(kAxisXZ, -turnAngle);
+      break;
+    case '|':
+      turn(kAxisXZ, 180.0f);
+      break;  // whatever the turn angle
+    case '{':
+      operation.kind = kDivide2;
+      break;
+    case '}':
+      operation.kind = kMultiply2;
+      break;
+    case '<':
+      operation.kind = kDivide3;
+      break;
+    case '>':
+      operation.kind = kMultiply3;
+      break;
+    case '[':
+      operation.kind = kPush;
+      break;
+    case ']':
+      operation.kind = kPop;
+      break;
     default:
-      return 0;
+      break;
+  }
+  return operation;
+}
+
+// Decodes every slot up to its measured length, at most 127 symbols.
+void DecodeRules(int16_t lengths[kRuleSlotCount]) {
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    lengths[slot] = std::clamp<int16_t>(document.ruleLengths[slot], 0, kMaxRuleLength);
+    for (int i = 0; i < lengths[slot]; ++i) {
+      interpreter.operations[slot][i] =
+          Decode(static_cast<unsigned char>(document.ruleTable[slot][i]), document.turnAngle);
+    }
   }
 }
 
@@ -144,42 +241,31 @@ inline void OutputSegment(float x1, float y1, float z1, float x2, float y2, floa
   }
 }
 
-inline void AfterSymbol(unsigned char symbol) {
-  if (document.stepMode && !drawing.stopRequested && drawing.hooks.showStepInfo != nullptr) {
-    drawing.hooks.showStepInfo(static_cast<char>(symbol));
-  }
-}
-
-// Starts an expansion: polls for a stop, then pushes its activation with the
-// turtle back at the start position. False when a stop is in force.
-bool Enter(int slot, float startX, float startY, float startZ, float length, int level) {
-  if (drawing.hooks.pollInterrupt != nullptr) drawing.hooks.pollInterrupt();
-  if (drawing.stopRequested) return false;
-  TurtleState& turtle = interpreter.turtle;
-  turtle.x = startX;
-  turtle.y = startY;
-  turtle.z = startZ;
-  interpreter.activations.push_back(Activation{static_cast<int16_t>(slot), 0,
-                                               static_cast<int16_t>(level - 1),
-                                               DivideStep(length, document.divisor1)});
-  return true;
-}
-
-void SaveTurtle() {
+void SaveTurtle(const TurtleState& turtle) {
   if (interpreter.stackDepth >= kTurtleStackSize) {
     ++interpreter.ignoredPushes;  // its ] will be ignored too
     return;
   }
-  interpreter.turtleStack[interpreter.stackDepth++] = interpreter.turtle;
+  interpreter.turtleStack[interpreter.stackDepth++] = turtle;
 }
 
-void RestoreTurtle() {
+void RestoreTurtle(TurtleState& turtle) {
   if (interpreter.ignoredPushes > 0) {
     --interpreter.ignoredPushes;
     return;
   }
   if (interpreter.stackDepth == 0) return;  // nothing saved: a reversed rule's leading ]
-  interpreter.turtle = interpreter.turtleStack[--interpreter.stackDepth];
+  turtle = interpreter.turtleStack[--interpreter.stackDepth];
+}
+
+// The poll at the start of every expansion; false when a stop is in force.
+// The hooks see the turtle as it is.
+inline bool PollBeforeExpansion(const TurtleState& turtle) {
+  if (drawing.hooks.pollInterrupt != nullptr) {
+    interpreter.turtle = turtle;
+    drawing.hooks.pollInterrupt();
+  }
+  return !drawing.stopRequested;
 }
 
 }  // namespace
@@ -188,92 +274,93 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
                    float headingXY, float headingYZ, float length, int16_t level) {
   if (slot < 0 || slot >= kRuleSlotCount || level < 1) return;
   std::vector<Activation>& activations = interpreter.activations;
-  activations.clear();
-  // One activation per level of depth; reserving them all keeps references valid.
-  activations.reserve(static_cast<size_t>(level) + 1);
+  // One activation per level of depth, all reserved before the walk.
+  activations.resize(static_cast<size_t>(level) + 1);
+  Activation* const bottom = activations.data();
 
   int16_t lengths[kRuleSlotCount];
-  for (int k = 0; k < kRuleSlotCount; ++k) {
-    lengths[k] = std::clamp<int16_t>(document.ruleLengths[k], 0, kMaxRuleLength);
-  }
-  const auto& rules = document.ruleTable;
-  TurtleState& turtle = interpreter.turtle;
+  DecodeRules(lengths);
+  const bool stepping = document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr;
+  // The turtle lives in a local while the walk runs and is written back
+  // whenever a hook may look at it.
+  TurtleState turtle = interpreter.turtle;
+  auto showStep = [&](char symbol) {
+    if (!stepping || drawing.stopRequested) return;
+    interpreter.turtle = turtle;
+    drawing.hooks.showStepInfo(symbol);
+  };
 
-  if (!Enter(slot, startX, startY, startZ, length, level)) return;
+  if (!PollBeforeExpansion(turtle)) return;
   if (slot == kSlotInitial) {
     turtle.headingXZ = headingXZ;
     turtle.headingXY = headingXY;
     turtle.headingYZ = headingYZ;
   }
+  turtle.x = startX;
+  turtle.y = startY;
+  turtle.z = startZ;
+  Activation* current = bottom;
+  *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
+                        DivideStep(length, document.divisor1)};
 
-  while (!activations.empty()) {
-    Activation& current = activations.back();
-    if (current.index >= lengths[current.slot]) {
-      activations.pop_back();
-      if (activations.empty()) break;
-      // The rule symbol that started this expansion is done.
-      const Activation& caller = activations.back();
-      AfterSymbol(static_cast<unsigned char>(rules[caller.slot][caller.index - 1]));
+  for (;;) {
+    if (current->index >= lengths[current->slot]) {
+      if (current == bottom) break;
+      --current;
+      // The rule symbol that started the finished expansion is done.
+      showStep(interpreter.operations[current->slot][current->index - 1].symbol);
       continue;
     }
-    unsigned char symbol = static_cast<unsigned char>(rules[current.slot][current.index++]);
-    switch (symbol) {
-      case '+':
-        TurnTurtle(kAxisXY, document.turnAngle);
-        break;
-      case '-':
-        TurnTurtle(kAxisXY, -document.turnAngle);
-        break;
-      case '&':
-        TurnTurtle(kAxisYZ, document.turnAngle);
-        break;
-      case '^':
-        TurnTurtle(kAxisYZ, -document.turnAngle);
-        break;
-      case ')':
-        TurnTurtle(kAxisXZ, document.turnAngle);
-        break;
-      case '(':
-        TurnTurtle(kAxisXZ, -document.turnAngle);
-        break;
-      case '|':
-        TurnTurtle(kAxisXZ, 180.0f);
-        break;
-      case '{':
-        current.step = DivideStep(current.step, document.divisor2);
-        break;
-      case '}':
-        current.step = current.step * document.divisor2;
-        break;
-      case '<':
-        current.step = DivideStep(current.step, document.divisor3);
-        break;
-      case '>':
-        current.step = current.step * document.divisor3;
-        break;
-      case '[':
-        SaveTurtle();
-        break;
-      case ']':
-        RestoreTurtle();
-        break;
-      default: {
-        int target = RuleSlotOf(symbol);
-        if (target == 0) break;  // not a turtle symbol
-        float fromX = turtle.x;
-        float fromY = turtle.y;
-        float fromZ = turtle.z;
-        MoveTurtle(current.step);
-        if (current.remaining <= 0 || target == kSlotH) {
-          if (target != kSlotLowerD) {
-            OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
-          }
-        } else if (Enter(target, fromX, fromY, fromZ, current.step, current.remaining)) {
-          continue;  // its step display follows when the expansion ends
+    const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
+    if (operation.kind == kRule) {
+      int target = operation.target;
+      float fromX = turtle.x;
+      float fromY = turtle.y;
+      float fromZ = turtle.z;
+      Move(turtle, current->step);
+      if (current->remaining <= 0 || target == kSlotH) {
+        if (target != kSlotLowerD) {
+          OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
         }
-        break;
+      } else if (PollBeforeExpansion(turtle)) {
+        // The expansion starts again where this step started.
+        turtle.x = fromX;
+        turtle.y = fromY;
+        turtle.z = fromZ;
+        int16_t remaining = current->remaining;
+        float step = current->step;
+        ++current;
+        *current = Activation{static_cast<int16_t>(target), 0, static_cast<int16_t>(remaining - 1),
+                              DivideStep(step, document.divisor1)};
+        continue;  // its step display follows when the expansion ends
+      }
+    } else if (operation.kind == kTurn) {
+      Turn(*HeadingOf(turtle, operation.target), operation.angle);
+    } else {
+      switch (operation.kind) {
+        case kDivide2:
+          current->step = DivideStep(current->step, document.divisor2);
+          break;
+        case kMultiply2:
+          current->step = current->step * document.divisor2;
+          break;
+        case kDivide3:
+          current->step = DivideStep(current->step, document.divisor3);
+          break;
+        case kMultiply3:
+          current->step = current->step * document.divisor3;
+          break;
+        case kPush:
+          SaveTurtle(turtle);
+          break;
+        case kPop:
+          RestoreTurtle(turtle);
+          break;
+        default:
+          break;
       }
     }
-    AfterSymbol(symbol);
+    showStep(operation.symbol);
   }
+  interpreter.turtle = turtle;
 }

@@ -19,6 +19,8 @@ struct TurtleState {
 };
 
 inline constexpr int kTurtleStackSize = 32;
+inline constexpr int kRuleSlotOperations = 11;      // one decoded list per rule slot
+inline constexpr int kRuleSlotOperationSize = 128;  // a slot holds at most 127 symbols
 
 // Heading axes of TurnTurtle.
 inline constexpr int kAxisXZ = 0;
@@ -45,6 +47,14 @@ struct HeadingTrig {
 };
 inline constexpr int kHeadingTrigEntries = 64;
 
+// One decoded symbol of a rule slot.
+struct RuleOperation {
+  uint8_t kind;    // what the symbol does (see interpreter.cpp)
+  uint8_t target;  // rule slot of a rule symbol (11 for H), axis of a turn
+  char symbol;     // the symbol itself, for the step display
+  float angle;     // signed angle of a turn
+};
+
 struct InterpreterState {
   TurtleState turtle;
   TurtleState turtleStack[kTurtleStackSize];  // saved by [ and restored by ]
@@ -52,6 +62,7 @@ struct InterpreterState {
   int32_t ignoredPushes;                      // [ met with a full stack, still unmatched
   uint64_t segmentCount;                      // calls of the segment output so far
   std::vector<Activation> activations;        // the expansions running now, outermost first
+  RuleOperation operations[kRuleSlotOperations][kRuleSlotOperationSize];  // decoded rule slots
   HeadingTrig headingTrig[kHeadingTrigEntries];
 };
 

@@ -82,12 +82,15 @@ int16_t Truncate(double value, int16_t offset) {
   return static_cast<int16_t>(static_cast<int>(value) + offset);
 }
 
+ViewPoint ProjectWithCurrentTrig(float x, float y, float z);
+
+// The end point of one segment is the start of the next: project it once.
 ViewPoint ProjectCached(float x, float y, float z) {
   if (projection.lastValid && projection.lastX == x && projection.lastY == y &&
       projection.lastZ == z) {
     return projection.lastPoint;
   }
-  ViewPoint point = ProjectView(x, y, z);
+  ViewPoint point = ProjectWithCurrentTrig(x, y, z);
   projection.lastValid = true;
   projection.lastX = x;
   projection.lastY = y;
@@ -104,6 +107,12 @@ void ResetProjection() {
 
 ViewPoint ProjectView(float x, float y, float z) {
   UpdateViewTrig();
+  return ProjectWithCurrentTrig(x, y, z);
+}
+
+namespace {
+
+ViewPoint ProjectWithCurrentTrig(float x, float y, float z) {
   double px = -x;
   double t = px * projection.cosineY - z * projection.sineY;  // about the y axis
   double u = px * projection.sineY + z * projection.cosineY;
@@ -113,11 +122,21 @@ ViewPoint ProjectView(float x, float y, float z) {
   double bigY = v * projection.cosineX + u * projection.sineX;
   double depth = bigZ - kViewerDistance;
   if (depth == 0.0) return ViewPoint{0.0, 0.0, false};
-  double f = document.zoom / depth;
+  // Flat figures keep one depth for long runs: divide only when it changes.
+  if (!projection.factorValid || projection.factorDepth != depth ||
+      projection.factorZoom != document.zoom) {
+    projection.factorValid = true;
+    projection.factorDepth = depth;
+    projection.factorZoom = document.zoom;
+    projection.factor = document.zoom / depth;
+  }
+  double f = projection.factor;
   ViewPoint point{f * bigX, bigY * f, true};
   point.defined = std::isfinite(point.h) && std::isfinite(point.v);
   return point;
 }
+
+}  // namespace
 
 bool ProjectPoint(float x, float y, float z, int16_t& sx, int16_t& sy) {
   ViewPoint point = ProjectView(x, y, z);
@@ -138,16 +157,15 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
   if (!a.defined || !b.defined) return;
   if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
   CentreOffset offset = OffsetFor(WindowSizeIndex());
-  MoveToLocal(Truncate(a.h, offset.h), Truncate(a.v, offset.v));
-  LineToLocal(Truncate(b.h, offset.h), Truncate(b.v, offset.v));
+  DrawLineLocal(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
+                Truncate(b.v, offset.v));
 }
 
 void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
   if (x1 == x2 && y1 == y2 && z1 == z2) return;
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(z1) || !std::isfinite(x2) ||
-      !std::isfinite(y2) || !std::isfinite(z2)) {
-    return;
-  }
+  // x - x is 0 for every finite x and NaN otherwise: one test for all six.
+  float probe = (x1 - x1) + (y1 - y1) + (z1 - z1) + (x2 - x2) + (y2 - y2) + (z2 - z2);
+  if (probe != 0.0f) return;
   DrawProjectedLine(x1, y1, z1, x2, y2, z2);
   if (document.exportActive && drawing.lastLevelFlag && drawing.hooks.exportSegment != nullptr) {
     drawing.hooks.exportSegment(x1, y1, z1, x2, y2, z2);

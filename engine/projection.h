@@ -22,6 +22,10 @@ struct ProjectionState {
   float zoom;  // the zoom the cached point below was projected with
   bool trigValid;
   double sineY, cosineY, sineZ, cosineZ, sineX, cosineX;
+  bool factorValid;  // the perspective factor of the depth seen last
+  double factorDepth;
+  float factorZoom;
+  double factor;
   bool lastValid;  // the end point projected last, reused as the next start
   float lastX, lastY, lastZ;
   ViewPoint lastPoint;

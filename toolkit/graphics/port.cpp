@@ -1,5 +1,7 @@
 #include "toolkit/graphics/port.h"
 
+#include <algorithm>
+
 #include "toolkit/graphics/raster.h"
 
 PortState port;
@@ -120,6 +122,26 @@ void LineToLocal(int h, int v) {
              port.portBounds.bottom);
   DrawLineTo(ToScreenH(h), ToScreenV(v));
   ResetClipToScreen();
+}
+
+void DrawLineLocal(int h1, int v1, int h2, int v2) {
+  const Rectangle& bounds = port.portBounds;
+  int x1 = ToScreenH(h1);
+  int y1 = ToScreenV(v1);
+  int x2 = ToScreenH(h2);
+  int y2 = ToScreenV(v2);
+  // Most lines of a figure lie inside the port: no clip box to set and reset.
+  int left = std::max<int>(bounds.left, 0);
+  int top = std::max<int>(bounds.top, 0);
+  int right = std::min<int>(bounds.right, 639);
+  int bottom = std::min<int>(bounds.bottom, 479);
+  if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
+      y2 >= top && y2 <= bottom) {
+    DrawLineInsideScreen(x1, y1, x2, y2);
+    return;
+  }
+  MoveToLocal(h1, v1);
+  LineToLocal(h2, v2);
 }
 
 void SetPenMode(uint8_t mode) {

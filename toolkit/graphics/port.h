@@ -77,6 +77,9 @@ void MoveToLocal(int h, int v);
 // Line from the pen to the local point, clipped to the port; the pen moves there.
 void LineToLocal(int h, int v);
 
+// MoveToLocal(h1, v1) then LineToLocal(h2, v2), in one call.
+void DrawLineLocal(int h1, int v1, int h2, int v2);
+
 // Stores penNormal or penErase.
 void SetPenMode(uint8_t mode);
 // In erase mode selects colour 9; otherwise selects colour and sets penNormal.

@@ -171,6 +171,13 @@ void DrawLineTo(int x, int y) {
   }
 }
 
+void DrawLineInsideScreen(int x0, int y0, int x1, int y1) {
+  raster.penX = x1;
+  raster.penY = y1;
+  MarkScreenChanged();
+  TraceLine<false>(x0, y0, x1, y1);
+}
+
 // ---- rectangles ------------------------------------------------------------
 
 void DrawRectangle(int mode, int x1, int y1, int x2, int y2) {

@@ -84,6 +84,10 @@ void PlainTextOutput(const char* text);
 
 // ---- fast paths for callers that have already checked their coordinates ----
 
+// Line from (x0, y0) to (x1, y1) without clipping, pen left at (x1, y1).
+// Both ends must lie inside the screen; a line between them does too.
+void DrawLineInsideScreen(int x0, int y0, int x1, int y1);
+
 // True when (x, y) lies inside the clip box.
 inline bool InsideClipBox(int x, int y) {
   return x >= raster.clipLeft && x <= raster.clipRight && y >= raster.clipTop &&

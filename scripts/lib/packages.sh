@@ -1,0 +1,25 @@
+# ensure_packages NAME...: installs the Debian packages that are missing.
+# Runs `apt-get update` once per call that needs it, uses sudo when not root.
+ensure_packages() {
+  local missing=()
+  local name
+  for name in "$@"; do
+    dpkg -s "$name" >/dev/null 2>&1 || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q </dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" </dev/null
+}
+
+# Packages the program needs to build and run.
+TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+# What the tests need besides.
+TARVO_TEST_PACKAGES=(libgtest-dev googletest)
+# What the benchmarks need besides.
+TARVO_BENCH_PACKAGES=(libbenchmark-dev)
+
+# Number of parallel build jobs.
+tarvo_jobs() { nproc 2>/dev/null || echo 2; }
