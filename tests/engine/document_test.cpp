@@ -1,0 +1,100 @@
+#include "engine/document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class DocumentTest : public EngineTest {};
+
+TEST_F(DocumentTest, DefaultDocumentIsTheKochSnowflake) {
+  std::memset(&document, 0x5A, sizeof document);
+  SetDefaultDocument();
+  EXPECT_STREQ(document.documentFileName, "default.ls");
+  EXPECT_STREQ(document.objectFileName, "default.qx");
+  EXPECT_EQ(document.level, 3);
+  EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
+  EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D--D+D");
+  for (int slot : {kSlotLowerD, kSlotL, kSlotR, kSlotX, kSlotY, kSlotT}) {
+    EXPECT_STREQ(document.ruleTable[slot], "") << slot;
+  }
+  EXPECT_EQ(document.startX, -100);
+  EXPECT_EQ(document.startY, -50);
+  EXPECT_EQ(document.startZ, 0);
+  EXPECT_EQ(document.startHeadingXZ, 0);
+  EXPECT_EQ(document.startHeadingYZ, 0);
+  EXPECT_EQ(document.startHeadingXY, 90);
+  EXPECT_EQ(document.divisor1, 3.0f);
+  EXPECT_EQ(document.divisor2, 0.0f);
+  EXPECT_EQ(document.divisor3, 0.0f);
+  EXPECT_EQ(document.turnAngle, 60.0f);
+  EXPECT_EQ(document.stepLength, 200.0f);
+}
+
+TEST_F(DocumentTest, DefaultDocumentKeepsViewPreferencesAndFlags) {
+  document.viewAngleY = 1.5;
+  document.viewAngleX = -0.25;
+  document.viewAngleZ = 3.0;
+  document.zoom = 1234.0f;
+  document.zoomStep = 10.0f;
+  document.viewAngleStep = 0.1;
+  document.preferenceFlags[kWindowSizeIndexByte] = 3;
+  std::strcpy(document.preferenceText, "kept");
+  document.autoRedraw = 1;
+  document.hideAxes = 1;
+  documentClean = 0;
+  SetDefaultDocument();
+  EXPECT_EQ(document.viewAngleY, 1.5);
+  EXPECT_EQ(document.viewAngleX, -0.25);
+  EXPECT_EQ(document.viewAngleZ, 3.0);
+  EXPECT_EQ(document.zoom, 1234.0f);
+  EXPECT_EQ(document.zoomStep, 10.0f);
+  EXPECT_EQ(document.viewAngleStep, 0.1);
+  EXPECT_EQ(WindowSizeIndex(), 3);
+  EXPECT_STREQ(document.preferenceText, "kept");
+  EXPECT_EQ(document.autoRedraw, 1);
+  EXPECT_EQ(document.hideAxes, 1);
+  EXPECT_EQ(documentClean, 0);
+}
+
+TEST_F(DocumentTest, ProgramStartValues) {
+  ResetDocument();
+  EXPECT_EQ(document.viewAngleY, 0.0);
+  EXPECT_EQ(document.viewAngleStep, 0.2617992);
+  EXPECT_EQ(document.zoom, 300.0f);
+  EXPECT_EQ(document.zoomStep, 50.0f);
+  EXPECT_EQ(documentClean, 1);
+  EXPECT_EQ(document.level, 3);
+}
+
+TEST_F(DocumentTest, RuleTextsKeepAt127Characters) {
+  std::string exact(127, 'D');
+  SetRuleText(kSlotUpperD, exact.c_str());
+  EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), exact);
+  SetRuleText(kSlotUpperD, (exact + "XYZ").c_str());
+  EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), exact);
+  EXPECT_EQ(document.ruleTable[kSlotUpperD][127], '\0');
+  // Slots outside the table are refused.
+  SetRuleText(-1, "x");
+  SetRuleText(kRuleSlotCount, "x");
+  EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
+}
+
+TEST_F(DocumentTest, DrawingWindowSizes) {
+  struct Case {
+    int index;
+    int width, height;
+  };
+  const Case cases[] = {{0, 320, 200}, {1, 320, 320}, {2, 400, 400}, {3, 640, 400}, {7, 400, 400}};
+  for (const Case& c : cases) {
+    WindowSize size = DrawingWindowSize(c.index);
+    EXPECT_EQ(size.width, c.width) << c.index;
+    EXPECT_EQ(size.height, c.height) << c.index;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The level loop: erasing, the last-level flag, stops, and the final picture.
+#include "engine/drawing_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/interpreter.h"
+#include "shell/figure_window.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/png_reader.h"
+
+namespace {
+
+class DrawingDriverTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    OpenFigureWindow(2);
+    SetDrawColor(0);
+  }
+
+  int CountInWindow(int color) const {
+    const Rectangle& r = figureWindow.bounds;
+    int count = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      for (int x = r.left; x <= r.right; ++x)
+        count += screen.pixels[y][x] == color;
+    }
+    return count;
+  }
+};
+
+struct LevelRecord {
+  int level;
+  int lastLevelFlag;
+};
+std::vector<LevelRecord> levelsSeen;
+void RecordLevel(float, float, float, float, float, float) {
+  levelsSeen.push_back(LevelRecord{drawing.currentLevel, drawing.lastLevelFlag});
+}
+
+TEST_F(DrawingDriverTest, DrawsEveryLevelWithTheFlagOnTheLast) {
+  levelsSeen.clear();
+  drawing.hooks.outputSegment = RecordLevel;
+  DrawDocumentLevels();
+  const int expectedCounts[] = {3, 12, 48};
+  size_t index = 0;
+  for (int level = 1; level <= 3; ++level) {
+    for (int i = 0; i < expectedCounts[level - 1]; ++i, ++index) {
+      ASSERT_LT(index, levelsSeen.size());
+      EXPECT_EQ(levelsSeen[index].level, level);
+      EXPECT_EQ(levelsSeen[index].lastLevelFlag, level == 3 ? 1 : 0) << level;
+    }
+  }
+  EXPECT_EQ(index, levelsSeen.size());
+  EXPECT_EQ(interpreter.segmentCount, 63u);
+}
+
+TEST_F(DrawingDriverTest, LevelThreeMatchesTheReferencePicture) {
+  DrawDocumentLevels();
+  PaletteImage expected;
+  ASSERT_TRUE(ReadPalettePng(FixturePath("koch_level3.png"), &expected));
+  const Rectangle& r = figureWindow.bounds;
+  ASSERT_EQ(expected.width, r.right - r.left + 1);
+  ASSERT_EQ(expected.height, r.bottom - r.top + 1);
+  int differing = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      differing +=
+          screen.pixels[r.top + y][r.left + x] != expected.indices[size_t(y) * expected.width + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(CurrentColor(), 9) << "the marker leaves the pen at 9";
+}
+
+TEST_F(DrawingDriverTest, LevelZeroErasesNothingAndDrawsOnlyAxesAndMarker) {
+  document.level = 0;
+  DrawDocumentLevels();
+  EXPECT_EQ(interpreter.segmentCount, 0u);
+  EXPECT_EQ(CountInWindow(15), 0) << "never erased";
+  EXPECT_GT(CountInWindow(4), 0) << "x axis";
+  EXPECT_GT(CountInWindow(5), 0) << "start marker";
+}
+
+int pollCount;
+void StopDuringLevelTwo() {
+  ++pollCount;
+  if (drawing.currentLevel == 2) drawing.stopRequested = 1;
+}
+
+TEST_F(DrawingDriverTest, AStopEndsTheLoopAfterTheCurrentLevel) {
+  document.level = 5;
+  pollCount = 0;
+  drawing.hooks.pollInterrupt = StopDuringLevelTwo;
+  DrawDocumentLevels();
+  EXPECT_EQ(drawing.currentLevel, 2);
+  EXPECT_EQ(drawing.stopRequested, 0) << "cleared when the drawing ends";
+  EXPECT_GT(CountInWindow(4), 0) << "the axes are still drawn";
+  // Level 1 ran whole (3 segments); level 2 stopped at its first poll, so
+  // its top-level walk only turned.
+  EXPECT_EQ(interpreter.segmentCount, 3u);
+}
+
+TEST_F(DrawingDriverTest, BracketStackCarriesOverBetweenLevels) {
+  SetRuleText(kSlotInitial, "[D");
+  document.level = 4;
+  DrawDocumentLevels();
+  EXPECT_EQ(interpreter.stackDepth, 4);
+  // A new drawing starts from an empty stack.
+  document.level = 1;
+  DrawDocumentLevels();
+  EXPECT_EQ(interpreter.stackDepth, 1);
+}
+
+TEST_F(DrawingDriverTest, EraseFillsTheInsideAndKeepsThePen) {
+  SetDrawColor(6);
+  drawing.controlWindow = nullptr;
+  EraseDrawingWindow();
+  EXPECT_EQ(CurrentColor(), 6);
+  EXPECT_EQ(CountInWindow(15), 399 * 399);
+  EXPECT_EQ(CountInWindow(0), 4 * 400) << "the outline stays";
+}
+
+}  // namespace

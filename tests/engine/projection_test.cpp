@@ -1,0 +1,217 @@
+// Projection of turtle points into the drawing window and the segment output.
+#include "engine/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "shell/figure_window.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class ProjectionTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    OpenFigureWindow(2);
+  }
+
+  // Pixels of the drawing window's content, edges included, that hold `color`.
+  int CountInWindow(int color) const {
+    const Rectangle& r = figureWindow.bounds;
+    int count = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      for (int x = r.left; x <= r.right; ++x)
+        count += screen.pixels[y][x] == color;
+    }
+    return count;
+  }
+
+  // Pixels outside the drawing window that differ from the desktop colour.
+  int CountOutsideWindow() const {
+    const Rectangle& r = figureWindow.bounds;
+    int count = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+        if (!inside && screen.pixels[y][x] != 3) ++count;
+      }
+    }
+    return count;
+  }
+};
+
+TEST_F(ProjectionTest, DefaultViewCentresByWindowSize) {
+  struct Case {
+    int windowSizeIndex;
+    int16_t h, v;
+  };
+  // The default start point (-100, -50, 0): x right, y up, centred.
+  const Case cases[] = {{0, 60, 150}, {1, 60, 210}, {2, 100, 250}, {3, 220, 250}};
+  for (const Case& c : cases) {
+    document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(c.windowSizeIndex);
+    int16_t h = 0, v = 0;
+    ASSERT_TRUE(ProjectPoint(-100, -50, 0, h, v));
+    EXPECT_EQ(h, c.h) << c.windowSizeIndex;
+    EXPECT_EQ(v, c.v) << c.windowSizeIndex;
+  }
+  // The end of the first level-1 segment, y = -49.9999924, truncates to row 249.
+  int16_t h = 0, v = 0;
+  document.preferenceFlags[kWindowSizeIndexByte] = 2;
+  ASSERT_TRUE(ProjectPoint(100.0f, -49.9999924f, 0.0f, h, v));
+  EXPECT_EQ(h, 300);
+  EXPECT_EQ(v, 249);
+}
+
+TEST_F(ProjectionTest, NearerPointsAreDrawnLarger) {
+  document.preferenceFlags[kWindowSizeIndexByte] = 2;
+  int16_t h = 0, v = 0;
+  ASSERT_TRUE(ProjectPoint(20, 10, 150, h, v));  // f = -2 at z = 150
+  EXPECT_EQ(h, 200 + 40);
+  EXPECT_EQ(v, 200 - 20);
+  document.zoom = 600;
+  ASSERT_TRUE(ProjectPoint(20, 10, 0, h, v));
+  EXPECT_EQ(h, 200 + 40);
+  EXPECT_EQ(v, 200 - 20);
+}
+
+TEST_F(ProjectionTest, QuarterTurnAboutYFacesTheYZPlane) {
+  document.viewAngleY = 4.7123889795;  // 270 degrees
+  document.preferenceFlags[kWindowSizeIndexByte] = 0;
+  struct Case {
+    float y, z;
+  };
+  for (Case c : {Case{10, 20}, Case{-30, 5}, Case{0, -40}, Case{50, 50}}) {
+    int16_t h = 0, v = 0;
+    ASSERT_TRUE(ProjectPoint(0, c.y, c.z, h, v));
+    // Up to the truncation of nearly whole values.
+    EXPECT_NEAR(h, -c.z + 160, 1) << c.y << ", " << c.z;
+    EXPECT_NEAR(v, -c.y + 100, 1) << c.y << ", " << c.z;
+  }
+}
+
+TEST_F(ProjectionTest, PointsAtTheViewerHaveNoPosition) {
+  int16_t h = 7, v = 8;
+  // Unrotated, depth is z itself: the viewer stands at z = 300.
+  EXPECT_FALSE(ProjectPoint(25, -5, 300, h, v));
+  EXPECT_FALSE(ProjectView(0, 0, 300).defined);
+  EXPECT_TRUE(ProjectView(0, 0, -300).defined);
+  EXPECT_EQ(h, 7);
+  EXPECT_EQ(v, 8);
+  // Far beyond 16 bits the coordinates are held at the limits.
+  ASSERT_TRUE(ProjectPoint(1e30f, -1e30f, 0, h, v));
+  EXPECT_EQ(h, 32767);
+  EXPECT_EQ(v, 32767);
+  ASSERT_TRUE(ProjectPoint(-1e30f, 1e30f, 0, h, v));
+  EXPECT_EQ(h, -32768);
+  EXPECT_EQ(v, -32768);
+}
+
+std::vector<Segment> exported;
+void RecordExport(float x1, float y1, float z1, float x2, float y2, float z2) {
+  exported.push_back(Segment{x1, y1, z1, x2, y2, z2});
+}
+
+TEST_F(ProjectionTest, SegmentOutputDrawsAndExportsOnlyRealSegments) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* label;
+    Segment segment;
+    bool drawn;
+    bool exportedToo;
+  };
+  const Case cases[] = {
+      {"ordinary", {0, 0, 0, 50, 0, 0}, true, true},
+      {"zero length", {10, 10, 0, 10, 10, 0}, false, false},
+      {"at the viewer", {0, 0, 300, 0, 0, 0}, false, true},
+      {"infinite end", {0, 0, 0, inf, 0, 0}, false, false},
+      {"not a number", {0, nan, 0, 10, 0, 0}, false, false},
+  };
+  drawing.hooks.exportSegment = RecordExport;
+  document.exportActive = 1;
+  drawing.lastLevelFlag = 1;
+  for (const Case& c : cases) {
+    EraseDrawingWindow();
+    exported.clear();
+    SetDrawColor(4);
+    const Segment& s = c.segment;
+    DrawSegment(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
+    EXPECT_EQ(CountInWindow(4) > 0, c.drawn) << c.label;
+    EXPECT_EQ(exported.size(), c.exportedToo ? 1u : 0u) << c.label;
+  }
+  // Outside the deepest level, or with no export running, nothing is exported.
+  exported.clear();
+  drawing.lastLevelFlag = 0;
+  DrawSegment(0, 0, 0, 10, 0, 0);
+  drawing.lastLevelFlag = 1;
+  document.exportActive = 0;
+  DrawSegment(0, 0, 0, 10, 0, 0);
+  EXPECT_TRUE(exported.empty());
+}
+
+TEST_F(ProjectionTest, HugeFiguresAreClippedNotWrapped) {
+  // From the centre towards a point far off to the right: one straight row
+  // of pixels to the window's edge, nothing anywhere else.
+  EraseDrawingWindow();
+  SetDrawColor(4);
+  DrawSegment(0, 0, 0, 1e9f, 0, 0);
+  const Rectangle& r = figureWindow.bounds;
+  int centreV = r.top + 200;
+  for (int x = r.left; x <= r.right; ++x) {
+    EXPECT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200) << x;
+  }
+  EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200) + 1);
+  EXPECT_EQ(CountOutsideWindow(), 0);
+
+  // A line that passes the window far away draws nothing; one that crosses
+  // it from far off on both sides draws its full width.
+  OpenFigureWindow(2);
+  EraseDrawingWindow();
+  SetDrawColor(4);
+  DrawSegment(-5e8f, 1e6f, 0, 5e8f, 1e6f, 0);
+  EXPECT_EQ(CountInWindow(4), 0);
+  DrawSegment(-5e8f, 10, 0, 5e8f, 10, 0);
+  EXPECT_EQ(CountInWindow(4), r.right - r.left + 1);
+  EXPECT_EQ(CountOutsideWindow(), 0);
+}
+
+TEST_F(ProjectionTest, AxesAndMarkerColoursAndTheirSwitches) {
+  EraseDrawingWindow();
+  DrawAxes();
+  EXPECT_EQ(CurrentColor(), 9);
+  EXPECT_GT(CountInWindow(4), 50);  // x axis, 61 pixels across
+  EXPECT_GT(CountInWindow(2), 50);  // y axis
+  DrawStartMarker();
+  EXPECT_GT(CountInWindow(3), 20);
+  EXPECT_GT(CountInWindow(5), 20);
+
+  EraseDrawingWindow();
+  document.hideAxes = 1;
+  document.hideStartMarker = 1;
+  SetDrawColor(6);
+  DrawAxes();
+  DrawStartMarker();
+  EXPECT_EQ(CurrentColor(), 6);
+  EXPECT_EQ(CountInWindow(15), (400 - 1) * (400 - 1));
+}
+
+TEST_F(ProjectionTest, ProjectionFollowsViewAndZoomChanges) {
+  // The end point cache must not outlive a change of view or zoom.
+  DrawSegment(0, 0, 0, 10, 10, 0);
+  int16_t before = 0, v = 0;
+  ASSERT_TRUE(ProjectPoint(10, 10, 0, before, v));
+  document.zoom = 900;
+  int16_t after = 0;
+  ASSERT_TRUE(ProjectPoint(10, 10, 0, after, v));
+  EXPECT_EQ(before, 210);
+  EXPECT_EQ(after, 230);
+  EraseDrawingWindow();
+  SetDrawColor(4);
+  DrawSegment(0, 0, 0, 10, 10, 0);
+  EXPECT_EQ(screen.pixels[figureWindow.bounds.top + 200 - 30][figureWindow.bounds.left + 230], 4);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// A second interpreter for the tests: plain recursion over the rule slots,
+// written straight from the drawing rules, with its own turtle. The engine's
+// explicit-stack interpreter must produce the same segments, step displays
+// and stops for every document shallow enough to recurse here.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "tests/support/engine_fixture.h"
+
+struct ReferenceRun {
+  std::vector<Segment> segments;  // every call of the segment output
+  std::vector<char> steps;        // every step display, in order
+  int polls = 0;                  // polls at expansion starts
+};
+
+// Interprets level `level` of the current document (rules prepared by the
+// caller). `poll` runs at every expansion start with the poll count; it may
+// return true to request a stop there.
+ReferenceRun RunReference(int level, const std::function<bool(int)>& poll = nullptr);
