@@ -15,8 +15,6 @@
 
 namespace {
 
-void CountOnly(float, float, float, float, float, float) {}
-
 void PrepareKoch(int level, bool draw) {
   ResetDisplay();
   ResetRaster();
@@ -30,7 +28,7 @@ void PrepareKoch(int level, bool draw) {
   OpenFigureWindow(2);
   SetDrawColor(0);
   document.level = static_cast<int16_t>(level);
-  if (!draw) drawing.hooks.outputSegment = CountOnly;
+  if (!draw) drawing.hooks.outputSegment = CountSegmentOnly;
 }
 
 double PeakResidentMegabytes() {

@@ -114,6 +114,8 @@ void MoveTurtle(float step) {
   Move(interpreter.turtle, step);
 }
 
+void CountSegmentOnly(float, float, float, float, float, float) {}
+
 // ---- the interpreter loop --------------------------------------------------
 
 namespace {
@@ -234,6 +236,7 @@ void DecodeRules(int16_t lengths[kRuleSlotCount]) {
 
 inline void OutputSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
   ++interpreter.segmentCount;
+  if (drawing.hooks.outputSegment == CountSegmentOnly) return;
   if (drawing.hooks.outputSegment != nullptr) {
     drawing.hooks.outputSegment(x1, y1, z1, x2, y2, z2);
   } else {
@@ -268,6 +271,47 @@ inline bool PollBeforeExpansion(const TurtleState& turtle) {
   return !drawing.stopRequested;
 }
 
+// Turns, scale symbols and brackets; rule symbols are the caller's.
+[[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
+                                               float& step) {
+  switch (operation.kind) {
+    case kTurn:
+      // Named fields, not a pointer, keep the turtle in registers.
+      switch (operation.target) {
+        case kAxisXZ:
+          Turn(turtle.headingXZ, operation.angle);
+          break;
+        case kAxisXY:
+          Turn(turtle.headingXY, operation.angle);
+          break;
+        default:
+          Turn(turtle.headingYZ, operation.angle);
+          break;
+      }
+      break;
+    case kDivide2:
+      step = DivideStep(step, document.divisor2);
+      break;
+    case kMultiply2:
+      step = step * document.divisor2;
+      break;
+    case kDivide3:
+      step = DivideStep(step, document.divisor3);
+      break;
+    case kMultiply3:
+      step = step * document.divisor3;
+      break;
+    case kPush:
+      SaveTurtle(turtle);
+      break;
+    case kPop:
+      RestoreTurtle(turtle);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
@@ -288,6 +332,26 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
     if (!stepping || drawing.stopRequested) return;
     interpreter.turtle = turtle;
     drawing.hooks.showStepInfo(symbol);
+  };
+  // An expansion at the deepest level draws a step for each of its rule
+  // symbols and starts nothing: it runs here whole, without an activation.
+  auto walkDeepest = [&](int ruleSlot, float step) {
+    const RuleOperation* operations = interpreter.operations[ruleSlot];
+    for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {
+      const RuleOperation& operation = operations[i];
+      if (operation.kind == kRule) {
+        float fromX = turtle.x;
+        float fromY = turtle.y;
+        float fromZ = turtle.z;
+        Move(turtle, step);
+        if (operation.target != kSlotLowerD) {
+          OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+        }
+      } else {
+        ApplySymbol(operation, turtle, step);
+      }
+      showStep(operation.symbol);
+    }
   };
 
   if (!PollBeforeExpansion(turtle)) return;
@@ -312,7 +376,9 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
       continue;
     }
     const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
-    if (operation.kind == kRule) {
+    if (operation.kind != kRule) {
+      ApplySymbol(operation, turtle, current->step);
+    } else {
       int target = operation.target;
       float fromX = turtle.x;
       float fromY = turtle.y;
@@ -327,37 +393,16 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
         turtle.x = fromX;
         turtle.y = fromY;
         turtle.z = fromZ;
-        int16_t remaining = current->remaining;
-        float step = current->step;
-        ++current;
-        *current = Activation{static_cast<int16_t>(target), 0, static_cast<int16_t>(remaining - 1),
-                              DivideStep(step, document.divisor1)};
-        continue;  // its step display follows when the expansion ends
-      }
-    } else if (operation.kind == kTurn) {
-      Turn(*HeadingOf(turtle, operation.target), operation.angle);
-    } else {
-      switch (operation.kind) {
-        case kDivide2:
-          current->step = DivideStep(current->step, document.divisor2);
-          break;
-        case kMultiply2:
-          current->step = current->step * document.divisor2;
-          break;
-        case kDivide3:
-          current->step = DivideStep(current->step, document.divisor3);
-          break;
-        case kMultiply3:
-          current->step = current->step * document.divisor3;
-          break;
-        case kPush:
-          SaveTurtle(turtle);
-          break;
-        case kPop:
-          RestoreTurtle(turtle);
-          break;
-        default:
-          break;
+        float step = DivideStep(current->step, document.divisor1);
+        if (current->remaining == 1) {
+          walkDeepest(target, step);
+        } else {
+          int16_t remaining = current->remaining;
+          ++current;
+          *current = Activation{static_cast<int16_t>(target), 0,
+                                static_cast<int16_t>(remaining - 1), step};
+          continue;  // its step display follows when the expansion ends
+        }
       }
     }
     showStep(operation.symbol);

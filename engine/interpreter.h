@@ -86,3 +86,7 @@ void TurnTurtle(int axis, float angle);
 
 // Advances the turtle one step within the plane its headings choose.
 void MoveTurtle(float step);
+
+// A segment output that only counts: as the drawing's output hook, the
+// interpreter counts segments without calling anything for them.
+void CountSegmentOnly(float x1, float y1, float z1, float x2, float y2, float z2);
