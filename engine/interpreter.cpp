@@ -19,7 +19,7 @@ void ResetInterpreter() {
   interpreter.segmentCount = 0;
   interpreter.activations.clear();
   for (HeadingTrig& entry : interpreter.headingTrig)
-    entry = HeadingTrig{};
+    entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
 }
 
 void ResetTurtleStack() {
@@ -38,7 +38,6 @@ bool IsFlat(float heading) {
 [[gnu::noinline]] void FillTrig(HeadingTrig& entry, float heading) {
   double radians = heading * kRadiansPerDegree;
   entry.headingBits = std::bit_cast<uint32_t>(heading);
-  entry.valid = 1;
   entry.sine = std::sin(radians);
   entry.cosine = std::cos(radians);
 }
@@ -48,7 +47,7 @@ bool IsFlat(float heading) {
 [[gnu::always_inline]] inline const HeadingTrig& TrigOf(float heading) {
   uint32_t bits = std::bit_cast<uint32_t>(heading);
   HeadingTrig& entry = interpreter.headingTrig[(bits * 2654435761u) >> 26];
-  if (!entry.valid || entry.headingBits != bits) [[unlikely]]
+  if (entry.headingBits != bits) [[unlikely]]
     FillTrig(entry, heading);
   return entry;
 }

@@ -40,12 +40,14 @@ struct Activation {
 
 // Sine and cosine of one heading, remembered while headings repeat.
 struct HeadingTrig {
-  uint32_t headingBits;  // the heading's float bits
-  uint8_t valid;
+  uint32_t headingBits;  // the heading's float bits; kEmptyHeadingBits when empty
   double sine;
   double cosine;
 };
 inline constexpr int kHeadingTrigEntries = 64;
+// A signalling NaN: turtle arithmetic never produces one, so an empty entry
+// matches no heading.
+inline constexpr uint32_t kEmptyHeadingBits = 0x7F800001u;
 
 // One decoded symbol of a rule slot.
 struct RuleOperation {
