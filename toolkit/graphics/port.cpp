@@ -138,6 +138,7 @@ void DrawLineLocal(int h1, int v1, int h2, int v2) {
   if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
       y2 >= top && y2 <= bottom) {
     DrawLineInsideScreen(x1, y1, x2, y2);
+    ResetClipToScreen();
     return;
   }
   MoveToLocal(h1, v1);

@@ -3,6 +3,7 @@
 #include "toolkit/graphics/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +53,12 @@ void FillColumn(int x, int ya, int yb) {
 // longer axis, the nearest to the ideal line, both ends included.
 template <bool kClipped>
 void TraceLine(int x0, int y0, int x1, int y1) {
-  int dx = std::abs(x1 - x0);
-  int dy = -std::abs(y1 - y0);
+  // 64-bit error terms: ends may lie anywhere in the int range.
+  int64_t dx = std::abs(int64_t{x1} - x0);
+  int64_t dy = -std::abs(int64_t{y1} - y0);
   int sx = x0 < x1 ? 1 : -1;
   int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
+  int64_t error = dx + dy;
   for (;;) {
     if constexpr (kClipped) {
       PlotClipped(x0, y0);
@@ -64,7 +66,7 @@ void TraceLine(int x0, int y0, int x1, int y1) {
       screen.pixels[y0][x0] = raster.color;
     }
     if (x0 == x1 && y0 == y1) break;
-    int doubled = 2 * error;
+    int64_t doubled = 2 * error;
     if (doubled >= dy) {
       error += dy;
       x0 += sx;
@@ -277,8 +279,9 @@ void SaveImage(int x1, int y1, int x2, int y2, SavedImage& image) {
   if (!ScreenPart(x1, y1, x2, y2)) return;
   image.width = static_cast<int16_t>(x2 - x1 + 1);
   image.height = static_cast<int16_t>(y2 - y1 + 1);
-  image.offsetX = static_cast<int16_t>(x1 - askedX);
-  image.offsetY = static_cast<int16_t>(y1 - askedY);
+  // An offset can exceed the int range only for corners no caller draws at.
+  image.offsetX = static_cast<int32_t>(std::min<int64_t>(int64_t{x1} - askedX, INT32_MAX));
+  image.offsetY = static_cast<int32_t>(std::min<int64_t>(int64_t{y1} - askedY, INT32_MAX));
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
   uint8_t* out = image.pixels.data();
   for (int y = y1; y <= y2; ++y) {
@@ -293,10 +296,10 @@ void RestoreImage(int x, int y, const SavedImage& image, int action) {
   MarkScreenChanged();
   const uint8_t* in = image.pixels.data();
   for (int row = 0; row < image.height; ++row) {
-    int screenY = y + image.offsetY + row;
+    int64_t screenY = int64_t{y} + image.offsetY + row;
     for (int column = 0; column < image.width; ++column) {
       uint8_t value = *in++;
-      int screenX = x + image.offsetX + column;
+      int64_t screenX = int64_t{x} + image.offsetX + column;
       if (screenX < 0 || screenX > kMaxX || screenY < 0 || screenY > kMaxY) continue;
       screen.pixels[screenY][screenX] =
           action == kRestoreInverted ? static_cast<uint8_t>(15 - (value & 15)) : value;

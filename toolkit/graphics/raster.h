@@ -24,8 +24,8 @@ inline constexpr int kRestoreAsSaved = 3;
 struct SavedImage {
   int16_t width;
   int16_t height;
-  int16_t offsetX;
-  int16_t offsetY;
+  int32_t offsetX;  // never negative; wider than a coordinate so any corner fits
+  int32_t offsetY;
   std::vector<uint8_t> pixels;  // width x height colour indices, row by row
 };
 
