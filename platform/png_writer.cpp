@@ -62,14 +62,15 @@ bool WriteScreenPng(const char* path, int left, int top, int right, int bottom,
                     std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
+  if (right < left || bottom < top || right < 0 || bottom < 0 || left >= kScreenWidth ||
+      top >= kScreenHeight) {
+    *error = "the area shows nothing of the screen";
+    return false;
+  }
   left = Clamp(left, 0, kScreenWidth - 1);
   right = Clamp(right, 0, kScreenWidth - 1);
   top = Clamp(top, 0, kScreenHeight - 1);
   bottom = Clamp(bottom, 0, kScreenHeight - 1);
-  if (right < left || bottom < top) {
-    *error = "empty area";
-    return false;
-  }
   std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {

@@ -1,0 +1,136 @@
+// The display layer with the headless backend, and PNG output of the screen.
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/png_writer.h"
+#include "platform/screen.h"
+#include "tests/support/png_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDisplay();
+    ResetScreen();
+    UseDisplayBackend(&headlessBackend);
+  }
+  void TearDown() override { ResetDisplay(); }
+};
+
+TEST_F(DisplayTest, PresentsOnlyWhatChanged) {
+  OpenDisplay();
+  uint64_t afterOpen = display.presentCount;
+  EXPECT_EQ(afterOpen, 1u) << "the first image is always shown";
+  PresentScreenNow();
+  EXPECT_EQ(display.presentCount, afterOpen);
+  screen.pixels[10][10] = 4;
+  MarkScreenChanged();
+  PresentScreenNow();
+  EXPECT_EQ(display.presentCount, afterOpen + 1);
+}
+
+TEST_F(DisplayTest, PollsReadTheClockOnlyNowAndThen) {
+  OpenDisplay();
+  display.lastServiceMicros = 0;  // long ago: the next service is due
+  screen.pixels[0][0] = 1;
+  MarkScreenChanged();
+  uint64_t before = display.presentCount;
+  for (uint32_t i = 0; i + 1 < kPollsPerClockRead; ++i)
+    ServiceDisplayWhenDue();
+  EXPECT_EQ(display.presentCount, before) << "no clock read before the counter runs out";
+  ServiceDisplayWhenDue();
+  EXPECT_EQ(display.presentCount, before + 1);
+  EXPECT_EQ(display.pollsSinceClockRead, 0u);
+}
+
+TEST_F(DisplayTest, HeadlessWaitEndsTheSessionInsteadOfWaitingForever) {
+  OpenDisplay();
+  EXPECT_FALSE(display.input.closeRequested);
+  WaitForDisplayInput(60000);
+  EXPECT_TRUE(display.input.closeRequested);
+}
+
+TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
+  struct Case {
+    const char* label;
+    const char* video;
+    const char* x11;
+    const DisplayBackend* expected;
+  };
+  const Case cases[] = {
+      {"forced headless", "headless", ":0", &headlessBackend},
+      {"no display", nullptr, nullptr, &headlessBackend},
+      {"empty display", nullptr, "", &headlessBackend},
+      {"a display", nullptr, ":0", &sdlBackend},
+  };
+  for (const Case& c : cases) {
+    ResetDisplay();
+    if (c.video)
+      setenv("TARVO_VIDEO", c.video, 1);
+    else
+      unsetenv("TARVO_VIDEO");
+    if (c.x11)
+      setenv("DISPLAY", c.x11, 1);
+    else
+      unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(ChooseDisplayBackend(), c.expected) << c.label;
+  }
+  setenv("TARVO_VIDEO", "headless", 1);
+}
+
+class PngWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetScreen();
+    folder = fs::temp_directory_path() / ("tarvo-png-test-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path folder;
+};
+
+TEST_F(PngWriterTest, WritesTheAreaByPaletteIndex) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      screen.pixels[y][x] = static_cast<uint8_t>((x + y) % 16);
+  }
+  SetPaletteEntry(11, 0x3F3F15);
+  std::string path = (folder / "area.png").string();
+  std::string error;
+  ASSERT_TRUE(WriteScreenPng(path.c_str(), 630, 470, 700, 500, &error)) << error;
+  PaletteImage image;
+  ASSERT_TRUE(ReadPalettePng(path, &image));
+  ASSERT_EQ(image.width, 10) << "held inside the screen";
+  ASSERT_EQ(image.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      EXPECT_EQ(image.indices[size_t(y) * 10 + x], (630 + x + 470 + y) % 16) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(image.paletteRgb[33], 85);
+  EXPECT_EQ(image.paletteRgb[34], 255);
+  EXPECT_EQ(image.paletteRgb[35], 255);
+}
+
+TEST_F(PngWriterTest, AFailedWriteLeavesNothingBehind) {
+  std::string error;
+  std::string missing = (folder / "no-such-folder" / "x.png").string();
+  EXPECT_FALSE(WriteScreenPng(missing.c_str(), 0, 0, 10, 10, &error));
+  EXPECT_FALSE(error.empty());
+  std::string empty = (folder / "empty.png").string();
+  EXPECT_FALSE(WriteScreenPng(empty.c_str(), 700, 0, 800, 10, &error));
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+}  // namespace
