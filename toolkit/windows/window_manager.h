@@ -1,15 +1,10 @@
 // The window manager: window records and their frames on the screen.
 #pragma once
 
-#include "toolkit/graphics/port.h"
+#include "toolkit/windows/resources.h"
 
 inline constexpr int kWindowContentColor = 11;
 inline constexpr int kWindowOutlineColor = 0;
-
-// One window from the resource file; the head is shared with dialogs.
-struct Window : WindowHead {
-  Window* next;  // next window in file order
-};
 
 // Fills w's content background (only the columns it shares with `other`
 // when other is not w) in colour 11 and outlines w's rectangle in colour 0.

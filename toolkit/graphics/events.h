@@ -1,0 +1,117 @@
+// Mouse, keyboard and events: the event record of the main loop, the
+// blocking wait for the next press or command key, button and pointer
+// queries, the keyboard as codes (a character, or 0 then a scan code), and
+// the "Please Wait..." busy indicator.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/graphics/port.h"
+
+// Event kinds.
+inline constexpr uint16_t kNoEvent = 0;
+inline constexpr uint16_t MouseDown = 1;
+inline constexpr uint16_t KeyDown = 3;
+inline constexpr uint16_t AutoKey = 5;
+inline constexpr uint16_t Update = 6;
+// The window's close button or the desktop's quit; the shell treats it as
+// File > Quit.
+inline constexpr uint16_t QuitRequest = 15;
+
+inline constexpr uint16_t commandModifier = 0x0100;
+
+// Key codes the editors and dialogs test.
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyReturn = 13;
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
+// Second codes of extended keys (the first code is 0).
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanDelete = 83;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanEnd = 79;
+
+inline constexpr uint8_t kShiftStateAlt = 0x08;  // bit 3 of the shift state
+
+struct InputEvent {
+  uint16_t kind;       // MouseDown, KeyDown, AutoKey, Update, QuitRequest, or 0
+  uint32_t message;    // KeyDown: the character; Update: the window's number
+  uint16_t timeStamp;  // always 0
+  int16_t pressH;      // MouseDown: screen position, horizontal first
+  int16_t pressV;
+  uint16_t modifiers;  // KeyDown of a command key: commandModifier
+  WindowHead* window;  // Update: the window or dialog to redraw
+};
+
+// Cursor records: only the first byte matters, 0 the arrow, else busy.
+using CursorRecord = const uint8_t*;
+
+struct EventState {
+  int16_t pointerHides;     // hides not yet matched by shows; the pointer shows at 0
+  int16_t rangeMinX, rangeMaxX, rangeMinY, rangeMaxY;
+  uint8_t shiftState;       // of the key read last
+  uint8_t pendingScan;      // second code of an extended key, 0 when none
+  bool havePendingScan;
+};
+
+extern EventState events;
+extern const uint8_t arrowCursor[1];
+extern const uint8_t busyCursorRecord[1];
+
+// Pointer shown, whole-screen range, no key half read.
+void ResetEvents();
+
+// ---- mouse -----------------------------------------------------------------
+
+// True when a pointing device is there (always, with a display).
+bool ResetMouse();
+void SetMouseRangeX(int minimum, int maximum);
+void SetMouseRangeY(int minimum, int maximum);
+// Counted: the pointer shows when every hide has been matched by a show.
+void ShowMouseCursor();
+void HideMouseCursor();
+// Shows the pointer once, then gives its screen position and the buttons
+// (0 none, else at least one pressed). A press latched since the last read
+// counts as pressed once, so a quick click is never lost.
+int ReadMouse(int16_t& x, int16_t& y);
+
+// The pointer in the current port's local coordinates.
+void GetMouseLocal(Point& point);
+// ReadMouse and true when a button is pressed.
+bool IsButtonDown();
+bool IsButtonStillDown();
+
+// ---- events ----------------------------------------------------------------
+
+// Blocks until a press, a command key (Alt+letter), a plain Return or a
+// close request, and fills event. The mask is ignored.
+void WaitForEvent(uint16_t mask, InputEvent& event);
+// Waits until no button is pressed and forgets a latched press; returns 0.
+int DrainEvents(uint16_t mask, InputEvent& event);
+
+// ---- keyboard --------------------------------------------------------------
+
+// True when a key code is waiting.
+bool KeyWaiting();
+// The next code: a character, or 0 followed by the scan code of an extended
+// key on the next call. -1 when nothing is waiting.
+int ReadKeyCode();
+// The shift state that came with the key read last; bit 3 is Alt.
+uint8_t ReadShiftState();
+// Drops every waiting key.
+void DiscardKeys();
+// If a key is waiting, reads one code into key; otherwise leaves key alone.
+void ReadKeyIfAny(char& key);
+// True exactly when code is 54 and key is a space.
+bool TestKeyCode(char key, int code);
+
+// ---- busy indicator --------------------------------------------------------
+
+// busyCursorRecord for number 4, none otherwise.
+CursorRecord GetCursorRecord(int number);
+// Busy: "Please Wait..." in colour 4 at (550, 5)-(639, 20); arrow: the box
+// filled with colour 9.
+void SetBusyIndicator(CursorRecord record);

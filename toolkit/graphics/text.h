@@ -1,0 +1,43 @@
+// Fonts and text: the two bitmap fonts, the metrics every layout rests on,
+// word-wrapped text in a box, and the one-line editor of editable fields.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/graphics/port.h"
+
+inline constexpr int kTextBufferSize = 1504;  // working copy of at most 1500 characters
+inline constexpr int kMaxBoxText = 1500;
+
+struct TextState {
+  int16_t lineHeight;             // 12 with the text font, 10 with the edit font
+  int16_t charWidth;              // 6 with the text font, 8 with the edit font
+  char work[kTextBufferSize];     // shared working copy of DrawTextBox and EditTextInBox
+  char line[kTextBufferSize];     // shared line buffer
+};
+
+extern TextState text;
+
+// Metrics 12 and 6, empty buffers.
+void ResetText();
+
+// Registers "TMSRB.FON" and "COURB.FON" from the current folder and selects
+// the text font; a failure prints its line and ends the process with status 1.
+void RegisterFonts();
+// Selects the text font ("t'tms rmn'h12w6b"): lineHeight 12, charWidth 6.
+void SelectTextFont();
+// Selects the edit font ("t'courier'h10w8b"): lineHeight 10, charWidth 8.
+void SelectEditFont();
+
+// Draws text word-wrapped into box (whose top and left are shifted by
+// origin's), clipped to it, in colour. Text over 1500 characters is cut to
+// 1499 in the caller's buffer.
+void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin, int color);
+// Fills the local box with colour 15 and draws text in colour 0.
+void DrawTextOnWhite(char* textToDraw, const Rectangle& box);
+// Edits text in place (buffer of bufferSize bytes) until Enter.
+void EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box, const Rectangle& origin);
+// One drawing step of the editor: optionally blacken the field, then draw
+// text at its corner in the selected colour.
+void DrawEditLine(bool blacken, const char* textToDraw, const Rectangle& box,
+                  const Rectangle& origin);
