@@ -84,3 +84,20 @@ uint64_t MonotonicMicros() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
 }
+
+void PushKey(uint8_t first, uint8_t second, uint8_t shiftState) {
+  InputRecord& input = display.input;
+  if (input.keyCount >= kKeyQueueSize) return;
+  input.keys[(input.keyHead + input.keyCount) % kKeyQueueSize] =
+      KeyEntry{first, second, shiftState};
+  ++input.keyCount;
+}
+
+bool PopKey(KeyEntry& key) {
+  InputRecord& input = display.input;
+  if (input.keyCount == 0) return false;
+  key = input.keys[input.keyHead];
+  input.keyHead = static_cast<uint16_t>((input.keyHead + 1) % kKeyQueueSize);
+  --input.keyCount;
+  return true;
+}

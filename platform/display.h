@@ -23,6 +23,17 @@ extern const DisplayBackend sdlBackend;       // a desktop window through SDL2
 
 // ---- input record ----------------------------------------------------------
 
+// One key press as the keyboard gives it: a character (second 0), or an
+// extended key (first 0, second its scan code), with the shift state that
+// came with it (bit 3 Alt).
+struct KeyEntry {
+  uint8_t first;
+  uint8_t second;
+  uint8_t shiftState;
+};
+
+inline constexpr int kKeyQueueSize = 64;
+
 // What the backend has seen of the user. Backends only write it; the
 // toolkit reads it.
 struct InputRecord {
@@ -32,8 +43,16 @@ struct InputRecord {
   bool pressLatched;  // a press arrived that nobody has consumed yet
   int16_t pressH;     // where the latched press happened
   int16_t pressV;
-  bool closeRequested;  // the window's close button or the desktop's quit
+  bool closeRequested;           // the window's close button or the desktop's quit
+  KeyEntry keys[kKeyQueueSize];  // typed keys not yet read, oldest at keyHead
+  uint16_t keyHead;
+  uint16_t keyCount;
 };
+
+// Appends a key; a full queue drops it.
+void PushKey(uint8_t first, uint8_t second, uint8_t shiftState);
+// Takes the oldest key; false when none is waiting.
+bool PopKey(KeyEntry& key);
 
 // ---- display state ---------------------------------------------------------
 
