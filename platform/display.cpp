@@ -5,13 +5,20 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/png_writer.h"
 #include "platform/screen.h"
+
+#include <unistd.h>
+
+#include <string>
 
 DisplayState display;
 
 void ResetDisplay() {
   if (display.open && display.backend != nullptr) display.backend->close();
   display = DisplayState{};
+  display.pointerWanted = true;
+  display.pointerShown = true;
 }
 
 const DisplayBackend* ChooseDisplayBackend() {
@@ -43,6 +50,9 @@ void OpenDisplay() {
     headlessBackend.open();
   }
   display.open = true;
+  if (getcwd(display.startFolder, sizeof display.startFolder) == nullptr) {
+    display.startFolder[0] = '\0';
+  }
   display.presentedChangeCount = screen.changeCount - 1;  // the first present always shows
   display.lastServiceMicros = MonotonicMicros();
   PresentScreenNow();
@@ -55,7 +65,12 @@ void CloseDisplay() {
 }
 
 void PresentScreenNow() {
-  if (!display.open || display.presentedChangeCount == screen.changeCount) return;
+  if (!display.open) return;
+  if (display.pointerShown != display.pointerWanted) {
+    display.backend->showPointer(display.pointerWanted);
+    display.pointerShown = display.pointerWanted;
+  }
+  if (display.presentedChangeCount == screen.changeCount) return;
   display.backend->present();
   display.presentedChangeCount = screen.changeCount;
   ++display.presentCount;
@@ -100,4 +115,14 @@ bool PopKey(KeyEntry& key) {
   input.keyHead = static_cast<uint16_t>((input.keyHead + 1) % kKeyQueueSize);
   --input.keyCount;
   return true;
+}
+
+void WriteScreenshot() {
+  ++display.screenshotCount;
+  std::string path = std::string(display.startFolder[0] ? display.startFolder : ".") + "/tarvo-" +
+                     std::to_string(display.screenshotCount) + ".png";
+  std::string error;
+  if (!WriteScreenPng(path.c_str(), 0, 0, kScreenWidth - 1, kScreenHeight - 1, &error)) {
+    std::fprintf(stderr, "tarvo: cannot write %s: %s\n", path.c_str(), error.c_str());
+  }
 }

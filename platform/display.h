@@ -16,10 +16,12 @@ struct DisplayBackend {
   void (*pumpEvents)();  // take pending input into the input record, no waiting
   void (*waitEvents)(int timeoutMilliseconds);  // sleep until input arrives or the time is up
   void (*close)();                              // take the screen away again
+  void (*showPointer)(bool visible);            // the desktop's own pointer over the window
 };
 
 extern const DisplayBackend headlessBackend;  // no window: nothing is shown, input never comes
 extern const DisplayBackend sdlBackend;       // a desktop window through SDL2
+extern const DisplayBackend scriptedBackend;  // no window; input from a test script
 
 // ---- input record ----------------------------------------------------------
 
@@ -64,6 +66,10 @@ struct DisplayState {
   uint64_t lastServiceMicros;     // clock at the last pump and present
   uint32_t pollsSinceClockRead;   // cheap counter in front of the clock
   uint64_t presentCount;          // presents so far, for tests and diagnostics
+  bool pointerWanted;             // the toolkit's pointer state, applied when presenting
+  bool pointerShown;              // what the backend shows now
+  char startFolder[4096];         // where screenshots go: the folder the program started in
+  int screenshotCount;            // screenshots written so far
 };
 
 extern DisplayState display;
@@ -110,6 +116,14 @@ inline void ServiceDisplayWhenDue() {
 // Presents what changed, then sleeps in the backend until input arrives or
 // timeoutMilliseconds pass. The idle program waits here at no CPU cost.
 void WaitForDisplayInput(int timeoutMilliseconds);
+
+// Shows or hides the pointer; the backend follows at its next present.
+inline void SetPointerWanted(bool visible) {
+  display.pointerWanted = visible;
+}
+
+// Writes the screen as tarvo-N.png in the start folder (the F12 key).
+void WriteScreenshot();
 
 // Microseconds of a monotonic clock.
 uint64_t MonotonicMicros();

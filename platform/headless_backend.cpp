@@ -14,9 +14,11 @@ void WaitHeadless(int) {
   display.input.closeRequested = true;
 }
 void CloseHeadless() {}
+void ShowPointerHeadless(bool) {}
 
 }  // namespace
 
 const DisplayBackend headlessBackend = {
-    "headless", OpenHeadless, PresentHeadless, PumpHeadless, WaitHeadless, CloseHeadless,
+    "headless",   OpenHeadless,  PresentHeadless,     PumpHeadless,
+    WaitHeadless, CloseHeadless, ShowPointerHeadless,
 };

@@ -16,10 +16,175 @@ struct SdlBackendState {
   SDL_Window* window;
   SDL_Renderer* renderer;
   SDL_Texture* texture;
+  bool altKeyPending;  // an Alt chord was delivered; its text input, if any, is dropped
   uint32_t argb[kScreenHeight * kScreenWidth];  // the screen converted through the palette
 };
 
 SdlBackendState sdl;
+
+constexpr uint8_t kAlt = 0x08;
+
+// Keyboard scan codes of the keys the toolkit knows, by SDL scan code.
+uint8_t KeyboardScanCode(SDL_Scancode code) {
+  static constexpr uint8_t kLetters[26] = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // a..m
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // n..z
+  };
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return kLetters[code - SDL_SCANCODE_A];
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
+    return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
+  }
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
+    return static_cast<uint8_t>(0x3B + (code - SDL_SCANCODE_F1));
+  }
+  switch (code) {
+    case SDL_SCANCODE_MINUS:
+      return 0x0C;
+    case SDL_SCANCODE_EQUALS:
+      return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 0x1B;
+    case SDL_SCANCODE_SEMICOLON:
+      return 0x27;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 0x28;
+    case SDL_SCANCODE_GRAVE:
+      return 0x29;
+    case SDL_SCANCODE_BACKSLASH:
+      return 0x2B;
+    case SDL_SCANCODE_COMMA:
+      return 0x33;
+    case SDL_SCANCODE_PERIOD:
+      return 0x34;
+    case SDL_SCANCODE_SLASH:
+      return 0x35;
+    case SDL_SCANCODE_SPACE:
+      return 0x39;
+    default:
+      return 0;
+  }
+}
+
+// Keys that arrive as 0 and then their scan code.
+uint8_t ExtendedScanCode(const SDL_Keysym& key) {
+  bool numLock = (key.mod & KMOD_NUM) != 0;
+  switch (key.scancode) {
+    case SDL_SCANCODE_UP:
+      return 72;
+    case SDL_SCANCODE_DOWN:
+      return 80;
+    case SDL_SCANCODE_LEFT:
+      return 75;
+    case SDL_SCANCODE_RIGHT:
+      return 77;
+    case SDL_SCANCODE_HOME:
+      return 71;
+    case SDL_SCANCODE_END:
+      return 79;
+    case SDL_SCANCODE_PAGEUP:
+      return 73;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 81;
+    case SDL_SCANCODE_INSERT:
+      return 82;
+    case SDL_SCANCODE_DELETE:
+      return 83;
+    case SDL_SCANCODE_KP_PERIOD:
+      return numLock ? 0 : 83;
+    case SDL_SCANCODE_KP_8:
+      return numLock ? 0 : 72;
+    case SDL_SCANCODE_KP_2:
+      return numLock ? 0 : 80;
+    case SDL_SCANCODE_KP_4:
+      return numLock ? 0 : 75;
+    case SDL_SCANCODE_KP_6:
+      return numLock ? 0 : 77;
+    default:
+      break;
+  }
+  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10) {
+    return static_cast<uint8_t>(0x3B + (key.scancode - SDL_SCANCODE_F1));
+  }
+  return 0;
+}
+
+bool IsModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_MODE:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RecordKey(const SDL_Keysym& key) {
+  if (IsModifierKey(key.sym)) return;
+  if (key.scancode == SDL_SCANCODE_F12) {
+    WriteScreenshot();
+    return;
+  }
+  bool alt = (key.mod & KMOD_ALT) != 0;
+  if (alt) {
+    // Alt chords are command keys: 0 and the key's scan code, with Alt.
+    uint8_t scan = KeyboardScanCode(key.scancode);
+    if (scan == 0) scan = ExtendedScanCode(key);
+    if (scan != 0) PushKey(0, scan, kAlt);
+    sdl.altKeyPending = true;
+    return;
+  }
+  if (uint8_t scan = ExtendedScanCode(key); scan != 0) {
+    PushKey(0, scan, 0);
+    return;
+  }
+  // Keys that type no text; printable characters come as text input.
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      PushKey(13, 0, 0);
+      break;
+    case SDLK_BACKSPACE:
+      PushKey(8, 0, 0);
+      break;
+    case SDLK_ESCAPE:
+      PushKey(27, 0, 0);
+      break;
+    case SDLK_TAB:
+      PushKey(9, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// Typed text arrives as UTF-8; the fonts hold Latin-1.
+void RecordText(const char* utf8) {
+  if (sdl.altKeyPending) {
+    sdl.altKeyPending = false;
+    return;
+  }
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
+    if (*p < 0x80) {
+      if (*p >= 32 && *p != 127) PushKey(*p, 0, 0);
+    } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+      unsigned value = ((*p & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      if (value >= 0xA0 && value <= 0xFF) PushKey(static_cast<uint8_t>(value), 0, 0);
+      ++p;
+    }
+  }
+}
 
 int16_t ClampCoordinate(int value, int limit) {
   if (value < 0) return 0;
@@ -63,6 +228,17 @@ void RecordEvent(const SDL_Event& event) {
       input.mouseV = ClampCoordinate(event.button.y, kScreenHeight);
       input.buttonDown = false;
       break;
+    case SDL_KEYDOWN:
+      RecordKey(event.key.keysym);
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_LALT || event.key.keysym.sym == SDLK_RALT) {
+        sdl.altKeyPending = false;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      RecordText(event.text.text);
+      break;
     case SDL_WINDOWEVENT:
       // A window uncovered or resized needs the image again.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -95,6 +271,7 @@ bool OpenSdl() {
   }
   SDL_RenderSetLogicalSize(sdl.renderer, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
+  SDL_StartTextInput();
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (sdl.texture == nullptr) {
@@ -135,6 +312,10 @@ void WaitSdl(int timeoutMilliseconds) {
   }
 }
 
+void ShowPointerSdl(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void CloseSdl() {
   if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
   if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
@@ -148,5 +329,5 @@ void CloseSdl() {
 }  // namespace
 
 const DisplayBackend sdlBackend = {
-    "sdl", OpenSdl, PresentSdl, PumpSdl, WaitSdl, CloseSdl,
+    "sdl", OpenSdl, PresentSdl, PumpSdl, WaitSdl, CloseSdl, ShowPointerSdl,
 };

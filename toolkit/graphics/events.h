@@ -50,10 +50,10 @@ struct InputEvent {
 using CursorRecord = const uint8_t*;
 
 struct EventState {
-  int16_t pointerHides;     // hides not yet matched by shows; the pointer shows at 0
+  int16_t pointerHides;  // hides not yet matched by shows; the pointer shows at 0
   int16_t rangeMinX, rangeMaxX, rangeMinY, rangeMaxY;
-  uint8_t shiftState;       // of the key read last
-  uint8_t pendingScan;      // second code of an extended key, 0 when none
+  uint8_t shiftState;   // of the key read last
+  uint8_t pendingScan;  // second code of an extended key, 0 when none
   bool havePendingScan;
 };
 

@@ -1,0 +1,270 @@
+// Sections: state, mouse, events, keyboard, busy indicator.
+#include "toolkit/graphics/events.h"
+
+#include "platform/display.h"
+#include "platform/screen.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/graphics/text.h"
+
+EventState events;
+const uint8_t arrowCursor[1] = {0};
+const uint8_t busyCursorRecord[1] = {'4'};
+
+namespace {
+
+// Letters of the command keys by keyboard scan code 0x10..0x32; the other
+// keys of that range give "0".
+constexpr char kCommandKeyTable[] = "QWERTYUIOP0000ASDFGHJKL00000ZXCVBNM";
+constexpr int kFirstCommandScan = 0x10;
+constexpr int kLastCommandScan = 0x32;
+
+// Between two reads of a tight polling loop the backend gets this long to
+// deliver input, so that tracking the mouse does not spin a core.
+constexpr uint64_t kTightPollMicros = 1000;
+constexpr int kIdleWaitMilliseconds = 1000;
+
+uint64_t lastReadMicros;
+
+int16_t Clamp(int value, int low, int high) {
+  return static_cast<int16_t>(value < low ? low : (value > high ? high : value));
+}
+
+void ApplyPointer() {
+  SetPointerWanted(events.pointerHides == 0);
+}
+
+// Fresh input from the backend: waits briefly when called again at once.
+void PumpInput() {
+  if (!display.open) return;
+  uint64_t now = MonotonicMicros();
+  if (now - lastReadMicros < kTightPollMicros) {
+    WaitForDisplayInput(1);
+  } else {
+    display.backend->pumpEvents();
+    PresentScreenNow();
+  }
+  lastReadMicros = MonotonicMicros();
+}
+
+}  // namespace
+
+// ---- state -----------------------------------------------------------------
+
+void ResetEvents() {
+  events = EventState{};
+  events.rangeMaxX = kScreenWidth - 1;
+  events.rangeMaxY = kScreenHeight - 1;
+  lastReadMicros = 0;
+  ApplyPointer();
+}
+
+// ---- mouse -----------------------------------------------------------------
+
+bool ResetMouse() {
+  return true;
+}
+
+void SetMouseRangeX(int minimum, int maximum) {
+  events.rangeMinX = Clamp(minimum, 0, kScreenWidth - 1);
+  events.rangeMaxX = Clamp(maximum, events.rangeMinX, kScreenWidth - 1);
+}
+
+void SetMouseRangeY(int minimum, int maximum) {
+  events.rangeMinY = Clamp(minimum, 0, kScreenHeight - 1);
+  events.rangeMaxY = Clamp(maximum, events.rangeMinY, kScreenHeight - 1);
+}
+
+void ShowMouseCursor() {
+  if (events.pointerHides > 0) --events.pointerHides;
+  ApplyPointer();
+}
+
+void HideMouseCursor() {
+  if (events.pointerHides < INT16_MAX) ++events.pointerHides;
+  ApplyPointer();
+}
+
+int ReadMouse(int16_t& x, int16_t& y) {
+  ShowMouseCursor();
+  PumpInput();
+  InputRecord& input = display.input;
+  x = Clamp(input.mouseH, events.rangeMinX, events.rangeMaxX);
+  y = Clamp(input.mouseV, events.rangeMinY, events.rangeMaxY);
+  bool pressed = input.buttonDown || input.pressLatched;
+  if (input.pressLatched) {
+    // The press counts once; report where it happened.
+    x = Clamp(input.pressH, events.rangeMinX, events.rangeMaxX);
+    y = Clamp(input.pressV, events.rangeMinY, events.rangeMaxY);
+    input.pressLatched = false;
+  }
+  return pressed ? 1 : 0;
+}
+
+void GetMouseLocal(Point& point) {
+  int16_t x = 0, y = 0;
+  ReadMouse(x, y);
+  point.v = static_cast<int16_t>(y - port.portBounds.top);
+  point.h = static_cast<int16_t>(x - port.portBounds.left);
+}
+
+bool IsButtonDown() {
+  int16_t x = 0, y = 0;
+  return ReadMouse(x, y) != 0;
+}
+
+bool IsButtonStillDown() {
+  return IsButtonDown();
+}
+
+// ---- events ----------------------------------------------------------------
+
+namespace {
+
+enum class WaitResult { None, Press, CommandKey, Return, Quit };
+
+// One look at the keyboard: a command key, a plain Return, or nothing (the
+// key is dropped).
+WaitResult TakeKey(char& command) {
+  KeyEntry key{};
+  if (!PopKey(key)) return WaitResult::None;
+  if (key.first == kKeyReturn) return WaitResult::Return;
+  if (key.first != 0) return WaitResult::None;
+  if ((key.shiftState & kShiftStateAlt) != 0 && key.second >= kFirstCommandScan &&
+      key.second <= kLastCommandScan) {
+    command = kCommandKeyTable[key.second - kFirstCommandScan];
+    return WaitResult::CommandKey;
+  }
+  return WaitResult::None;
+}
+
+}  // namespace
+
+void WaitForEvent(uint16_t, InputEvent& event) {
+  ShowMouseCursor();
+  InputRecord& input = display.input;
+  // A press still held from before is never reported twice.
+  while (input.buttonDown && !input.closeRequested) {
+    input.pressLatched = false;
+    WaitForDisplayInput(kIdleWaitMilliseconds);
+  }
+  WaitResult result = WaitResult::None;
+  char command = 0;
+  int16_t pressH = 0, pressV = 0;
+  for (;;) {
+    if (display.open) {
+      display.backend->pumpEvents();
+    }
+    if (input.closeRequested) {
+      input.closeRequested = false;
+      result = WaitResult::Quit;
+      break;
+    }
+    // A command key wins over a press seen in the same turn.
+    while (input.keyCount > 0 && result == WaitResult::None)
+      result = TakeKey(command);
+    if (result != WaitResult::None) break;
+    if (input.pressLatched || input.buttonDown) {
+      ReadMouse(pressH, pressV);
+      result = WaitResult::Press;
+      break;
+    }
+    // Waiting this long is what polling for ever would do: the pointer shows.
+    events.pointerHides = 0;
+    ApplyPointer();
+    if (!display.open) {
+      result = WaitResult::Quit;
+      break;
+    }
+    WaitForDisplayInput(kIdleWaitMilliseconds);
+  }
+  HideMouseCursor();
+  event = InputEvent{};
+  switch (result) {
+    case WaitResult::CommandKey:
+      event.kind = KeyDown;
+      event.message = static_cast<unsigned char>(command);
+      event.modifiers = commandModifier;
+      break;
+    case WaitResult::Return:
+      event.kind = KeyDown;
+      event.message = kKeyReturn;
+      break;
+    case WaitResult::Quit:
+      event.kind = QuitRequest;
+      break;
+    default:
+      event.kind = MouseDown;
+      event.pressH = pressH;
+      event.pressV = pressV;
+      break;
+  }
+}
+
+int DrainEvents(uint16_t, InputEvent&) {
+  int16_t x = 0, y = 0;
+  while (ReadMouse(x, y) != 0 && !display.input.closeRequested) {
+  }
+  display.input.pressLatched = false;
+  return 0;
+}
+
+// ---- keyboard --------------------------------------------------------------
+
+bool KeyWaiting() {
+  if (events.havePendingScan) return true;
+  if (display.input.keyCount == 0) PumpInput();
+  return display.input.keyCount > 0;
+}
+
+int ReadKeyCode() {
+  if (events.havePendingScan) {
+    events.havePendingScan = false;
+    return events.pendingScan;
+  }
+  KeyEntry key{};
+  if (!PopKey(key)) return -1;
+  events.shiftState = key.shiftState;
+  if (key.first == 0) {
+    events.pendingScan = key.second;
+    events.havePendingScan = true;
+    return 0;
+  }
+  return key.first;
+}
+
+uint8_t ReadShiftState() {
+  return events.shiftState;
+}
+
+void DiscardKeys() {
+  KeyEntry key{};
+  while (PopKey(key)) {
+  }
+  events.havePendingScan = false;
+}
+
+void ReadKeyIfAny(char& key) {
+  if (KeyWaiting()) key = static_cast<char>(ReadKeyCode());
+}
+
+bool TestKeyCode(char key, int code) {
+  return code == 54 && key == ' ';
+}
+
+// ---- busy indicator --------------------------------------------------------
+
+CursorRecord GetCursorRecord(int number) {
+  return number == 4 ? busyCursorRecord : nullptr;
+}
+
+void SetBusyIndicator(CursorRecord record) {
+  if (record != nullptr && record[0] != 0) {
+    char message[] = "Please Wait...";
+    Rectangle box{};
+    SetRectangle(box, 550, 5, 639, 20);
+    DrawTextBox(message, box, Rectangle{}, 4);
+    return;
+  }
+  SelectColor(9);
+  DrawRectangle(kShapeFilled, 550, 5, 639, 20);
+}
