@@ -15,7 +15,7 @@ ensure_packages() {
 }
 
 # Packages the program needs to build and run.
-TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev)
 # What the tests need besides.
 TARVO_TEST_PACKAGES=(libgtest-dev googletest)
 # What the benchmarks need besides.

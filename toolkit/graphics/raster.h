@@ -82,6 +82,41 @@ void RestoreImage(int x, int y, const SavedImage& image, int action);
 // Writes text in the built-in character set: on this system, standard output.
 void PlainTextOutput(const char* text);
 
+// ---- bitmap fonts ----------------------------------------------------------
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+inline constexpr int kMaxRasterFonts = 8;
+inline constexpr int kFontFamilySize = 64;
+
+struct RasterFont {
+  FT_FaceRec_* face;
+  char family[kFontFamilySize];  // as the font file names it, e.g. "Times"
+  int16_t pixelHeight;           // of the file's one strike
+  int16_t ascent;                // from the top of a line down to the baseline
+};
+
+struct RasterFontState {
+  FT_LibraryRec_* library;  // opened by the first registration
+  RasterFont fonts[kMaxRasterFonts];
+  int count;          // registered fonts, fonts[0] to fonts[count - 1]
+  int selected = -1;  // index of the selected font, -1 before any selection
+};
+
+extern RasterFontState rasterFonts;
+
+// Frees every registered font and the font library; nothing registered or selected.
+void ResetRasterFonts();
+// Registers a BDF font file; its number (0 or more), negative on failure.
+int RegisterFontFile(const char* path);
+// Selects the registered font that a descriptor such as "t'courier'h10w8b" names;
+// its number, negative when none fits.
+int SelectFont(const char* descriptor);
+// Draws text in the selected font and colour with its top-left at the pen, within
+// the clip box, and moves the pen past it; characters below 32 draw nothing.
+void DrawTextAtPen(const char* text);
+
 // ---- fast paths for callers that have already checked their coordinates ----
 
 // Line from (x0, y0) to (x1, y1) without clipping, pen left at (x1, y1).

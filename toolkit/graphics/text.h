@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/graphics/port.h"
 
@@ -10,13 +11,18 @@ inline constexpr int kTextBufferSize = 1504;  // working copy of at most 1500 ch
 inline constexpr int kMaxBoxText = 1500;
 
 struct TextState {
-  int16_t lineHeight;             // 12 with the text font, 10 with the edit font
-  int16_t charWidth;              // 6 with the text font, 8 with the edit font
-  char work[kTextBufferSize];     // shared working copy of DrawTextBox and EditTextInBox
-  char line[kTextBufferSize];     // shared line buffer
+  int16_t lineHeight;          // 12 with the text font, 10 with the edit font
+  int16_t charWidth;           // 6 with the text font, 8 with the edit font
+  char work[kTextBufferSize];  // shared working copy of DrawTextBox and EditTextInBox
+  char line[kTextBufferSize];  // shared line buffer
 };
 
 extern TextState text;
+
+inline constexpr char kTextFontFile[] = "TMSRB.FON";
+inline constexpr char kEditFontFile[] = "COURB.FON";
+inline constexpr char kTextFontDescriptor[] = "t'tms rmn'h12w6b";
+inline constexpr char kEditFontDescriptor[] = "t'courier'h10w8b";
 
 // Metrics 12 and 6, empty buffers.
 void ResetText();
@@ -24,10 +30,24 @@ void ResetText();
 // Registers "TMSRB.FON" and "COURB.FON" from the current folder and selects
 // the text font; a failure prints its line and ends the process with status 1.
 void RegisterFonts();
+// The same with the font files in folder ("" is the current folder).
+void RegisterFontsFrom(const char* folder);
 // Selects the text font ("t'tms rmn'h12w6b"): lineHeight 12, charWidth 6.
 void SelectTextFont();
 // Selects the edit font ("t'courier'h10w8b"): lineHeight 10, charWidth 8.
 void SelectEditFont();
+
+// One line of a wrapped text: where it starts in the text, how many
+// characters it has and how far its top lies below the box's top.
+struct WrappedLine {
+  int start;
+  int length;
+  int top;
+};
+
+// The lines DrawTextBox draws for text in box with the current metrics, in
+// order; lines without characters are left out, as they draw nothing.
+std::vector<WrappedLine> WrapTextInBox(const char* textToWrap, const Rectangle& box);
 
 // Draws text word-wrapped into box (whose top and left are shifted by
 // origin's), clipped to it, in colour. Text over 1500 characters is cut to
@@ -35,7 +55,9 @@ void SelectEditFont();
 void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin, int color);
 // Fills the local box with colour 15 and draws text in colour 0.
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box);
-// Edits text in place (buffer of bufferSize bytes) until Enter.
+// Edits text in place (buffer of bufferSize bytes) until Enter, or until
+// the display closes. Trailing spaces go first, and in a decimal number the
+// zeros after the point.
 void EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box, const Rectangle& origin);
 // One drawing step of the editor: optionally blacken the field, then draw
 // text at its corner in the selected colour.
