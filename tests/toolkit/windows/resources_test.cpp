@@ -593,6 +593,28 @@ TEST_F(ResourceTest, ListsKeepFileOrderAndTheFirstMatchWins) {
   EXPECT_STREQ(FirstMenu(401)->title, "A");
 }
 
+TEST_F(ResourceTest, EveryListKeepsFileOrder) {
+  Load(
+      "PICT\n7|0|0|1|1|\na\nDITL\n7|0|\nDLOG\n7|0|1|0|0|9|9|a|\n"
+      "PICT\n8|0|0|1|1|\nb\nDITL\n8|0|\nDLOG\n8|0|1|0|0|9|9|b|\n"
+      "PICT\n7|0|0|1|1|\nc\nDITL\n7|1|\n0|0|0|0|0|c|\nDLOG\n7|0|1|0|0|9|9|c|\n");
+  ASSERT_EQ(Length(resources.headPicture), 3);
+  ASSERT_EQ(Length(resources.headDITL), 3);
+  ASSERT_EQ(Length(resources.headDialog), 3);
+  const char cells[] = "abc";
+  const int16_t numbers[] = {7, 8, 7};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Nth(resources.headPicture, i)->number, numbers[i]) << i;
+    EXPECT_EQ(Nth(resources.headPicture, i)->grid[0], cells[i]) << i;
+    EXPECT_EQ(Nth(resources.headDITL, i)->id, numbers[i]) << i;
+    EXPECT_EQ(Nth(resources.headDialog, i)->number, numbers[i]) << i;
+    EXPECT_EQ(Nth(resources.headDialog, i)->title[0], cells[i]) << i;
+  }
+  // The first of the two number-7 records answers a lookup.
+  EXPECT_EQ(FirstPicture(7)->grid[0], 'a');
+  EXPECT_EQ(FirstItemList(7)->count, 0);
+}
+
 TEST_F(ResourceTest, ASecondLoadAppends) {
   Load("WIND\n1|0|0|9|9|A|\n");
   const std::string more = "WIND\n1|0|0|9|9|B|\n";
