@@ -23,6 +23,7 @@ struct InputScriptState {
   std::vector<ScriptStep> steps;
   size_t nextStep;
   uint32_t nowMillis;     // virtual clock; a pump advances it by one millisecond
+  uint32_t idleMillis;    // virtual time waited since the last step
   void (*onExhausted)();  // called when input is awaited after the last step
 };
 

@@ -12,6 +12,9 @@ InputScriptState inputScript;
 
 namespace {
 
+// Virtual time a scenario may keep waiting after its last step.
+constexpr uint32_t kIdleLimitMillis = 60000;
+
 void DefaultExhausted() {
   std::fputs("tarvo: the input script ended while input was awaited\n", stderr);
   std::exit(3);
@@ -45,6 +48,10 @@ void Apply(const ScriptStep& step) {
 }
 
 void ApplyDue() {
+  if (inputScript.nextStep < inputScript.steps.size() &&
+      inputScript.steps[inputScript.nextStep].atMillis <= inputScript.nowMillis) {
+    inputScript.idleMillis = 0;
+  }
   while (inputScript.nextStep < inputScript.steps.size() &&
          inputScript.steps[inputScript.nextStep].atMillis <= inputScript.nowMillis) {
     Apply(inputScript.steps[inputScript.nextStep++]);
@@ -63,8 +70,13 @@ void PumpScripted() {
   ApplyDue();
 }
 
-void WaitScripted(int) {
+// A wait lets virtual time pass up to the next step. Waiting long after the
+// last step means the scenario expects input its script does not have.
+void WaitScripted(int timeoutMilliseconds) {
+  uint32_t wait = timeoutMilliseconds > 0 ? static_cast<uint32_t>(timeoutMilliseconds) : 1u;
   if (inputScript.nextStep >= inputScript.steps.size()) {
+    inputScript.idleMillis += wait;
+    if (inputScript.idleMillis < kIdleLimitMillis) return;
     if (inputScript.onExhausted != nullptr) {
       inputScript.onExhausted();
     } else {
@@ -73,7 +85,9 @@ void WaitScripted(int) {
     return;
   }
   uint32_t next = inputScript.steps[inputScript.nextStep].atMillis;
-  if (next > inputScript.nowMillis) inputScript.nowMillis = next;
+  uint32_t until = inputScript.nowMillis + wait;
+  inputScript.nowMillis =
+      next < until ? (next > inputScript.nowMillis ? next : inputScript.nowMillis) : until;
   ApplyDue();
 }
 
@@ -88,6 +102,7 @@ void ResetInputScript() {
   inputScript.steps.clear();
   inputScript.nextStep = 0;
   inputScript.nowMillis = 0;
+  inputScript.idleMillis = 0;
   inputScript.onExhausted = DefaultExhausted;
 }
 

@@ -29,13 +29,14 @@ class ProjectionTest : public EngineTest {
     return count;
   }
 
-  // Pixels outside the drawing window that differ from the desktop colour.
+  // Pixels outside the drawing window and its title bar that differ from
+  // the desktop colour.
   int CountOutsideWindow() const {
     const Rectangle& r = figureWindow.bounds;
     int count = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {
-        bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+        bool inside = x >= r.left && x <= r.right && y >= r.top - 15 && y <= r.bottom;
         if (!inside && screen.pixels[y][x] != 3) ++count;
       }
     }

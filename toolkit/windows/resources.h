@@ -9,21 +9,21 @@
 
 #include "toolkit/graphics/port.h"
 
-inline constexpr int kPictureSide = 80;        // a picture holds at most 80 x 80 cells
-inline constexpr int kItemTextSize = 241;      // 240 characters and the terminator
-inline constexpr int kMenuTextSize = 40;       // 39 characters and the terminator
-inline constexpr int kMenuBarEntries = 10;     // at most 9 menus and the 0 that ends the list
-inline constexpr int kMaxNumberField = 255;    // characters of a number field
-inline constexpr int kMaxTextField = 240;      // characters kept of a text field
+inline constexpr int kPictureSide = 80;      // a picture holds at most 80 x 80 cells
+inline constexpr int kItemTextSize = 241;    // 240 characters and the terminator
+inline constexpr int kMenuTextSize = 40;     // 39 characters and the terminator
+inline constexpr int kMenuBarEntries = 10;   // at most 9 menus and the 0 that ends the list
+inline constexpr int kMaxNumberField = 255;  // characters of a number field
+inline constexpr int kMaxTextField = 240;    // characters kept of a text field
 
 // Item kinds of dialog items.
 inline constexpr int16_t kShadedText = 0;
 inline constexpr int16_t kPlainText = 1;
 inline constexpr int16_t kEditField = 2;
 inline constexpr int16_t kFramedText = 3;
-inline constexpr int16_t kPushButton = 4;  // and 5
-inline constexpr int16_t kCheckBox = 6;    // and 7
-inline constexpr int16_t kRadioButton = 8; // and 9
+inline constexpr int16_t kPushButton = 4;    // and 5
+inline constexpr int16_t kCheckBox = 6;      // and 7
+inline constexpr int16_t kRadioButton = 8;   // and 9
 inline constexpr int16_t kPictureItem = 10;  // and 11
 inline constexpr int16_t kBlankItem = 12;
 
@@ -72,7 +72,7 @@ struct Menu {
   int16_t menuId;
   Rectangle titleRect;  // -1s until the menu bar is laid out
   int16_t itemCount;
-  Rectangle pullDown;   // screen rectangle of the pulled-down menu
+  Rectangle pullDown;  // screen rectangle of the pulled-down menu
   char title[kMenuTextSize];
   MenuItem* items;
   Menu* next;

@@ -1,10 +1,134 @@
+// Sections: state, lookup, presenting and dismissing, frames and titles,
+// saved screen areas, redraw behind, hit testing, moving and sizing.
 #include "toolkit/windows/window_manager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
-#include "toolkit/graphics/raster.h"
+#include "platform/bounded_text.h"
+#include "platform/fatal.h"
+#include "platform/screen.h"
+#include "toolkit/graphics/text.h"
 
-void DrawWindowFrame(const WindowHead& w, const WindowHead& other) {
+WindowManagerState windowManager;
+
+namespace {
+
+bool HasTitleBar(const WindowHead& w) {
+  return w.kind == 0 || w.kind == 4 || w.kind == 16;
+}
+
+void ReleaseSaved() {
+  ReleaseScreenArea(windowManager.savedSingle);
+  ReleaseScreenArea(windowManager.savedLeftHalf);
+  ReleaseScreenArea(windowManager.savedRightHalf);
+  windowManager.savedSingle = nullptr;
+  windowManager.savedLeftHalf = nullptr;
+  windowManager.savedRightHalf = nullptr;
+  windowManager.savedFor = nullptr;
+}
+
+SavedImage* NewImage(int x1, int y1, int x2, int y2) {
+  SavedImage* image = new (std::nothrow) SavedImage{};
+  if (image == nullptr) return nullptr;
+  SaveImage(x1, y1, x2, y2, *image);
+  return image;
+}
+
+void SendUpdate(WindowHead* window) {
+  if (windowManager.eventRecord == nullptr) return;
+  InputEvent& event = *windowManager.eventRecord;
+  event.kind = Update;
+  event.message = static_cast<uint32_t>(static_cast<uint16_t>(window->number));
+  event.window = window;
+  event.pressH = 0;
+  event.pressV = 0;
+}
+
+void Dispatch() {
+  if (windowManager.handleEvent != nullptr) windowManager.handleEvent();
+}
+
+}  // namespace
+
+// ---- state -----------------------------------------------------------------
+
+void ResetWindowManager() {
+  ReleaseSaved();
+  windowManager = WindowManagerState{};
+}
+
+void SetEventHandler(InputEvent* eventRecord, void (*handleEvent)()) {
+  windowManager.eventRecord = eventRecord;
+  windowManager.handleEvent = handleEvent;
+}
+
+// ---- lookup ----------------------------------------------------------------
+
+Window* FindWindowByID(int number) {
+  if (resources.headWindow == nullptr) EndWithMessage("Error: headWindow is null", 1);
+  for (Window* w = resources.headWindow; w != nullptr; w = w->next) {
+    if (w->number == number) return w;
+  }
+  return nullptr;
+}
+
+// ---- presenting and dismissing -----------------------------------------------
+
+void PresentWindow(WindowHead* w) {
+  if (w == nullptr) return;
+  ReleaseSaved();
+  HideMouseCursor();
+  const Rectangle& r = w->bounds;
+  windowManager.savedSingle = SaveScreenArea(r.left, r.top - kTitleBarHeight, r.right, r.bottom);
+  windowManager.savedFor = w;
+  DrawWindowFrame(*w, *w);
+  windowManager.previousFrontWindow =
+      windowManager.previousFrontWindow == nullptr ? w : windowManager.frontWindow;
+  windowManager.frontWindow = w;
+  ShowMouseCursor();
+  w->visible = 1;
+}
+
+void DismissWindow(WindowHead* w) {
+  if (w == nullptr || !w->visible) return;
+  HideMouseCursor();
+  w->visible = 0;
+  const Rectangle& r = w->bounds;
+  SelectColor(kDesktopColor);
+  DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
+  SelectColor(0);
+  // The saved images show what lay under the window presented last; put
+  // them under any other window and the screen is garbage.
+  bool restored = false;
+  bool own = windowManager.savedFor == w;
+  if (!own) {
+    // Keep them for the window they belong to.
+  } else if (windowManager.savedSingle != nullptr) {
+    RestoreImage(r.left, r.top - kTitleBarHeight, *windowManager.savedSingle, kRestoreAsSaved);
+    restored = true;
+  } else if (windowManager.savedLeftHalf != nullptr) {
+    RestoreImage(r.left, r.top - kTitleBarHeight, *windowManager.savedLeftHalf, kRestoreAsSaved);
+    if (windowManager.savedRightHalf != nullptr) {
+      RestoreImage(r.left + kHalfWidth, r.top - kTitleBarHeight, *windowManager.savedRightHalf,
+                   kRestoreAsSaved);
+    }
+    restored = true;
+  }
+  if (own) ReleaseSaved();
+  if (!restored) RedrawWindowsBehind(*w);
+  windowManager.frontWindow = windowManager.previousFrontWindow;
+  if (windowManager.setCurrentDialog != nullptr) {
+    windowManager.setCurrentDialog(windowManager.previousFrontWindow);
+  }
+  ShowMouseCursor();
+}
+
+// ---- frames and titles -------------------------------------------------------
+
+void DrawWindowFrame(WindowHead& w, const WindowHead& other) {
+  HideMouseCursor();
   const Rectangle& r = w.bounds;
   SelectColor(kWindowContentColor);
   if (&w == &other) {
@@ -16,4 +140,132 @@ void DrawWindowFrame(const WindowHead& w, const WindowHead& other) {
   }
   SelectColor(kWindowOutlineColor);
   DrawRectangle(kShapeOutline, r.left, r.top, r.right, r.bottom);
+  if (HasTitleBar(w)) {
+    char title[kWindowTitleSize];
+    CopyText(title, w.title);
+    DrawWindowTitle(w, title);
+  }
+}
+
+void DrawWindowTitle(WindowHead& w, const char* title) {
+  CopyText(w.title, title);
+  const Rectangle& r = w.bounds;
+  HideMouseCursor();
+  SelectColor(kTitleBarColor);
+  DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.top);
+  int length = static_cast<int>(std::strlen(w.title));
+  int x = (r.left + r.right) / 2 - (length / 2) * text.charWidth;
+  SelectColor(0);
+  MovePen(x, r.top - 13);
+  DrawTextAtPen(w.title);
+  DrawRectangle(kShapeOutline, r.left, r.top - kTitleBarHeight, r.right, r.top);
+}
+
+// ---- saved screen areas ------------------------------------------------------
+
+SavedImage* SaveScreenArea(int x1, int y1, int x2, int y2) {
+  if (x2 - x1 >= 275 && y2 - y1 >= 238) {
+    ReleaseScreenArea(windowManager.savedLeftHalf);
+    ReleaseScreenArea(windowManager.savedRightHalf);
+    windowManager.savedLeftHalf = NewImage(x1, y1, x1 + kHalfWidth, y2);
+    windowManager.savedRightHalf = nullptr;
+    if (windowManager.savedLeftHalf != nullptr) {
+      windowManager.savedRightHalf = NewImage(x1 + kHalfWidth, y1, x2, y2);
+      if (windowManager.savedRightHalf == nullptr) {
+        ReleaseScreenArea(windowManager.savedLeftHalf);
+        windowManager.savedLeftHalf = nullptr;
+      }
+    }
+    return nullptr;
+  }
+  SavedImage* image = NewImage(x1, y1, x2, y2);
+  if (image == nullptr) {
+    ReleaseSaved();
+    image = NewImage(x1, y1, x2, y2);
+  }
+  return image;
+}
+
+void ReleaseScreenArea(SavedImage* image) {
+  delete image;
+}
+
+// ---- redraw behind -----------------------------------------------------------
+
+void RedrawWindowsBehind(const WindowHead& w) {
+  const Rectangle& area = w.bounds;
+  for (Window* p = resources.headWindow; p != nullptr; p = p->next) {
+    if (!p->visible || p->bounds.left > area.right) continue;
+    SendUpdate(p);
+    DrawWindowFrame(*p, w);
+    Dispatch();
+  }
+  for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+    if (!d->visible || d == windowManager.previousFrontWindow || d->bounds.left > area.right ||
+        area.left > d->bounds.right) {
+      continue;
+    }
+    SendUpdate(d);
+    DrawWindowFrame(*d, w);
+    if (windowManager.redrawDialogItems != nullptr) windowManager.redrawDialogItems(d, area);
+    Dispatch();
+  }
+  WindowHead* previous = windowManager.previousFrontWindow;
+  if (previous != nullptr && previous->visible) {
+    SendUpdate(previous);
+    DrawWindowFrame(*previous, w);
+    for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+      if (d == previous && windowManager.redrawDialogItems != nullptr) {
+        windowManager.redrawDialogItems(d, area);
+        break;
+      }
+    }
+    if (windowManager.setCurrentDialog != nullptr) windowManager.setCurrentDialog(previous);
+    Dispatch();
+  }
+}
+
+// ---- hit testing -------------------------------------------------------------
+
+int LocateWindowPart(int h, int v, WindowHead** window) {
+  if (v < 20) return partMenuBar;
+  if (windowManager.locateDialogItem != nullptr) {
+    InputEvent probe{};
+    probe.pressH = static_cast<int16_t>(h);
+    probe.pressV = static_cast<int16_t>(v);
+    DlogRecord* dialog = nullptr;
+    int16_t item = 0;
+    if (windowManager.locateDialogItem(probe, &dialog, &item)) {
+      if (window != nullptr) *window = dialog;
+      return partContent;
+    }
+  }
+  for (Window* w = resources.headWindow; w != nullptr; w = w->next) {
+    const Rectangle& r = w->bounds;
+    if (w->visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom) {
+      if (window != nullptr) *window = w;
+      return partContent;
+    }
+  }
+  return partNone;
+}
+
+// ---- moving and sizing -------------------------------------------------------
+
+void MoveWindowTo(WindowHead* window, int h, int v) {
+  if (window == nullptr) return;
+  Rectangle& r = window->bounds;
+  int width = r.right - r.left;
+  int height = r.bottom - r.top;
+  SetRectangle(r, h, v, h + width, v + height);
+}
+
+void ResizeWindow(WindowHead* window, int width, int height) {
+  if (window == nullptr) return;
+  Rectangle& r = window->bounds;
+  SelectColor(kWindowContentColor);
+  DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
+  r.right = static_cast<int16_t>(r.left + width);
+  r.bottom = static_cast<int16_t>(r.top + height);
+  PresentWindow(window);
 }

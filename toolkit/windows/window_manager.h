@@ -1,12 +1,73 @@
-// The window manager: window records and their frames on the screen.
+// The window manager: puts windows and dialogs on the screen with their
+// frames and title bars and takes them off again, putting back the screen
+// they covered or, when it was not saved, having the windows behind redraw
+// themselves through update events sent to the program's event handler.
 #pragma once
 
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/raster.h"
 #include "toolkit/windows/resources.h"
 
 inline constexpr int kWindowContentColor = 11;
 inline constexpr int kWindowOutlineColor = 0;
+inline constexpr int kTitleBarColor = 8;
+inline constexpr int kDesktopColor = 3;
+inline constexpr int kTitleBarHeight = 15;
 
-// Fills w's content background (only the columns it shares with `other`
-// when other is not w) in colour 11 and outlines w's rectangle in colour 0.
-// The title bar joins here once text can be drawn.
-void DrawWindowFrame(const WindowHead& w, const WindowHead& other);
+// Part codes of LocateWindowPart.
+inline constexpr int partNone = 0;
+inline constexpr int partMenuBar = 1;
+inline constexpr int partContent = 3;
+
+// Areas saved with SaveScreenArea at least this large are kept as two halves.
+inline constexpr int kHalfWidth = 250;
+
+struct WindowManagerState {
+  WindowHead* frontWindow;          // presented last; none after loading
+  WindowHead* previousFrontWindow;  // front before it
+  SavedImage* savedSingle;          // the screen under the window presented last, in one piece
+  SavedImage* savedLeftHalf;        // or in two halves
+  SavedImage* savedRightHalf;
+  WindowHead* savedFor;  // the window those images belong to
+  // The program's event record and dispatcher: update events go there.
+  InputEvent* eventRecord;
+  void (*handleEvent)();
+  // The dialog manager's share of a redraw, registered by it.
+  void (*redrawDialogItems)(DlogRecord* dialog, const Rectangle& area);
+  void (*setCurrentDialog)(WindowHead* dialog);
+  bool (*locateDialogItem)(InputEvent& event, DlogRecord** dialog, int16_t* item);
+};
+
+extern WindowManagerState windowManager;
+
+// Releases saved images and forgets every window and handler.
+void ResetWindowManager();
+
+// Where update events are written and who handles them (the program's dispatcher).
+void SetEventHandler(InputEvent* eventRecord, void (*handleEvent)());
+
+// The first window with that number, or none; no windows at all is fatal.
+Window* FindWindowByID(int number);
+
+// Puts a window or dialog on the screen, saving what it covers, and makes it front.
+void PresentWindow(WindowHead* window);
+// Takes a visible window or dialog off the screen.
+void DismissWindow(WindowHead* window);
+// Content background (only the columns shared with other, unless other is w),
+// outline, and the title bar of kinds 0, 4 and 16.
+void DrawWindowFrame(WindowHead& w, const WindowHead& other);
+// Stores the title in the record and draws the title bar.
+void DrawWindowTitle(WindowHead& w, const char* title);
+// Copies a screen area into a new image; large areas go to the two halves
+// of the saved background and give none.
+SavedImage* SaveScreenArea(int x1, int y1, int x2, int y2);
+// Releases an image made by SaveScreenArea.
+void ReleaseScreenArea(SavedImage* image);
+// Sends update events to the windows and dialogs that the area of w covered.
+void RedrawWindowsBehind(const WindowHead& w);
+// The part of the screen at (h, v) and, for content, its window.
+int LocateWindowPart(int h, int v, WindowHead** window);
+// Moves a window's top-left corner to (h, v), keeping its size; draws nothing.
+void MoveWindowTo(WindowHead* window, int h, int v);
+// Gives a window a new content size at the same corner and presents it again.
+void ResizeWindow(WindowHead* window, int width, int height);

@@ -1,0 +1,34 @@
+// A clean toolkit for every test: screen, fonts, resources from a text,
+// window, dialog and list managers, and scripted input on demand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+#include "tests/support/engine_fixture.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/windows/resources.h"
+
+class ToolkitTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Loads resources from text written one record per line.
+  void LoadResources(const std::string& resourceText);
+  // Plays an input script from now on (the screen stays as it is).
+  void Play(const std::vector<ScriptStep>& steps);
+
+  // Pixels of the screen box (corners inclusive) that hold color.
+  static int CountColor(int x1, int y1, int x2, int y2, int color);
+};
+
+// The dispatcher the window manager calls for update events: records them.
+struct RecordedUpdate {
+  uint16_t kind;
+  int16_t windowNumber;
+};
+extern std::vector<RecordedUpdate> recordedUpdates;
+extern InputEvent recordedEventRecord;
+void RecordUpdateEvent();

@@ -1,0 +1,245 @@
+// Dialogs as a user meets them: opening centred, the modal loop's answers to
+// keys and presses, in-place editing, item values and their side effects.
+#include "toolkit/dialogs/dialog_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/document.h"
+#include "platform/display.h"
+#include "platform/screen.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/toolkit_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/windows/window_manager.h"
+
+namespace {
+
+// A 300 x 200 dialog: OK, Cancel, a static text, an edit field, a check
+// box, a picture, and two overlapping plain texts.
+const char kResources[] =
+    "PICT\n5|0|0|2|3|\n012\n945\n"
+    "DLOG\n700|4|700|0|0|200|300|Question|\n"
+    "DITL\n700|8|\n"
+    "4|160|200|180|280|OK|\n"
+    "4|160|100|180|180|Cancel|\n"
+    "1|10|10|30|200|Static words|\n"
+    "2|50|10|70|100| 10|\n"
+    "6|80|10|95|150|Check|\n"
+    "10|100|200|101|202|5|\n"
+    "1|120|10|140|100|First|\n"
+    "1|130|50|150|150|Second|\n"
+    "DLOG\n998|4|700|0|0|200|300|Get|\n"
+    "DLOG\n999|4|700|0|0|200|300|Put|\n"
+    "DLOG\n997|4|700|0|0|200|300|Colour|\n";
+
+class DialogTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(kResources);
+    dialog = GetDialogByNumber(700);
+  }
+  // The screen point of a spot inside item number.
+  std::pair<int, int> Inside(int number, int dx = 3, int dy = 3) {
+    Rectangle rect{};
+    LookUpDialogItem(dialog, number, nullptr, nullptr, &rect);
+    return {dialog->bounds.left + rect.left + dx, dialog->bounds.top + rect.top + dy};
+  }
+  int RunOnce() {
+    int16_t item = 0;
+    RunModalDialog(nullptr, &item);
+    return item;
+  }
+  DlogRecord* dialog = nullptr;
+};
+
+TEST_F(DialogTest, OpensCentredWithItsItemsAndDefaultButton) {
+  dialog->bounds = Rectangle{5, 5, 205, 305};  // moved: opening centres it again
+  OpenDialog(dialog);
+  EXPECT_EQ(dialog->bounds.left, 170);
+  EXPECT_EQ(dialog->bounds.top, 140);
+  EXPECT_EQ(dialog->bounds.right, 470);
+  EXPECT_EQ(dialog->bounds.bottom, 340);
+  EXPECT_TRUE(dialog->visible);
+  EXPECT_EQ(dialogManager.currentDialog, dialog);
+  EXPECT_EQ(port.currentPort, dialog);
+  // The default button's outline lies 3 pixels outside item 1.
+  int left = 170 + 200 - 3, top = 140 + 160 - 3, right = 170 + 280 + 3;
+  EXPECT_EQ(screen.pixels[top][left + 10], 0);
+  EXPECT_EQ(screen.pixels[top][right], 0);
+  EXPECT_EQ(screen.pixels[top - 1][left + 10], 11);
+  // The edit field is a white box with a black frame.
+  EXPECT_EQ(screen.pixels[140 + 50][170 + 50], 0);
+  EXPECT_EQ(screen.pixels[140 + 60][170 + 90], 15);
+}
+
+TEST_F(DialogTest, ReturnAndEscapeAnswerItemsOneAndTwo) {
+  struct Case {
+    const char* label;
+    char key;
+    int item;
+  };
+  for (Case c : {Case{"Return", '\r', 1}, Case{"Escape", 27, 2}}) {
+    OpenDialog(dialog);
+    Play({MoveTo(1, 10, 10), TypeKey(5, 'x'), TypeKey(6, c.key)});
+    EXPECT_EQ(RunOnce(), c.item) << c.label;
+    DismissWindow(dialog);
+  }
+}
+
+TEST_F(DialogTest, PressesChooseTheItemUnderThemAnyKind) {
+  OpenDialog(dialog);
+  auto [sx, sy] = Inside(3);                        // a static text
+  auto [ox, oy] = Inside(7, 45, 12);                // where items 7 and 8 overlap
+  auto [right, bottom] = Inside(1, 80, 20);         // item 1's bottom-right corner
+  Play({PressAt(1, 2, 2), ReleaseAt(2, 2, 2),       // outside every item
+        PressAt(5, sx, sy), ReleaseAt(6, sx, sy),   // static text
+        PressAt(9, ox, oy), ReleaseAt(10, ox, oy),  // overlap: the first wins
+        PressAt(13, right, bottom), ReleaseAt(14, right, bottom)});
+  EXPECT_EQ(RunOnce(), 3);
+  EXPECT_EQ(RunOnce(), 7);
+  EXPECT_EQ(RunOnce(), 1) << "the corner counts as inside";
+}
+
+TEST_F(DialogTest, AButtonHeldAtTheStartAndKeysTypedBeforeDoNotCount) {
+  OpenDialog(dialog);
+  auto [x, y] = Inside(2);
+  // Held from before the loop; Return typed before the loop.
+  PushKey('\r', 0, 0);
+  Play({PressAt(0, x, y), ReleaseAt(20, x, y), TypeKey(30, 27)});
+  PushKey('\r', 0, 0);
+  display.backend->pumpEvents();
+  EXPECT_EQ(RunOnce(), 2) << "only the Escape typed during the loop";
+}
+
+TEST_F(DialogTest, ChoosingAnEditFieldEditsItInPlace) {
+  OpenDialog(dialog);
+  auto [x, y] = Inside(4);
+  Play({PressAt(20, x, y), ReleaseAt(21, x, y), TypeKey(30, '2'), TypeKey(31, '\r')});
+  EXPECT_EQ(RunOnce(), 4);
+  DialogItem* field = nullptr;
+  LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+  EXPECT_STREQ(field->text, " 102");
+}
+
+TEST_F(DialogTest, APressOnAModelessEditFieldEditsIt) {
+  OpenDialog(dialog);
+  auto [x, y] = Inside(4);
+  Play({TypeKey(1, '7'), TypeKey(2, '\r')});
+  InputEvent event{};
+  event.kind = MouseDown;
+  event.pressH = static_cast<int16_t>(x);
+  event.pressV = static_cast<int16_t>(y);
+  DlogRecord* found = nullptr;
+  int16_t item = 0;
+  EXPECT_TRUE(LocateDialogItem(event, &found, &item));
+  EXPECT_EQ(found, dialog);
+  EXPECT_EQ(item, 4);
+  DialogItem* field = nullptr;
+  LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+  EXPECT_STREQ(field->text, " 107");
+}
+
+TEST_F(DialogTest, OkCancelDialogAnswersAndIgnoresOtherItems) {
+  auto [sx, sy] = std::pair<int, int>{170 + 15, 140 + 15};  // the static text once centred
+  Play({PressAt(1, sx, sy), ReleaseAt(2, sx, sy), TypeKey(5, '\r')});
+  EXPECT_TRUE(RunOkCancelDialog(dialog));
+  EXPECT_FALSE(dialog->visible);
+  Play({TypeKey(1, 27)});
+  EXPECT_FALSE(RunOkCancelDialog(dialog));
+}
+
+TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
+  struct Case {
+    const char* label;
+    const char* field;
+    int lower, upper;
+    int16_t stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"below", "0", 1, 20, 1, "  1"},
+      {"above with letters", "25x", 0, 10, 10, " 10"},
+      {"crossed limits: upper wins", "5", 10, 3, 3, "  3"},
+      {"level", "20000", 0, 10000, 10000, "10000"},
+  };
+  for (const Case& c : cases) {
+    SetItemTextByNumber(dialog, 4, c.field);
+    documentClean = 1;
+    int16_t stored = -1;
+    GetItemInt(dialog, 4, &stored, c.lower, c.upper);
+    EXPECT_EQ(stored, c.stored) << c.label;
+    char shown[kItemReadSize];
+    GetItemTextByNumber(dialog, 4, shown);
+    EXPECT_STREQ(shown, c.shown) << c.label;
+    EXPECT_EQ(documentClean, 0) << c.label;
+  }
+  struct RealCase {
+    const char* label;
+    const char* field;
+    float stored;
+    const char* shown;
+  };
+  const RealCase reals[] = {
+      {"kilo", "1k", 1000, "1000.000"},
+      {"empty", "", 0, "  0.000"},
+      {"above", "400", 360, "360.000"},
+      {"fraction", "22.5", 22.5f, " 22.500"},
+  };
+  for (const RealCase& c : reals) {
+    SetItemTextByNumber(dialog, 4, c.field);
+    float stored = -1;
+    GetItemReal(dialog, 4, &stored, 0.0f, c.field[0] == '4' ? 360.0f : 10000.0f);
+    EXPECT_EQ(stored, c.stored) << c.label;
+    char shown[kItemReadSize];
+    GetItemTextByNumber(dialog, 4, shown);
+    EXPECT_STREQ(shown, c.shown) << c.label;
+  }
+}
+
+TEST_F(DialogTest, ReadingTextMarksTheDocumentChanged) {
+  documentClean = 1;
+  char read[kItemReadSize];
+  GetItemTextByNumber(dialog, 3, read);
+  EXPECT_STREQ(read, "Static words");
+  EXPECT_EQ(documentClean, 0);
+}
+
+TEST_F(DialogTest, TextOfAHiddenDialogChangesOnlyTheRecord) {
+  uint32_t before = screen.changeCount;
+  SetItemTextByNumber(dialog, 3, "New words");
+  EXPECT_EQ(screen.changeCount, before);
+  DialogItem* item = nullptr;
+  LookUpDialogItem(dialog, 3, nullptr, &item, nullptr);
+  EXPECT_STREQ(item->text, "New words");
+  // Longer than an item holds: cut at 240 characters.
+  std::string longText(300, 'w');
+  SetItemTextByNumber(dialog, 3, longText.c_str());
+  EXPECT_EQ(std::strlen(item->text), 240u);
+}
+
+TEST_F(DialogTest, CheckBoxValueAndPicture) {
+  OpenDialog(dialog);
+  int x = dialog->bounds.left + 10, y = dialog->bounds.top + 80;
+  EXPECT_EQ(screen.pixels[y + 5][x + 5], 9) << "an empty box";
+  SetItemValue(dialog, 5, 7);
+  DialogItem* box = nullptr;
+  LookUpDialogItem(dialog, 5, nullptr, &box, nullptr);
+  EXPECT_EQ(box->value, 1);
+  EXPECT_EQ(screen.pixels[y + 5][x + 5], 0) << "the cross";
+  // Picture 5 (3 x 2) into a box 3 wide: drawn cell for cell, outlined after.
+  int px = dialog->bounds.left + 200, py = dialog->bounds.top + 100;
+  EXPECT_EQ(screen.pixels[py][px + 1], 0) << "outline over the top row";
+  EXPECT_EQ(screen.pixels[py + 1][px + 1], 0) << "outline over the bottom row";
+}
+
+TEST_F(DialogTest, MissingDialogsAndItemsAreFatal) {
+  EXPECT_EXIT(GetDialogByNumber(123), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(LookUpDialogItem(dialog, 9, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1),
+              "");
+}
+
+}  // namespace

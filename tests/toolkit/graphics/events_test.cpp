@@ -1,0 +1,193 @@
+// Presses, command keys, Return and close requests through the event layer,
+// driven by input scripts.
+#include "toolkit/graphics/events.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/screen.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/input_steps.h"
+
+namespace {
+
+class EventsTest : public EngineTest {
+ protected:
+  void Play(const std::vector<ScriptStep>& steps) {
+    ResetDisplay();
+    PlaySteps(steps);
+    ResetEvents();
+    InitScreen();
+  }
+  void TearDown() override {
+    ResetInputScript();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(EventsTest, CommandKeysReturnAndPresses) {
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    uint16_t kind;
+    uint32_t message;
+    uint16_t modifiers;
+    int16_t h, v;
+  };
+  const Case cases[] = {
+      {"Alt+G", {ExtendedKey(5, 0x22, true)}, KeyDown, 'G', commandModifier, 0, 0},
+      {"Alt+[ gives 0", {ExtendedKey(5, 0x1A, true)}, KeyDown, '0', commandModifier, 0, 0},
+      {"Alt+1 dropped, then a press",
+       {ExtendedKey(5, 0x02, true), PressAt(9, 30, 40)},
+       MouseDown,
+       0,
+       0,
+       30,
+       40},
+      {"Alt+F1 dropped", {ExtendedKey(5, 0x3B, true), CloseWindow(9)}, QuitRequest, 0, 0, 0, 0},
+      {"plain letter dropped", {TypeKey(5, 'g'), PressAt(9, 1, 2)}, MouseDown, 0, 0, 1, 2},
+      {"arrow without Alt dropped",
+       {ExtendedKey(5, 0x22), CloseWindow(9)},
+       QuitRequest,
+       0,
+       0,
+       0,
+       0},
+      {"Return draws", {TypeKey(5, '\r')}, KeyDown, 13, 0, 0, 0},
+      {"press where it happened",
+       {MoveTo(2, 5, 5), PressAt(4, 300, 200)},
+       MouseDown,
+       0,
+       0,
+       300,
+       200},
+      {"quick click between polls",
+       {PressAt(4, 10, 20), ReleaseAt(4, 10, 20)},
+       MouseDown,
+       0,
+       0,
+       10,
+       20},
+      {"command key wins over a press",
+       {PressAt(4, 10, 20), ExtendedKey(4, 0x10, true)},
+       KeyDown,
+       'Q',
+       commandModifier,
+       0,
+       0},
+      {"close request", {CloseWindow(3)}, QuitRequest, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Play(c.steps);
+    InputEvent event{};
+    WaitForEvent(0xFFFF, event);
+    EXPECT_EQ(event.kind, c.kind) << c.label;
+    EXPECT_EQ(event.message, c.message) << c.label;
+    EXPECT_EQ(event.modifiers, c.modifiers) << c.label;
+    EXPECT_EQ(event.pressH, c.h) << c.label;
+    EXPECT_EQ(event.pressV, c.v) << c.label;
+    EXPECT_EQ(event.timeStamp, 0) << c.label;
+  }
+}
+
+TEST_F(EventsTest, AHeldButtonIsNotReportedTwice) {
+  Play({PressAt(1, 50, 60), ReleaseAt(20, 50, 60), PressAt(30, 70, 80)});
+  // The first press is taken by someone else (a drawing, say) and still held.
+  int16_t x = 0, y = 0;
+  EXPECT_EQ(ReadMouse(x, y), 1);
+  InputEvent event{};
+  WaitForEvent(0xFFFF, event);
+  EXPECT_EQ(event.kind, MouseDown);
+  EXPECT_EQ(event.pressH, 70);
+  EXPECT_EQ(event.pressV, 80);
+}
+
+TEST_F(EventsTest, ALatchedPressCountsOnceAndDrainForgetsIt) {
+  Play({PressAt(1, 5, 6), ReleaseAt(1, 5, 6), CloseWindow(50)});
+  int16_t x = 0, y = 0;
+  EXPECT_EQ(ReadMouse(x, y), 1) << "the quick click is seen";
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(ReadMouse(x, y), 0) << "and only once";
+
+  Play({PressAt(1, 5, 6), ReleaseAt(1, 5, 6), CloseWindow(50)});
+  display.backend->pumpEvents();
+  InputEvent event{};
+  event.kind = 77;
+  EXPECT_EQ(DrainEvents(0xFFFF, event), 0);
+  EXPECT_EQ(event.kind, 77) << "the event record is left alone";
+  WaitForEvent(0xFFFF, event);
+  EXPECT_EQ(event.kind, QuitRequest) << "the drained click does not come back";
+}
+
+TEST_F(EventsTest, MouseInLocalCoordinatesOfThePort) {
+  Play({MoveTo(1, 300, 200)});
+  WindowHead window{};
+  SetRectangle(window.bounds, 100, 50, 400, 300);
+  SetCurrentPort(&window);
+  Point point{};
+  GetMouseLocal(point);
+  EXPECT_EQ(point.v, 150);
+  EXPECT_EQ(point.h, 200);
+}
+
+TEST_F(EventsTest, KeyboardCodesAndTheSpaceTest) {
+  Play({TypeKey(1, 'a'), ExtendedKey(1, kScanDelete), TypeKey(1, ' ')});
+  display.backend->pumpEvents();
+  ASSERT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKeyCode(), 'a');
+  EXPECT_EQ(ReadKeyCode(), 0);
+  EXPECT_TRUE(KeyWaiting()) << "the second code of an extended key";
+  EXPECT_EQ(ReadKeyCode(), kScanDelete);
+  char key = 0;
+  ReadKeyIfAny(key);
+  EXPECT_TRUE(TestKeyCode(key, 54));
+  EXPECT_FALSE(TestKeyCode(key, 53));
+  EXPECT_FALSE(TestKeyCode('x', 54));
+  key = 'q';
+  ReadKeyIfAny(key);
+  EXPECT_EQ(key, 'q') << "nothing waiting leaves the key alone";
+}
+
+TEST_F(EventsTest, PointerShowsWhenEveryHideIsMatched) {
+  ResetEvents();
+  HideMouseCursor();
+  HideMouseCursor();
+  ShowMouseCursor();
+  EXPECT_FALSE(display.pointerWanted);
+  ShowMouseCursor();
+  EXPECT_TRUE(display.pointerWanted);
+  ShowMouseCursor();  // beyond the hides: no effect
+  HideMouseCursor();
+  EXPECT_FALSE(display.pointerWanted);
+}
+
+TEST_F(EventsTest, WaitingWithoutAScriptOrAUserEndsTheSession) {
+  ResetDisplay();
+  UseDisplayBackend(&headlessBackend);
+  InitScreen();
+  InputEvent event{};
+  WaitForEvent(0xFFFF, event);
+  EXPECT_EQ(event.kind, QuitRequest);
+}
+
+TEST_F(EventsTest, AnExhaustedScriptFailsInsteadOfHanging) {
+  Play({PressAt(1, 10, 10), ReleaseAt(2, 10, 10)});
+  InputEvent event{};
+  WaitForEvent(0xFFFF, event);
+  EXPECT_EQ(event.kind, MouseDown);
+  EXPECT_THROW(WaitForEvent(0xFFFF, event), ScriptExhausted);
+}
+
+TEST_F(EventsTest, BusyIndicatorClearsToTheMenuBarColour) {
+  SetBusyIndicator(arrowCursor);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      bool inBox = x >= 550 && x <= 639 && y >= 5 && y <= 20;
+      ASSERT_EQ(screen.pixels[y][x], inBox ? 9 : 3) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(GetCursorRecord(4), busyCursorRecord);
+  EXPECT_EQ(GetCursorRecord(3), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Scrolling lists in a dialog: rows, the scroll bar, selection and clicks.
+#include "toolkit/lists/list_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/screen.h"
+#include "tests/support/toolkit_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/text.h"
+#include "toolkit/windows/window_manager.h"
+
+namespace {
+
+// A dialog with a list item 120 high: ten rows of 12 pixels.
+const char kResources[] =
+    "DLOG\n700|4|700|100|100|300|400|Files|\n"
+    "DITL\n700|2|\n4|170|200|190|280|OK|\n12|20|20|140|215||\n";
+
+class ListTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(kResources);
+    dialog = GetDialogByNumber(700);
+    OpenDialog(dialog);
+    NewListInItem(dialog, 2, &list);
+  }
+  void AddRows(int count) {
+    for (int i = 1; i <= count; ++i)
+      AppendListRow(("row " + std::to_string(i)).c_str(), list);
+  }
+  ListRecord& record() { return **list; }
+  Point Local(int h, int v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
+  DlogRecord* dialog = nullptr;
+  ListHandle list = nullptr;
+};
+
+TEST_F(ListTest, AListInAnItemLeavesRoomForTheScrollBar) {
+  EXPECT_EQ(record().view.left, 20);
+  EXPECT_EQ(record().view.right, 200);
+  EXPECT_EQ(record().topRow, 1);
+  EXPECT_EQ(record().bottomRow, 10);
+  EXPECT_EQ(record().thumb, -1.0f);
+  EXPECT_EQ(record().selectedRow, -1);
+  EXPECT_EQ(GetListSelection(list), -2);
+  EXPECT_EQ(listManager.lastList, list);
+}
+
+TEST_F(ListTest, RowsThatFitShowNoThumbAndArrowsDoNothing) {
+  AddRows(5);
+  EXPECT_EQ(record().thumb, -1.0f);
+  ListClick(Local(205, 25), 0, list);  // down arrow box is at the bottom; this is the up arrow
+  ListClick(Local(205, 135), 0, list);
+  EXPECT_EQ(record().topRow, 1);
+  char cell[kRowTextSize];
+  LGetCell(cell, ListCell{3, 0}, list);
+  EXPECT_STREQ(cell, "row 3");
+}
+
+TEST_F(ListTest, TheRowThatDoesNotFitTurnsTheScrollBarOn) {
+  AddRows(10);
+  EXPECT_EQ(record().thumb, -1.0f);
+  AddRows(1);
+  EXPECT_EQ(record().rowCount, 11);
+  EXPECT_EQ(record().thumb, 0.0f) << "at the top";
+}
+
+TEST_F(ListTest, ScrollingStopsAtBothEnds) {
+  AddRows(25);
+  ScrollListDown(list, 100);
+  EXPECT_EQ(record().bottomRow, 25);
+  EXPECT_EQ(record().topRow, 16);
+  EXPECT_EQ(record().thumb, 1.0f);
+  ScrollListUp(list, 100);
+  EXPECT_EQ(record().topRow, 1);
+  EXPECT_EQ(record().thumb, 0.0f);
+}
+
+TEST_F(ListTest, ClicksSelectRowsAndTheBoundaryBelongsToTheUpperRow) {
+  AddRows(25);
+  struct Case {
+    const char* label;
+    int v;
+    int selection;  // GetListSelection: row - 1
+  };
+  const Case cases[] = {
+      {"first row", 25, 0},
+      {"boundary between rows 1 and 2", 32, 0},
+      {"just below the boundary", 33, 1},
+      {"last visible row", 139, 9},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ListClick(Local(60, c.v), 0, list)) << c.label;
+    EXPECT_EQ(GetListSelection(list), c.selection) << c.label;
+  }
+  EXPECT_FALSE(ListClick(Local(10, 60), 0, list)) << "left of the list";
+}
+
+TEST_F(ListTest, APageIsSevenOfTenRowsAndSelectionComesBackInverted) {
+  AddRows(30);
+  SelectListRow(0, list);  // 0 means the first row
+  EXPECT_EQ(GetListSelection(list), 0);
+  // The track below the thumb pages down by bottom - top - 2 rows.
+  EXPECT_FALSE(ListClick(Local(205, 100), 0, list));
+  EXPECT_EQ(record().topRow, 8);
+  // Back up by single rows: the first row is visible and inverted again.
+  for (int i = 0; i < 7; ++i)
+    ListClick(Local(205, 22), 0, list);
+  EXPECT_EQ(record().topRow, 1);
+  ASSERT_NE(record().savedPixels, nullptr);
+  int x = dialog->bounds.left + 60, y = dialog->bounds.top + 20 + 6;
+  EXPECT_NE(screen.pixels[y][x], 11) << "the selected row is shown inverted";
+}
+
+TEST_F(ListTest, APositionBelowAShortListCanBeSelected) {
+  AddRows(3);
+  EXPECT_TRUE(ListClick(Local(60, 100), 0, list));
+  EXPECT_EQ(GetListSelection(list), 6);
+}
+
+TEST_F(ListTest, RowsCanBeDeletedAndMissingRowsAreReported) {
+  AddRows(4);
+  LDelRow(2, list);
+  EXPECT_EQ(record().rowCount, 3);
+  char cell[kRowTextSize];
+  LGetCell(cell, ListCell{2, 0}, list);
+  EXPECT_STREQ(cell, "row 3");
+  ::testing::internal::CaptureStdout();
+  LGetCell(cell, ListCell{9, 0}, list);
+  LSetCell("x", ListCell{9, 0}, list);
+  std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Can't find row in the list handle - LGetCell"), std::string::npos);
+  EXPECT_NE(said.find("Can't find row in the list handle - LSetCell"), std::string::npos);
+  EXPECT_EXIT(LDelRow(9, list), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ListTest, DisposingEmptiesTheSlot) {
+  AddRows(12);
+  ListRecord** slot = list;
+  DisposeList(list);
+  EXPECT_EQ(*slot, nullptr);
+  DisposeList(nullptr);
+  ListHandle again = LNew(Rectangle{0, 0, 50, 50}, dialog);
+  EXPECT_EQ(again, slot) << "the first empty slot is reused";
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The menu bar's layout, pulling menus down and tracking them, check marks,
+// enabled states and command keys.
+#include "toolkit/menus/menu_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/toolkit_fixture.h"
+
+namespace {
+
+const char kResources[] =
+    "PICT\n999|0|0|2|2|\n01\n10\n"
+    "MENU\n400|2|Apple|\n About|A|\n Help|H|\n"
+    "MENU\n401|5|File|\n Open...|O|\n Quit|Q|\n Again|O|\n Lower|q|\n Help too|H|\n"
+    "MBAR\n2|400|401|\n";
+
+class MenuTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(kResources);
+    PaintMenuBar();
+  }
+  // The middle row of item i (from 0) of the File menu.
+  static int ItemRow(int i) { return 20 + i * 14 + 6; }
+};
+
+TEST_F(MenuTest, BarLaysTitlesOutByTheTextFont) {
+  Menu* apple = FindMenuByID(400);
+  Menu* file = FindMenuByID(401);
+  EXPECT_EQ(apple->titleRect.left, 0);
+  EXPECT_EQ(apple->titleRect.right, 45);
+  EXPECT_EQ(file->titleRect.left, 45);
+  EXPECT_EQ(file->titleRect.right, 84);
+  EXPECT_EQ(file->pullDown.left, 49);
+  // Picture 999 stands at (8, 1)-(26, 19), outlined in black; no title text.
+  EXPECT_EQ(screen.pixels[1][8], 0);
+  EXPECT_EQ(screen.pixels[19][26], 0);
+  EXPECT_EQ(screen.pixels[10][30], 9) << "menu bar colour right of the picture";
+  EXPECT_EQ(CountColor(27, 0, 44, 20, 0), 0) << "no text after the picture";
+  EXPECT_GT(CountColor(49, 4, 84, 19, 0), 10) << "the File title";
+}
+
+TEST_F(MenuTest, APressRightOfTheTitlesChoosesNothingAndDrawsNothing) {
+  uint32_t before = screen.changeCount;
+  Play({PressAt(0, 300, 10), ReleaseAt(5, 300, 10)});
+  EXPECT_EQ(TrackMenuBar(300, 10), 0u);
+  EXPECT_EQ(screen.changeCount, before);
+}
+
+TEST_F(MenuTest, TrackingChoosesWhereTheButtonComesUp) {
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    MenuChoice expected;
+  };
+  const Case cases[] = {
+      {"second item",
+       {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(1)), ReleaseAt(9, 60, ItemRow(1))},
+       MakeMenuChoice(401, 2)},
+      {"sideways out keeps the item",
+       {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(0)), MoveTo(9, 400, ItemRow(3)),
+        ReleaseAt(12, 400, ItemRow(3))},
+       MakeMenuChoice(401, 1)},
+      {"below the last item",
+       {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(1)), MoveTo(7, 60, 200), ReleaseAt(9, 60, 200)},
+       0},
+      {"the gap between items",
+       {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(0)), MoveTo(7, 60, 33), ReleaseAt(9, 60, 33)},
+       0},
+      {"released on the bar", {PressAt(0, 60, 10), ReleaseAt(9, 60, 10)}, 0},
+  };
+  for (const Case& c : cases) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x)
+        screen.pixels[y][x] = static_cast<uint8_t>(x % 7);
+    }
+    PaintMenuBar();
+    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    Play(c.steps);
+    EXPECT_EQ(TrackMenuBar(60, 10), c.expected) << c.label;
+    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    EXPECT_EQ(after, before) << c.label << ": the screen under the menu comes back";
+  }
+}
+
+TEST_F(MenuTest, DisabledItemsAreGreyAndNeverChosenByTracking) {
+  Menu* file = FindMenuByID(401);
+  DisableMenuEntry(file, 2);
+  Play({PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(1)), ReleaseAt(9, 60, ItemRow(1))});
+  EXPECT_EQ(TrackMenuBar(60, 10), 0u);
+  // Command keys do not look at the enabled flag.
+  EXPECT_EQ(FindCommandKey('Q'), MakeMenuChoice(401, 2));
+  EnableMenuEntry(file, 2);
+  EXPECT_TRUE(FindMenuItem(file, 2)->enabled);
+}
+
+TEST_F(MenuTest, CommandKeys) {
+  struct Case {
+    char key;
+    MenuChoice expected;
+  };
+  const Case cases[] = {
+      {'O', MakeMenuChoice(401, 3)},  // two in one menu: the later
+      {'H', MakeMenuChoice(400, 2)},  // two menus: the earlier
+      {'q', MakeMenuChoice(401, 4)},  // case matters
+      {'Q', MakeMenuChoice(401, 2)}, {'Z', 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindCommandKey(c.key), c.expected) << c.key;
+}
+
+TEST_F(MenuTest, CheckMarksAndItemTexts) {
+  Menu* file = FindMenuByID(401);
+  SetMenuItemCheck(file, 1, true);
+  EXPECT_TRUE(FindMenuItem(file, 1)->checked);
+  char itemText[kMenuTextSize];
+  CopyMenuItemText(file, 5, itemText);
+  EXPECT_STREQ(itemText, "Help too");
+  EXPECT_EQ(FindMenuItem(file, 0), FindMenuItem(file, 1)) << "numbers below 1 give the first";
+  EXPECT_EXIT(FindMenuItem(file, 6), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(LowWord(MakeMenuChoice(407, 3)), 407);
+  EXPECT_EQ(HighWord(MakeMenuChoice(407, 3)), 3);
+}
+
+}  // namespace

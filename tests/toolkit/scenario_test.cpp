@@ -1,0 +1,120 @@
+// A user's session with the toolkit and the real resource file: a menu is
+// pulled down and an item chosen, a number dialog runs and its field is
+// typed into, a file list is scrolled and a row picked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/input_steps.h"
+#include "tests/support/toolkit_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/lists/list_manager.h"
+#include "toolkit/menus/menu_manager.h"
+#include "toolkit/windows/window_manager.h"
+
+namespace {
+
+class ScenarioTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    std::ifstream file(TARVO_SOURCE_DIR "/data/XResource", std::ios::binary);
+    std::stringstream whole;
+    whole << file.rdbuf();
+    LoadResources(whole.str());
+    PaintMenuBar();
+    PresentWindow(FindWindowByID(601));
+  }
+
+  struct Spot {
+    int h, v;
+  };
+  static Spot MenuTitle(int menuId) {
+    const Menu* menu = FindMenuByID(menuId);
+    return {(menu->titleRect.left + menu->titleRect.right) / 2, 10};
+  }
+  static Spot MenuItemSpot(int menuId, int item) {
+    const Menu* menu = FindMenuByID(menuId);
+    return {menu->pullDown.left + 20, menu->pullDown.top + (item - 1) * 14 + 6};
+  }
+  static Spot DialogItemSpot(DlogRecord* dialog, int item) {
+    Rectangle rect{};
+    LookUpDialogItem(dialog, item, nullptr, nullptr, &rect);
+    return {dialog->bounds.left + (rect.left + rect.right) / 2,
+            dialog->bounds.top + (rect.top + rect.bottom) / 2};
+  }
+};
+
+TEST_F(ScenarioTest, ChooseAMenuItemEnterANumberAndPickAFile) {
+  // Choose menu 404 item 1 ("Enter the divisor") with the mouse.
+  Spot title = MenuTitle(404);
+  Spot item = MenuItemSpot(404, 1);
+  Play({PressAt(10, title.h, title.v), MoveTo(20, item.h, item.v), ReleaseAt(30, item.h, item.v)});
+  InputEvent event{};
+  WaitForEvent(0xFFFF, event);
+  ASSERT_EQ(event.kind, MouseDown);
+  WindowHead* window = nullptr;
+  ASSERT_EQ(LocateWindowPart(event.pressH, event.pressV, &window), partMenuBar);
+  MenuChoice choice = TrackMenuBar(event.pressH, event.pressV);
+  EXPECT_EQ(LowWord(choice), 404);
+  EXPECT_EQ(HighWord(choice), 1);
+
+  // The number dialog: click its field, type 2.5, Return, then OK.
+  DlogRecord* number = GetDialogByNumber(606);
+  SetItemTextByNumber(number, 3, FormatReal(3.0f));
+  OpenDialog(number);
+  Spot field = DialogItemSpot(number, 3);
+  Spot ok = DialogItemSpot(number, 1);
+  std::vector<ScriptStep> typing = {PressAt(10, field.h, field.v), ReleaseAt(11, field.h, field.v)};
+  for (int i = 0; i < 8; ++i)
+    typing.push_back(TypeKey(20 + i, '\b'));
+  for (char c : std::string("2.5\r"))
+    typing.push_back(TypeKey(40, c));
+  typing.push_back(PressAt(60, ok.h, ok.v));
+  typing.push_back(ReleaseAt(61, ok.h, ok.v));
+  Play(typing);
+  int16_t hit = 0;
+  RunModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 3);
+  RunModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 1);
+  float divisor = 0;
+  GetItemReal(number, 3, &divisor, 0.0f, 10000.0f);
+  EXPECT_EQ(divisor, 2.5f);
+  DismissWindow(number);
+
+  // The open-file dialog: a list of 30 names, scrolled down one row, then
+  // the second visible row picked.
+  DlogRecord* open = GetDialogByNumber(998);
+  OpenDialog(open);
+  ListHandle list = nullptr;
+  NewListInItem(open, 3, &list);
+  for (int i = 1; i <= 30; ++i)
+    AppendListRow(("file" + std::to_string(i) + ".ls").c_str(), list);
+  const ListRecord& rows = **list;
+  ASSERT_GT(rows.thumb, -1.0f) << "more names than fit: the scroll bar is on";
+  Spot down = {open->bounds.left + rows.view.right + 7, open->bounds.top + rows.view.bottom - 7};
+  Spot second = {open->bounds.left + rows.view.left + 30, open->bounds.top + rows.view.top + 18};
+  Play({PressAt(10, down.h, down.v), ReleaseAt(11, down.h, down.v), PressAt(20, second.h, second.v),
+        ReleaseAt(21, second.h, second.v)});
+  for (int press = 0; press < 2; ++press) {
+    RunModalDialog(nullptr, &hit);
+    ASSERT_EQ(hit, 3) << "the list item";
+    SetCurrentPort(open);
+    Point local{};
+    GetMouseLocal(local);
+    ListClick(local, 0, list);
+  }
+  EXPECT_EQ(rows.topRow, 2);
+  EXPECT_EQ(GetListSelection(list), 2) << "row 3, the second one shown";
+  char picked[kRowTextSize];
+  LGetCell(picked, ListCell{static_cast<int16_t>(GetListSelection(list) + 1), 0}, list);
+  EXPECT_STREQ(picked, "file3.ls");
+  DisposeList(list);
+  DismissWindow(open);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Presenting and dismissing windows, saved backgrounds, update events, hit
+// testing and sizing.
+#include "toolkit/windows/window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "tests/support/toolkit_fixture.h"
+#include "toolkit/dialogs/dialog_manager.h"
+
+namespace {
+
+// Two windows that overlap, a wide one, a dialog with two items.
+const char kResources[] =
+    "WIND\n601|100|100|200|300|Ten chars!|\n"
+    "WIND\n602|150|200|300|400|Second|\n"
+    "WIND\n603|200|10|460|310|Wide|\n"
+    "WIND\n604|200|10|460|284|Narrow|\n"
+    "DLOG\n700|4|700|250|350|350|550|Dialog|\n"
+    "DITL\n700|2|\n4|10|10|30|80|OK|\n1|40|10|60|150|Text|\n";
+
+class WindowManagerTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(kResources);
+  }
+  WindowHead* Win(int number) { return FindWindowByID(number); }
+};
+
+TEST_F(WindowManagerTest, PresentDrawsFrameAndTitleAndDismissPutsTheScreenBack) {
+  WindowHead* w = Win(601);
+  PresentWindow(w);
+  EXPECT_TRUE(w->visible);
+  EXPECT_EQ(windowManager.frontWindow, w);
+  // Content colour 11 inside, outline 0, title bar colour 8 above.
+  EXPECT_EQ(screen.pixels[150][200], 11);
+  EXPECT_EQ(screen.pixels[100][150], 0);
+  EXPECT_EQ(screen.pixels[150][100], 0);
+  EXPECT_EQ(screen.pixels[92][102], 8);
+  EXPECT_EQ(screen.pixels[85][150], 0) << "the title bar's top edge";
+  DismissWindow(w);
+  EXPECT_FALSE(w->visible);
+  EXPECT_EQ(CountColor(0, 0, 639, 479, 3), 640 * 480) << "the desktop is back";
+  EXPECT_TRUE(recordedUpdates.empty());
+}
+
+TEST_F(WindowManagerTest, TitleIsCentredByTheTextFontMetrics) {
+  WindowHead* w = Win(601);
+  PresentWindow(w);
+  // 10 characters between left 100 and right 300 start at 200 - 5 x 6 = 170:
+  // nothing of the title lies left of x 170.
+  int leftmostInk = 640;
+  for (int y = 86; y < 100; ++y) {
+    for (int x = 101; x < 300; ++x) {
+      if (screen.pixels[y][x] == 0) leftmostInk = std::min(leftmostInk, x);
+    }
+  }
+  EXPECT_GE(leftmostInk, 170);
+  EXPECT_LE(leftmostInk, 172);
+}
+
+TEST_F(WindowManagerTest, LargeWindowsAreSavedInTwoHalves) {
+  // 300 wide and 260 high with the title bar: two halves; 274 wide: one image.
+  PresentWindow(Win(603));
+  EXPECT_EQ(windowManager.savedSingle, nullptr);
+  ASSERT_NE(windowManager.savedLeftHalf, nullptr);
+  ASSERT_NE(windowManager.savedRightHalf, nullptr);
+  DismissWindow(Win(603));
+  EXPECT_EQ(CountColor(0, 0, 639, 479, 3), 640 * 480);
+  PresentWindow(Win(604));
+  EXPECT_NE(windowManager.savedSingle, nullptr);
+  EXPECT_EQ(windowManager.savedLeftHalf, nullptr);
+  DismissWindow(Win(604));
+  EXPECT_EQ(CountColor(0, 0, 639, 479, 3), 640 * 480);
+}
+
+TEST_F(WindowManagerTest, WithoutItsBackgroundTheWindowsBehindRedrawThroughUpdates) {
+  WindowHead* first = Win(601);
+  WindowHead* second = Win(602);
+  DlogRecord* dialog = FindDialog(700);
+  PresentWindow(first);
+  PresentWindow(dialog);
+  DrawDialogItems(dialog);
+  PresentWindow(second);  // the saved background is now the second window's
+  recordedUpdates.clear();
+  DismissWindow(dialog);  // nothing saved for it: redraw behind
+  EXPECT_NE(windowManager.savedSingle, nullptr) << "the second window's background is kept";
+  // Windows first, in list order, then the previous front window.
+  ASSERT_EQ(recordedUpdates.size(), 2u);
+  EXPECT_EQ(recordedUpdates[0].kind, Update);
+  EXPECT_EQ(recordedUpdates[0].windowNumber, 601);
+  EXPECT_EQ(recordedUpdates[1].windowNumber, 602);
+}
+
+TEST_F(WindowManagerTest, DismissingAHiddenWindowChangesNothing) {
+  PresentWindow(Win(601));
+  WindowHead* front = windowManager.frontWindow;
+  DismissWindow(Win(602));
+  EXPECT_EQ(windowManager.frontWindow, front);
+  EXPECT_TRUE(recordedUpdates.empty());
+}
+
+TEST_F(WindowManagerTest, FrontHistoryGoesBackOneStep) {
+  PresentWindow(Win(601));
+  PresentWindow(Win(602));
+  PresentWindow(Win(604));
+  DismissWindow(Win(604));
+  EXPECT_EQ(windowManager.frontWindow, Win(602));
+  DismissWindow(Win(602));
+  EXPECT_EQ(windowManager.frontWindow, Win(602)) << "the history does not go further back";
+}
+
+TEST_F(WindowManagerTest, LocatesMenuBarContentAndNothing) {
+  PresentWindow(Win(601));
+  PresentWindow(Win(602));
+  DlogRecord* dialog = FindDialog(700);
+  PresentWindow(dialog);
+  DrawDialogItems(dialog);
+  struct Case {
+    const char* label;
+    int h, v;
+    int part;
+    int window;  // number, 0 for none
+  };
+  const Case cases[] = {
+      {"row 19 is the bar, even over a window", 150, 19, partMenuBar, 0},
+      {"row 20 is tested against windows", 5, 20, partNone, 0},
+      {"inside the first window", 150, 120, partContent, 601},
+      {"overlap: the earlier window wins", 250, 180, partContent, 601},
+      {"only the second window", 350, 250, partContent, 602},
+      {"title bar", 150, 95, partNone, 0},
+      {"dialog item", 365, 265, partContent, 700},
+      {"dialog background over a window's content", 355, 285, partContent, 602},
+      {"dialog background elsewhere", 520, 340, partNone, 0},
+      {"right edge counts", 300, 150, partContent, 601},
+  };
+  for (const Case& c : cases) {
+    WindowHead* found = nullptr;
+    EXPECT_EQ(LocateWindowPart(c.h, c.v, &found), c.part) << c.label;
+    EXPECT_EQ(found != nullptr ? found->number : 0, c.window) << c.label;
+  }
+}
+
+TEST_F(WindowManagerTest, ResizeLeavesTheUncoveredAreaInTheWindowColour) {
+  WindowHead* w = Win(602);
+  PresentWindow(w);
+  ResizeWindow(w, 100, 50);
+  EXPECT_EQ(w->bounds.right, 300);
+  EXPECT_EQ(w->bounds.bottom, 200);
+  EXPECT_EQ(screen.pixels[280][380], 11) << "old area, no longer covered";
+  EXPECT_EQ(screen.pixels[200][250], 0) << "new bottom edge";
+  MoveWindowTo(w, 20, 30);
+  EXPECT_EQ(w->bounds.left, 20);
+  EXPECT_EQ(w->bounds.top, 30);
+  EXPECT_EQ(w->bounds.right, 120);
+  EXPECT_EQ(w->bounds.bottom, 80);
+}
+
+TEST_F(WindowManagerTest, NoWindowsAtAllIsFatal) {
+  ResetResources();
+  EXPECT_EXIT(FindWindowByID(601), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

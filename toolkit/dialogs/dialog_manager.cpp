@@ -1,0 +1,482 @@
+// Sections: state and lookups, drawing items, pictures, item texts, hit
+// testing, the modal loop.
+#include "toolkit/dialogs/dialog_manager.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bounded_text.h"
+#include "platform/display.h"
+#include "platform/fatal.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/graphics/text.h"
+#include "toolkit/windows/window_manager.h"
+
+DialogManagerState dialogManager;
+
+namespace {
+
+constexpr int kDialogColor = 11;
+
+// Screen corners of an item.
+struct ItemBox {
+  int x1, y1, x2, y2;
+};
+
+ItemBox BoxOf(const DlogRecord& dialog, const DialogItem& item) {
+  return ItemBox{dialog.bounds.left + item.rect.left, dialog.bounds.top + item.rect.top,
+                 dialog.bounds.left + item.rect.right, dialog.bounds.top + item.rect.bottom};
+}
+
+void Fill(int color, int x1, int y1, int x2, int y2) {
+  SelectColor(color);
+  DrawRectangle(kShapeFilled, x1, y1, x2, y2);
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  MovePen(x1, y1);
+  DrawLineTo(x2, y2);
+}
+
+// The item's text word-wrapped into rect (relative to the dialog) in colour 0.
+void TextIn(const DlogRecord& dialog, DialogItem& item, const Rectangle& rect) {
+  char shown[kItemTextSize];
+  CopyText(shown, item.text);
+  DrawTextBox(shown, rect, dialog.bounds, 0);
+}
+
+Rectangle Inset(const Rectangle& rect, int top, int left) {
+  Rectangle inset = rect;
+  inset.top = static_cast<int16_t>(inset.top + top);
+  inset.left = static_cast<int16_t>(inset.left + left);
+  return inset;
+}
+
+void SetCurrentDialogHook(WindowHead* dialog) {
+  dialogManager.currentDialog = dialog;
+}
+
+bool LocateHook(InputEvent& event, DlogRecord** dialog, int16_t* item) {
+  return LocateDialogItem(event, dialog, item);
+}
+
+// Edits an edit field in place, as the modal loop and a press on the field do.
+void EditItem(DlogRecord& dialog, DialogItem& item) {
+  HideMouseCursor();
+  EditTextInBox(item.text, kItemTextSize, Inset(item.rect, 2, 2), dialog.bounds);
+  ShowMouseCursor();
+}
+
+}  // namespace
+
+// ---- state and lookups -------------------------------------------------------
+
+void ResetDialogManager() {
+  dialogManager = DialogManagerState{};
+  windowManager.redrawDialogItems = RedrawDialogItems;
+  windowManager.setCurrentDialog = SetCurrentDialogHook;
+  windowManager.locateDialogItem = LocateHook;
+}
+
+void InitDialogManager() {
+  dialogManager.getFileDialog = GetDialogByNumber(998);
+  dialogManager.putFileDialog = GetDialogByNumber(999);
+  dialogManager.colourDialog = GetDialogByNumber(997);
+}
+
+DlogRecord* FindDialog(int number) {
+  if (resources.headDialog == nullptr) EndWithMessage("Error: headDialog is null", 1);
+  for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+    if (d->number == number) return d;
+  }
+  return nullptr;
+}
+
+DlogRecord* AsDialog(WindowHead* window) {
+  for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+    if (d == window) return d;
+  }
+  return nullptr;
+}
+
+void ReleaseDialog(DlogRecord*) {
+  if (GetVideoMode() != port.startVideoMode) SetVideoMode(kVideoModeRestore);
+}
+
+ItemList* FindItemList(const DlogRecord& dialog) {
+  for (ItemList* list = resources.headDITL; list != nullptr; list = list->next) {
+    if (list->id == dialog.itemListId) return list;
+  }
+  return nullptr;
+}
+
+void LookUpDialogItem(DlogRecord* dialog, int number, int16_t* kind, DialogItem** item,
+                      Rectangle* rect) {
+  if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
+  ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
+  if (number < 1) number = 1;
+  if (list == nullptr || list->count < number) {
+    EndWithMessage("Error: cannot find DITL or not enough items", 1);
+  }
+  DialogItem* found = list->items;
+  for (int i = 1; i < number && found != nullptr; ++i)
+    found = found->next;
+  if (found == nullptr) EndWithMessage("Error: cannot find DITL or not enough items", 1);
+  if (kind != nullptr) *kind = found->kind;
+  if (item != nullptr) *item = found;
+  if (rect != nullptr) *rect = found->rect;
+}
+
+// ---- drawing items -----------------------------------------------------------
+
+namespace {
+
+ItemList* ItemListForDrawing(const DlogRecord& dialog) {
+  if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
+  ItemList* list = FindItemList(dialog);
+  if (list == nullptr) EndWithMessage("Error: cannot find DITL", 1);
+  return list;
+}
+
+}  // namespace
+
+void DrawDialogItems(DlogRecord* dialog) {
+  if (dialog == nullptr) return;
+  dialogManager.currentDialog = dialog;
+  ItemList* list = ItemListForDrawing(*dialog);
+  SelectColor(0);
+  HideMouseCursor();
+  DialogItem* item = list->items;
+  for (int i = 0; i < list->count && item != nullptr; ++i, item = item->next) {
+    DrawDialogItem(*dialog, *item);
+  }
+  ShowMouseCursor();
+  dialog->visible = 1;
+}
+
+void RedrawDialogItems(DlogRecord* dialog, const Rectangle& area) {
+  if (dialog == nullptr) return;
+  dialogManager.currentDialog = dialog;
+  ItemList* list = ItemListForDrawing(*dialog);
+  SelectColor(0);
+  HideMouseCursor();
+  DialogItem* item = list->items;
+  for (int i = 0; i < list->count && item != nullptr; ++i, item = item->next) {
+    int left = dialog->bounds.left + item->rect.left;
+    int right = dialog->bounds.left + item->rect.right;
+    if (left <= area.right && right >= area.left) DrawDialogItem(*dialog, *item);
+  }
+  ShowMouseCursor();
+  dialog->visible = 1;
+}
+
+void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
+  ItemBox b = BoxOf(dialog, item);
+  switch (item.kind) {
+    case kShadedText:
+      Fill(3, b.x1, b.y1, b.x2, b.y2);
+      TextIn(dialog, item, item.rect);
+      break;
+    case kPlainText:
+      TextIn(dialog, item, item.rect);
+      break;
+    case kEditField:
+    case kFramedText:
+      Fill(15, b.x1, b.y1, b.x2, b.y2);
+      SelectColor(0);
+      DrawRectangle(kShapeOutline, b.x1, b.y1, b.x2, b.y2);
+      TextIn(dialog, item, Inset(item.rect, 2, 2));
+      break;
+    case kPushButton:
+    case kPushButton + 1: {
+      HideMouseCursor();
+      Fill(9, b.x1, b.y1, b.x2, b.y2);
+      SelectColor(15);
+      Line(b.x1 + 1, b.y2 - 1, b.x1 + 1, b.y1 + 1);
+      DrawLineTo(b.x2 - 1, b.y1 + 1);
+      SelectColor(0);
+      Line(b.x1 + 1, b.y2 - 1, b.x2 - 1, b.y2 - 1);
+      DrawLineTo(b.x2 - 1, b.y1 + 1);
+      int n = static_cast<int>(std::strlen(item.text));
+      Rectangle label = item.rect;
+      label.top = static_cast<int16_t>(item.rect.top + (item.rect.bottom - item.rect.top) / 2 -
+                                       text.lineHeight / 2);
+      label.left = static_cast<int16_t>((item.rect.left + item.rect.right) / 2 -
+                                        ((n + 1) / 2) * text.charWidth);
+      TextIn(dialog, item, label);
+      ShowMouseCursor();
+      break;
+    }
+    case kCheckBox:
+    case kCheckBox + 1:
+      HideMouseCursor();
+      Fill(9, b.x1, b.y1, b.x1 + 10, b.y1 + 10);
+      SelectColor(15);
+      Line(b.x1 + 1, b.y1 + 9, b.x1 + 1, b.y1 + 1);
+      DrawLineTo(b.x1 + 9, b.y1 + 1);
+      SelectColor(0);
+      Line(b.x1 + 1, b.y1 + 9, b.x1 + 9, b.y1 + 9);
+      DrawLineTo(b.x1 + 9, b.y1 + 1);
+      if (item.value != 0) {
+        Line(b.x1 + 2, b.y1 + 2, b.x1 + 8, b.y1 + 8);
+        Line(b.x1 + 2, b.y1 + 8, b.x1 + 8, b.y1 + 2);
+      }
+      TextIn(dialog, item, Inset(item.rect, 0, 15));
+      ShowMouseCursor();
+      break;
+    case kRadioButton:
+    case kRadioButton + 1:
+      HideMouseCursor();
+      SelectColor(0);
+      DrawEllipse(kShapeFilled, b.x1 + 2, b.y1 + 2, b.x1 + 12, b.y1 + 12);
+      SelectColor(9);
+      DrawEllipse(kShapeFilled, b.x1 + 1, b.y1 + 1, b.x1 + 11, b.y1 + 11);
+      SelectColor(15);
+      DrawEllipse(kShapeOutline, b.x1 + 2, b.y1 + 2, b.x1 + 11, b.y1 + 11);
+      SelectColor(0);
+      DrawEllipse(kShapeOutline, b.x1 + 1, b.y1 + 1, b.x1 + 11, b.y1 + 11);
+      if (item.value != 0) DrawEllipse(kShapeFilled, b.x1 + 3, b.y1 + 3, b.x1 + 9, b.y1 + 9);
+      TextIn(dialog, item, Inset(item.rect, 0, 15));
+      ShowMouseCursor();
+      break;
+    case kPictureItem:
+    case kPictureItem + 1:
+      DrawPictureScreen(std::atoi(item.text), b.x1, b.y1, b.x2, b.y2);
+      break;
+    default:
+      break;
+  }
+}
+
+void EraseDialogItem(const DlogRecord& dialog, const DialogItem& item) {
+  if (item.kind < 0 || item.kind > kPictureItem + 1) return;
+  ItemBox b = BoxOf(dialog, item);
+  Fill(kDialogColor, b.x1, b.y1, b.x2, b.y2);
+  SelectColor(0);
+}
+
+namespace {
+
+DialogItem* ItemNumber(DlogRecord* dialog, int number, const char* missingListMessage) {
+  ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
+  if (list == nullptr) EndWithMessage(missingListMessage, 1);
+  DialogItem* item = list->items;
+  for (int i = 1; i < number && item != nullptr; ++i)
+    item = item->next;
+  return number >= 1 && number <= list->count ? item : nullptr;
+}
+
+}  // namespace
+
+void HideDItem(DlogRecord* dialog, int number) {
+  DialogItem* item = ItemNumber(dialog, number, "Error: cannot find DITL-  HideDItem");
+  if (item == nullptr) return;
+  HideMouseCursor();
+  EraseDialogItem(*dialog, *item);
+  ShowMouseCursor();
+}
+
+void ShowDItem(DlogRecord* dialog, int number) {
+  DialogItem* item = ItemNumber(dialog, number, "Error: cannot find DITL-  ShowDItem");
+  if (item == nullptr) return;
+  HideMouseCursor();
+  DrawDialogItem(*dialog, *item);
+  ShowMouseCursor();
+}
+
+// ---- pictures ----------------------------------------------------------------
+
+namespace {
+
+// Each cell character sets the colour; others keep the previous one.
+void SetCellColor(char cell) {
+  switch (cell) {
+    case '0':
+      SelectColor(0);
+      break;
+    case '1':
+      SelectColor(4);
+      break;
+    case '2':
+      SelectColor(2);
+      break;
+    case '3':
+      SelectColor(1);
+      break;
+    case '4':
+      SelectColor(8);
+      break;
+    case '5':
+      SelectColor(9);
+      break;
+    case '9':
+      SelectColor(15);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DrawPictureScreen(int number, int x1, int y1, int x2, int y2) {
+  const Picture* picture = nullptr;
+  for (const Picture* p = resources.headPicture; p != nullptr; p = p->next) {
+    if (p->number == number) {
+      picture = p;
+      break;
+    }
+  }
+  if (picture == nullptr) return;
+  int height = std::min<int>(picture->frame.bottom, kPictureSide);
+  int width = std::min<int>(picture->frame.right, kPictureSide);
+  if (height <= 0 || width <= 0) return;
+  auto cell = [&](int row, int column) { return picture->grid[column * kPictureSide + row]; };
+  if (x2 - x1 + 1 == width || y2 - y1 + 1 == height) {
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        SetCellColor(cell(i, j));
+        DrawRectangle(kShapeFilled, x1 + j, y1 + i, x1 + j, y1 + i);
+      }
+    }
+  } else {
+    int columns = width - picture->frame.left;
+    int rows = height - picture->frame.top;
+    if (columns <= 0 || rows <= 0) return;
+    float xs = static_cast<float>(x2 - x1) / static_cast<float>(columns);
+    float ys = static_cast<float>(y2 - y1) / static_cast<float>(rows);
+    auto cornerX = [&](int j) { return x1 + static_cast<int>(static_cast<float>(j) * xs); };
+    auto cornerY = [&](int i) { return y1 + static_cast<int>(static_cast<float>(i) * ys); };
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        SetCellColor(cell(i, j));
+        DrawRectangle(kShapeFilled, cornerX(j), cornerY(i), cornerX(j + 1), cornerY(i + 1));
+      }
+    }
+  }
+  SelectColor(0);
+  DrawRectangle(kShapeOutline, x1, y1, x2, y2);
+}
+
+// ---- item texts --------------------------------------------------------------
+
+void GetItemText(const DialogItem& item, char* destination, size_t size) {
+  CopyBoundedText(destination, size, item.text);
+}
+
+DlogRecord* VisibleDialogShowing(const DialogItem& item) {
+  for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+    if (!d->visible) continue;
+    ItemList* list = FindItemList(*d);
+    if (list == nullptr) continue;
+    DialogItem* candidate = list->items;
+    for (int i = 0; i < list->count && candidate != nullptr; ++i, candidate = candidate->next) {
+      if (candidate == &item) return d;
+    }
+  }
+  return nullptr;
+}
+
+void SetItemText(DialogItem& item, const char* newText) {
+  CopyText(item.text, newText);
+  DlogRecord* dialog = VisibleDialogShowing(item);
+  if (dialog == nullptr) return;
+  int background = item.kind == kEditField ? 15 : (item.kind == kShadedText ? 3 : kDialogColor);
+  ItemBox b = BoxOf(*dialog, item);
+  HideMouseCursor();
+  Fill(background, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+  ShowMouseCursor();
+  TextIn(*dialog, item, Inset(item.rect, 2, 2));
+}
+
+// ---- hit testing -------------------------------------------------------------
+
+bool LocateDialogItem(InputEvent& event, DlogRecord** dialogOut, int16_t* itemOut) {
+  DlogRecord* dialog = nullptr;
+  for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
+    const Rectangle& r = d->bounds;
+    if (d->visible && r.left <= event.pressH && event.pressH <= r.right && r.top <= event.pressV &&
+        event.pressV <= r.bottom) {
+      dialog = d;
+      break;
+    }
+  }
+  if (dialog == nullptr) return false;
+  if (dialogOut != nullptr) *dialogOut = dialog;
+  ItemList* list = FindItemList(*dialog);
+  if (list == nullptr) return false;
+  DialogItem* item = list->items;
+  for (int number = 1; number <= list->count && item != nullptr; ++number, item = item->next) {
+    ItemBox b = BoxOf(*dialog, *item);
+    if (b.x1 <= event.pressH && event.pressH <= b.x2 && b.y1 <= event.pressV &&
+        event.pressV <= b.y2) {
+      if (itemOut != nullptr) *itemOut = static_cast<int16_t>(number);
+      if (item->kind == kEditField && event.kind == KeyDown) {
+        EditItem(*dialog, *item);
+        event.kind = kNoEvent;
+        return false;
+      }
+      // A press on an edit field of a modeless dialog (the control window)
+      // edits it in place, as a modal dialog's own loop would.
+      if (item->kind == kEditField && event.kind == MouseDown) EditItem(*dialog, *item);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- the modal loop ----------------------------------------------------------
+
+void RunModalDialog(void*, int16_t* itemOut) {
+  if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
+  DlogRecord* dialog = AsDialog(dialogManager.currentDialog);
+  ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
+  if (list == nullptr) EndWithMessage("Error: cannot find DITL", 1);
+  InputRecord& input = display.input;
+  int chosen = 0;
+  while (chosen == 0) {
+    ShowMouseCursor();
+    DiscardKeys();
+    int16_t x = 0, y = 0;
+    while (ReadMouse(x, y) != 0) {
+    }
+    bool pressed = false;
+    while (!pressed && chosen == 0) {
+      // A request to close the window answers as Escape; the request itself
+      // waits for the main loop.
+      if (input.closeRequested) {
+        chosen = 2;
+        break;
+      }
+      while (KeyWaiting() && chosen == 0) {
+        int code = ReadKeyCode();
+        if (code == 0) {
+          ReadKeyCode();  // an extended key's second code
+        } else if (code == kKeyReturn) {
+          chosen = 1;
+        } else if (code == kKeyEscape) {
+          chosen = 2;
+        }
+      }
+      if (chosen != 0) break;
+      pressed = ReadMouse(x, y) != 0;
+      if (!pressed && !input.pressLatched && !input.buttonDown) WaitForDisplayInput(250);
+    }
+    if (pressed) {
+      DialogItem* item = list->items;
+      for (int number = 1; number <= list->count && item != nullptr; ++number, item = item->next) {
+        ItemBox b = BoxOf(*dialog, *item);
+        if (b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2) {
+          chosen = number;
+          break;
+        }
+      }
+    }
+  }
+  if (itemOut != nullptr) *itemOut = static_cast<int16_t>(chosen);
+  DialogItem* examined = list->items;
+  for (int i = 1; i < chosen && examined != nullptr; ++i)
+    examined = examined->next;
+  if (examined != nullptr && examined->kind == kEditField) EditItem(*dialog, *examined);
+}

@@ -1,0 +1,71 @@
+// The dialog manager: dialogs and item lists from the resource file, the
+// drawing of every item kind, finding the item under a point, pictures, and
+// the modal loop every modal dialog runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/graphics/events.h"
+#include "toolkit/windows/resources.h"
+
+struct DialogManagerState {
+  WindowHead* currentDialog;  // the dialog the modal loop works on
+  DlogRecord* getFileDialog;  // 998
+  DlogRecord* putFileDialog;  // 999
+  DlogRecord* colourDialog;   // 997, kept but never opened
+  DlogRecord* modalDialog;    // the dialog whose modal loop runs now, or none
+};
+
+extern DialogManagerState dialogManager;
+
+// No current dialog; hands the window manager its dialog hooks.
+void ResetDialogManager();
+// Looks up dialogs 998, 999 and 997; a missing one is fatal.
+void InitDialogManager();
+
+// The first dialog with that number, or none; no dialogs at all is fatal.
+DlogRecord* FindDialog(int number);
+// The dialog record behind a window head, or none for a plain window.
+DlogRecord* AsDialog(WindowHead* window);
+// Dialogs are kept for the whole run; the first release returns the screen
+// to the video mode found at start.
+void ReleaseDialog(DlogRecord* dialog);
+// The item list of a dialog, or none.
+ItemList* FindItemList(const DlogRecord& dialog);
+// Kind, record and rectangle of item number (from 1; 0 or less is 1); fatal
+// when the dialog has no such item.
+void LookUpDialogItem(DlogRecord* dialog, int number, int16_t* kind, DialogItem** item,
+                      Rectangle* rect);
+
+// Makes the dialog current and draws all its items.
+void DrawDialogItems(DlogRecord* dialog);
+// Redraws the items whose columns overlap area (screen coordinates).
+void RedrawDialogItems(DlogRecord* dialog, const Rectangle& area);
+// Draws one item as its kind shows.
+void DrawDialogItem(const DlogRecord& dialog, DialogItem& item);
+// Fills an item's rectangle with the dialog colour.
+void EraseDialogItem(const DlogRecord& dialog, const DialogItem& item);
+// Erases or draws item number; a number beyond the list does nothing.
+void HideDItem(DlogRecord* dialog, int number);
+void ShowDItem(DlogRecord* dialog, int number);
+
+// Copies an item's text into destination (of size bytes).
+void GetItemText(const DialogItem& item, char* destination, size_t size);
+// Replaces an item's text and repaints it if a visible dialog shows it.
+void SetItemText(DialogItem& item, const char* newText);
+// The first visible dialog that shows this item, or none.
+DlogRecord* VisibleDialogShowing(const DialogItem& item);
+
+// Draws picture number into the screen box (x1, y1)-(x2, y2); an unknown
+// picture draws nothing.
+void DrawPictureScreen(int number, int x1, int y1, int x2, int y2);
+
+// Finds the visible dialog and its item under the event's press position.
+// A press on an edit field of a dialog that is not running a modal loop
+// edits the field in place first.
+bool LocateDialogItem(InputEvent& event, DlogRecord** dialog, int16_t* item);
+
+// Waits for a choice in the current dialog: Return gives item 1, Escape
+// item 2, a press the item under it; a chosen edit field is edited first.
+void RunModalDialog(void* filter, int16_t* item);

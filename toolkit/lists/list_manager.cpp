@@ -1,0 +1,396 @@
+// Sections: table, rows, drawing, selection, clicks and scrolling, dialogs.
+#include "toolkit/lists/list_manager.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/bounded_text.h"
+#include "platform/fatal.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/graphics/text.h"
+#include "toolkit/windows/window_manager.h"
+
+ListManagerState listManager;
+
+namespace {
+
+ListRecord* RecordOf(ListHandle list) {
+  return list != nullptr ? *list : nullptr;
+}
+
+ListRow* RowAt(ListRecord& record, int number) {
+  if (number < 1) return nullptr;
+  ListRow* row = record.rows;
+  for (int i = 1; i < number && row != nullptr; ++i)
+    row = row->next;
+  return row;
+}
+
+void Say(const char* message) {
+  std::fputs(message, stdout);
+  std::fflush(stdout);
+}
+
+int RowHeight() {
+  return text.lineHeight;
+}
+
+void DropSavedPixels(ListRecord& record) {
+  ReleaseScreenArea(record.savedPixels);
+  record.savedPixels = nullptr;
+}
+
+// Local coordinates of the list's window, as the window's own origin.
+void UseListWindow(const ListRecord& record) {
+  SetCurrentPort(record.window);
+}
+
+}  // namespace
+
+// ---- table -------------------------------------------------------------------
+
+void ResetListManager() {
+  for (ListRecord*& slot : listManager.listTable) {
+    if (slot == nullptr) continue;
+    DisposeList(&slot);
+  }
+  listManager = ListManagerState{};
+}
+
+ListHandle LNew(const Rectangle& view, WindowHead* window) {
+  ListHandle handle = nullptr;
+  for (ListRecord*& slot : listManager.listTable) {
+    if (slot == nullptr) {
+      handle = &slot;
+      break;
+    }
+  }
+  // Every slot taken: the program never holds more than one list, so this is a leak.
+  if (handle == nullptr) EndWithMessage("Error: Out of Memory - LNew\n", 1);
+  ListRecord* record = new (std::nothrow) ListRecord{};
+  if (record == nullptr) EndWithMessage("Error: Out of Memory - LNew\n", 1);
+  record->view = view;
+  record->topRow = 1;
+  record->bottomRow = static_cast<int16_t>((view.bottom - view.top) / RowHeight());
+  record->thumb = -1.0f;
+  record->selectionBar.left = static_cast<int16_t>(view.left + port.portBounds.left + 2);
+  record->selectionBar.right = static_cast<int16_t>(view.right + port.portBounds.left - 2);
+  record->selectedRow = -1;
+  record->selectedColumn = -1;
+  record->window = window;
+  *handle = record;
+  listManager.lastList = handle;
+  return handle;
+}
+
+void DisposeList(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return;
+  for (ListRow* row = record->rows; row != nullptr;) {
+    ListRow* next = row->next;
+    delete row;
+    row = next;
+  }
+  DropSavedPixels(*record);
+  delete record;
+  *list = nullptr;
+  if (listManager.lastList == list) listManager.lastList = nullptr;
+}
+
+// ---- rows --------------------------------------------------------------------
+
+int LAddRow(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return 0;
+  ListRow* row = new (std::nothrow) ListRow{};
+  if (row == nullptr) EndWithMessage("Error: Out of Memory - LAddRow\n", 1);
+  ListRow** end = &record->rows;
+  while (*end != nullptr)
+    end = &(*end)->next;
+  *end = row;
+  ++record->rowCount;
+  if (record->rowCount > record->bottomRow && record->thumb == -1.0f) {
+    record->thumb = 0.0f;
+    RedrawList(list);
+  }
+  return record->rowCount;
+}
+
+void LDelRow(int number, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr || number <= 0) return;
+  if (number > record->rowCount) EndWithMessage("Error: Can't find row - LDelRow\n", 1);
+  ListRow** link = &record->rows;
+  for (int i = 1; i < number && *link != nullptr; ++i)
+    link = &(*link)->next;
+  if (*link == nullptr) EndWithMessage("Error: Can't find row - LDelRow\n", 1);
+  ListRow* gone = *link;
+  *link = gone->next;
+  delete gone;
+  --record->rowCount;
+}
+
+void LSetCell(const char* cellText, ListCell cell, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  ListRow* row = record != nullptr ? RowAt(*record, cell.row) : nullptr;
+  if (row == nullptr) {
+    Say("Error: Can't find row in the list handle - LSetCell\n");
+    return;
+  }
+  CopyText(row->text, cellText);
+}
+
+void LGetCell(char* destination, ListCell cell, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  ListRow* row = record != nullptr ? RowAt(*record, cell.row) : nullptr;
+  if (row == nullptr) {
+    Say("Error: Can't find row in the list handle - LGetCell\n");
+    return;
+  }
+  CopyBoundedText(destination, kRowTextSize, row->text);
+}
+
+// ---- drawing -----------------------------------------------------------------
+
+void LDraw(ListCell cell, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  ListRow* row = record != nullptr ? RowAt(*record, cell.row) : nullptr;
+  if (row == nullptr) {
+    Say("Error: Can't find row in the list handle - LDraw\n");
+    return;
+  }
+  if (cell.row < record->topRow || cell.row > record->bottomRow) return;
+  UseListWindow(*record);
+  const Rectangle& v = record->view;
+  int top = v.top + (cell.row - record->topRow) * RowHeight() + 2;
+  Rectangle box{};
+  SetRectangle(box, v.left + 4, top, v.right, top + RowHeight());
+  char shown[kRowTextSize];
+  CopyText(shown, row->text);
+  DrawTextBox(shown, box, port.portBounds, 0);
+}
+
+void RedrawList(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return;
+  UseListWindow(*record);
+  const Rectangle& v = record->view;
+  int left = port.portBounds.left;
+  int top = port.portBounds.top;
+  SelectColor(11);
+  DrawRectangle(kShapeFilled, left + v.left + 1, top + v.top + 2, left + v.right - 1,
+                top + v.bottom - 1);
+  SelectColor(0);
+  DrawRectangle(kShapeOutline, left + v.left + 1, top + v.top + 2, left + v.right - 1,
+                top + v.bottom - 1);
+  for (int row = record->topRow; row <= record->bottomRow && row <= record->rowCount; ++row) {
+    LDraw(ListCell{static_cast<int16_t>(row), 0}, list);
+  }
+  DropSavedPixels(*record);
+  SelectListCell(true, ListCell{record->selectedRow, 0}, list);
+  if (record->thumb != -1.0f && record->rowCount > 0) {
+    record->thumb = static_cast<float>((record->bottomRow - record->topRow) / 2 + record->topRow) /
+                    static_cast<float>(record->rowCount);
+    DrawListScrollBar(list);
+  }
+}
+
+void DrawListScrollBar(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return;
+  UseListWindow(*record);
+  HideMouseCursor();
+  const Rectangle& v = record->view;
+  int r = v.right, t = v.top, b = v.bottom;
+  Rectangle track{};
+  SetRectangle(track, r, t + 15, r + 15, b - 15);
+  SetDrawColor(9);
+  PaintRectInterior(track);
+  SetDrawColor(0);
+  FrameRectangle(track);
+  if (record->topRow == 1) record->thumb = 0.0f;
+  if (record->rowCount == record->bottomRow) record->thumb = 1.0f;
+  int thumbTop = static_cast<int>(static_cast<float>(b - t - 45) * record->thumb) + t + 16;
+  if (thumbTop > b - 30) thumbTop = b - 31;
+  Rectangle thumb{};
+  SetRectangle(thumb, r + 1, thumbTop, r + 14, thumbTop + 15);
+  SetDrawColor(3);
+  PaintRectInterior(thumb);
+  SetDrawColor(0);
+  FrameRectangle(thumb);
+  const int grips[4][2] = {{5, 15}, {10, 15}, {6, 1}, {11, 1}};
+  for (const auto& grip : grips) {
+    SetDrawColor(grip[1]);
+    MoveToLocal(r + 4, thumbTop + grip[0]);
+    LineToLocal(r + 11, thumbTop + grip[0]);
+  }
+  SetDrawColor(0);
+  ShowMouseCursor();
+}
+
+namespace {
+
+void Chevron(int x, int y, int x1, int y1, int x2, int y2, int x3, int y3) {
+  MoveToLocal(x + x1, y + y1);
+  LineToLocal(x + x2, y + y2);
+  LineToLocal(x + x3, y + y3);
+}
+
+void ArrowBox(int x, int y, bool up) {
+  Rectangle box{};
+  SetRectangle(box, x, y, x + 15, y + 15);
+  SetDrawColor(3);
+  PaintRectInterior(box);
+  SetDrawColor(0);
+  FrameRectangle(box);
+  // Two chevrons, light on top of a dark copy one pixel lower.
+  for (int shade = 0; shade < 2; ++shade) {
+    SetDrawColor(shade == 0 ? 15 : 1);
+    int d = shade;
+    if (up) {
+      Chevron(x, y, 3, 5 + d, 8, 2 + d, 13, 5 + d);
+      Chevron(x, y, 3, 11 + d, 8, 8 + d, 13, 11 + d);
+    } else {
+      Chevron(x, y, 3, 2 + d, 8, 5 + d, 13, 2 + d);
+      Chevron(x, y, 3, 8 + d, 8, 11 + d, 13, 8 + d);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawListScrollArrows(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return;
+  UseListWindow(*record);
+  HideMouseCursor();
+  const Rectangle& v = record->view;
+  Rectangle bar{};
+  SetRectangle(bar, v.right, v.top, v.right + 15, v.bottom);
+  SetDrawColor(3);
+  FrameRectangle(bar);
+  ArrowBox(v.right, v.top, true);
+  ArrowBox(v.right, v.bottom - 15, false);
+  SetDrawColor(0);
+  ShowMouseCursor();
+}
+
+// ---- selection ---------------------------------------------------------------
+
+void SelectListCell(bool select, ListCell cell, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (!select || record == nullptr) return;
+  UseListWindow(*record);
+  int row = cell.row == 0 ? 1 : cell.row;
+  if (row < record->topRow || row > record->bottomRow) return;
+  bool previousVisible =
+      record->selectedRow >= record->topRow && record->selectedRow <= record->bottomRow;
+  if (record->savedPixels != nullptr && previousVisible) {
+    RestoreImage(record->selectionBar.left, record->selectionBar.top, *record->savedPixels,
+                 kRestoreAsSaved);
+  }
+  DropSavedPixels(*record);
+  record->selectedRow = static_cast<int16_t>(row);
+  int top = port.portBounds.top + record->view.top + (row - record->topRow) * RowHeight() + 1;
+  record->selectionBar.top = static_cast<int16_t>(top);
+  record->selectionBar.bottom = static_cast<int16_t>(top + RowHeight());
+  HideMouseCursor();
+  const Rectangle& bar = record->selectionBar;
+  record->savedPixels = SaveScreenArea(bar.left, bar.top, bar.right, bar.bottom);
+  if (record->savedPixels != nullptr) {
+    RestoreImage(bar.left, bar.top, *record->savedPixels, kRestoreInverted);
+  }
+  ShowMouseCursor();
+}
+
+void SelectListRow(int number, ListHandle list) {
+  SelectListCell(true, ListCell{static_cast<int16_t>(number), 0}, list);
+}
+
+int GetListSelection(ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  return record != nullptr ? record->selectedRow - 1 : -2;
+}
+
+// ---- clicks and scrolling ----------------------------------------------------
+
+bool ListClick(Point point, int, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return false;
+  const Rectangle& v = record->view;
+  int x = point.h, y = point.v;
+  int t = v.top, l = v.left, b = v.bottom, r = v.right;
+  if (l <= x && x <= r && t <= y && y <= b) {
+    int positions = record->bottomRow - record->topRow + 1;
+    for (int i = 1; i <= positions; ++i) {
+      if (t + (i - 1) * RowHeight() <= y && y <= t + i * RowHeight()) {
+        SelectListRow(record->topRow + i - 1, list);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (r <= x && x <= r + 15 && t <= y && y <= b) {
+    int page = record->bottomRow - record->topRow - 2;
+    if (y <= t + 15) {
+      ScrollListUp(list, 1);
+    } else if (y >= b - 15) {
+      ScrollListDown(list, 1);
+    } else {
+      int thumbTop = static_cast<int>(static_cast<float>(b - t - 45) * record->thumb) + t + 16;
+      if (thumbTop > b - 30) thumbTop = b - 31;
+      if (y <= thumbTop + 7) {
+        ScrollListUp(list, page);
+      } else {
+        ScrollListDown(list, page);
+      }
+    }
+  }
+  return false;
+}
+
+void ScrollListUp(ListHandle list, int rows) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr || record->thumb == -1.0f) return;
+  if (record->topRow - rows < 1) rows = record->topRow - 1;
+  record->topRow = static_cast<int16_t>(record->topRow - rows);
+  record->bottomRow = static_cast<int16_t>(record->bottomRow - rows);
+  RedrawList(list);
+}
+
+void ScrollListDown(ListHandle list, int rows) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr || record->thumb == -1.0f) return;
+  if (record->bottomRow + rows > record->rowCount) rows = record->rowCount - record->bottomRow;
+  record->topRow = static_cast<int16_t>(record->topRow + rows);
+  record->bottomRow = static_cast<int16_t>(record->bottomRow + rows);
+  RedrawList(list);
+}
+
+// ---- dialogs -----------------------------------------------------------------
+
+void NewListInItem(DlogRecord* dialog, int item, ListHandle* list) {
+  WindowHead* saved = nullptr;
+  GetCurrentPort(&saved);
+  SetCurrentPort(dialog);
+  Rectangle view{};
+  LookUpDialogItem(dialog, item, nullptr, nullptr, &view);
+  view.right = static_cast<int16_t>(view.right - kScrollBarWidth);
+  GrowRectangle(view, -1, -1);
+  FrameRectangle(view);
+  GrowRectangle(view, 1, 1);
+  ListHandle created = LNew(view, dialog);
+  DrawListScrollArrows(created);
+  if (list != nullptr) *list = created;
+  SetCurrentPort(saved);
+}
+
+int AppendListRow(const char* rowText, ListHandle list) {
+  int number = LAddRow(list);
+  ListCell cell{static_cast<int16_t>(number), 0};
+  LSetCell(rowText, cell, list);
+  LDraw(cell, list);
+  return number;
+}
