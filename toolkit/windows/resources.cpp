@@ -8,6 +8,7 @@
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
 #include "toolkit/graphics/text.h"
+#include "toolkit/windows/window_manager.h"
 
 ResourceState resources;
 
@@ -409,4 +410,7 @@ void LoadResourceFile() {
   }
   LoadResourceText(content, kept);
   std::free(content);
+  // Nothing of the file is on the screen yet.
+  windowManager.frontWindow = nullptr;
+  windowManager.previousFrontWindow = nullptr;
 }
