@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/input_steps.h"
+#include "toolkit/graphics/text.h"
 
 namespace {
 
@@ -187,6 +188,22 @@ TEST_F(EventsTest, BusyIndicatorClearsToTheMenuBarColour) {
     }
   }
   EXPECT_EQ(GetCursorRecord(4), busyCursorRecord);
+
+  // Busy: "Please Wait..." in red inside the box, on what was there.
+  RegisterFontsFrom(TARVO_SOURCE_DIR "/data");
+  SetBusyIndicator(busyCursorRecord);
+  int red = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      bool inBox = x >= 550 && x <= 639 && y >= 5 && y <= 20;
+      if (screen.pixels[y][x] == 4) {
+        ++red;
+        EXPECT_TRUE(inBox) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(red, 60) << "fourteen characters of text";
+  ResetRasterFonts();
   EXPECT_EQ(GetCursorRecord(3), nullptr);
 }
 
