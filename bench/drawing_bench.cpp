@@ -16,13 +16,7 @@
 namespace {
 
 void PrepareKoch(int level, bool draw) {
-  ResetDisplay();
-  ResetRaster();
-  ResetPort();
-  ResetDocument();
-  ResetInterpreter();
-  ResetProjection();
-  ResetDrawing();
+  ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
   InitScreen();
   OpenFigureWindow(2);
@@ -52,8 +46,12 @@ void RunLevels(benchmark::State& state, bool draw) {
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-void BM_DrawKoch(benchmark::State& state) { RunLevels(state, true); }
-void BM_CountKoch(benchmark::State& state) { RunLevels(state, false); }
+void BM_DrawKoch(benchmark::State& state) {
+  RunLevels(state, true);
+}
+void BM_CountKoch(benchmark::State& state) {
+  RunLevels(state, false);
+}
 
 }  // namespace
 

@@ -4,12 +4,24 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "platform/display.h"
 #include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
 
 DrawingState drawing;
 
 void ResetDrawing() {
   drawing = DrawingState{};
+}
+
+void ResetDrawingPath() {
+  ResetDisplay();
+  ResetRaster();
+  ResetPort();
+  ResetDocument();
+  ResetInterpreter();
+  ResetProjection();
+  ResetDrawing();
 }
 
 void EraseDrawingWindow() {

@@ -35,12 +35,7 @@ int main(int argc, char** argv) {
     PrintUsage(stderr);
     return 2;
   }
-  ResetRaster();
-  ResetPort();
-  ResetDocument();
-  ResetInterpreter();
-  ResetProjection();
-  ResetDrawing();
+  ResetDrawingPath();
 
   InitScreen();
   OpenFigureWindow(2);

@@ -106,16 +106,6 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
   return 0;
 }
 
-void ResetEverything() {
-  ResetDisplay();
-  ResetRaster();
-  ResetPort();
-  ResetDocument();
-  ResetInterpreter();
-  ResetProjection();
-  ResetDrawing();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +120,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  ResetEverything();
+  ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
 

@@ -11,13 +11,7 @@ void RecordSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
 }
 
 void EngineTest::SetUp() {
-  ResetDisplay();
-  ResetRaster();
-  ResetPort();
-  ResetDocument();
-  ResetInterpreter();
-  ResetProjection();
-  ResetDrawing();
+  ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
   InitScreen();
   recordedSegments.clear();

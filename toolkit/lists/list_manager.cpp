@@ -42,6 +42,13 @@ void DropSavedPixels(ListRecord& record) {
   record.savedPixels = nullptr;
 }
 
+// Top row of the scroll bar's thumb, in the window's coordinates.
+int ThumbTop(const ListRecord& record) {
+  const Rectangle& v = record.view;
+  int top = static_cast<int>(static_cast<float>(v.bottom - v.top - 45) * record.thumb) + v.top + 16;
+  return top > v.bottom - 30 ? v.bottom - 31 : top;
+}
+
 // Local coordinates of the list's window, as the window's own origin.
 void UseListWindow(const ListRecord& record) {
   SetCurrentPort(record.window);
@@ -212,8 +219,7 @@ void DrawListScrollBar(ListHandle list) {
   FrameRectangle(track);
   if (record->topRow == 1) record->thumb = 0.0f;
   if (record->rowCount == record->bottomRow) record->thumb = 1.0f;
-  int thumbTop = static_cast<int>(static_cast<float>(b - t - 45) * record->thumb) + t + 16;
-  if (thumbTop > b - 30) thumbTop = b - 31;
+  int thumbTop = ThumbTop(*record);
   Rectangle thumb{};
   SetRectangle(thumb, r + 1, thumbTop, r + 14, thumbTop + 15);
   SetDrawColor(3);
@@ -339,9 +345,7 @@ bool ListClick(Point point, int, ListHandle list) {
     } else if (y >= b - 15) {
       ScrollListDown(list, 1);
     } else {
-      int thumbTop = static_cast<int>(static_cast<float>(b - t - 45) * record->thumb) + t + 16;
-      if (thumbTop > b - 30) thumbTop = b - 31;
-      if (y <= thumbTop + 7) {
+      if (y <= ThumbTop(*record) + 7) {
         ScrollListUp(list, page);
       } else {
         ScrollListDown(list, page);
