@@ -80,8 +80,8 @@ void ShowMouseCursor() {
 }
 
 void HideMouseCursor() {
+  if (events.pointerHides == 0) SetPointerWanted(false);
   if (events.pointerHides < INT16_MAX) ++events.pointerHides;
-  ApplyPointer();
 }
 
 int ReadMouse(int16_t& x, int16_t& y) {

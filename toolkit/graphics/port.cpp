@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/fatal.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 
 PortState port;
@@ -45,7 +47,9 @@ void ResetPort() {
 
 void InitScreen() {
   port.startVideoMode = GetVideoMode();
-  // The mouse reset and pointer limits join here with the event layer.
+  if (!ResetMouse()) EndWithMessage("Error: No mouse found", 1);
+  SetMouseRangeX(0, 639);
+  SetMouseRangeY(0, 479);
   SetVideoMode(kVideoModeGraphics);
   for (const PaletteRemap& remap : kStartPalette)
     RemapPalette(remap.index, remap.color);
@@ -55,7 +59,7 @@ void InitScreen() {
   SetRectangle(port.screenBounds, 0, 0, 640, 480);
   port.portBounds.top = 0;
   port.portBounds.left = 0;
-  // The list manager's slot table is cleared here once lists exist.
+  // The list manager's table is the program's to clear: it lives above the port.
 }
 
 void SetCurrentPort(WindowHead* window) {
@@ -88,11 +92,13 @@ void GrowRectangle(Rectangle& rect, int dh, int dv) {
 }
 
 void FrameRectangle(const Rectangle& rect) {
+  HideMouseCursor();
   DrawRectangle(kShapeOutline, ToScreenH(rect.left), ToScreenV(rect.top), ToScreenH(rect.right),
                 ToScreenV(rect.bottom));
 }
 
 void PaintRectInterior(const Rectangle& rect) {
+  HideMouseCursor();
   // An interior needs at least one column and one row between the edges.
   if (rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return;
   DrawRectangle(kShapeFilled, ToScreenH(rect.left + 1), ToScreenV(rect.top + 1),
@@ -107,6 +113,7 @@ void EraseRectInterior(const Rectangle& rect) {
 }
 
 void FrameRoundRectangle(const Rectangle& rect, int cornerWidth, int cornerHeight) {
+  HideMouseCursor();
   int a = cornerWidth / 2;
   int b = cornerHeight / 2;
   DrawRectangle(kShapeOutline, ToScreenH(rect.left - a + 1), ToScreenV(rect.top - b + 1),
@@ -118,6 +125,7 @@ void MoveToLocal(int h, int v) {
 }
 
 void LineToLocal(int h, int v) {
+  HideMouseCursor();
   SetClipBox(port.portBounds.left, port.portBounds.top, port.portBounds.right,
              port.portBounds.bottom);
   DrawLineTo(ToScreenH(h), ToScreenV(v));
@@ -125,6 +133,7 @@ void LineToLocal(int h, int v) {
 }
 
 void DrawLineLocal(int h1, int v1, int h2, int v2) {
+  HideMouseCursor();
   const Rectangle& bounds = port.portBounds;
   int x1 = ToScreenH(h1);
   int y1 = ToScreenV(v1);

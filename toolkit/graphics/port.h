@@ -80,6 +80,9 @@ void LineToLocal(int h, int v);
 // MoveToLocal(h1, v1) then LineToLocal(h2, v2), in one call.
 void DrawLineLocal(int h1, int v1, int h2, int v2);
 
+// The drawing operations above hide the pointer and leave it hidden; the
+// next read of the mouse shows it again.
+
 // Stores penNormal or penErase.
 void SetPenMode(uint8_t mode);
 // In erase mode selects colour 9; otherwise selects colour and sets penNormal.
