@@ -80,7 +80,10 @@ void ServiceDisplayFromClock() {
   display.pollsSinceClockRead = 0;
   if (!display.open) return;
   uint64_t now = MonotonicMicros();
-  if (now - display.lastServiceMicros < kPresentIntervalMicros) return;
+  // A script's clock is virtual: every service moves it on, so scenarios do
+  // not depend on how fast the machine draws.
+  bool virtualClock = display.backend == &scriptedBackend;
+  if (!virtualClock && now - display.lastServiceMicros < kPresentIntervalMicros) return;
   display.lastServiceMicros = now;
   display.backend->pumpEvents();
   PresentScreenNow();

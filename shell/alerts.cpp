@@ -1,0 +1,45 @@
+#include "shell/alerts.h"
+
+#include "shell/shell.h"
+#include "toolkit/dialogs/dialog_items.h"
+
+namespace {
+
+struct ErrorEntry {
+  int16_t number;
+  const char* message;
+  bool endsProgram;
+};
+
+constexpr ErrorEntry kErrors[] = {
+    {1, "Out of Memory  --  Try closing some windows and give more memory to the application",
+     true},
+    {8, "Volume Error -- Disk may have been taken out of the drive", true},
+    {9, "File not found Error", true},
+    {10, "Cannot save preferences file", true},
+    {11, "Cannot find preferences file", false},
+    {12, "Error: Help File not found", false},
+    {20, "Cannot save file", false},
+};
+
+const ErrorEntry* Find(int16_t number) {
+  for (const ErrorEntry& entry : kErrors) {
+    if (entry.number == number) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* ErrorMessage(int16_t number) {
+  const ErrorEntry* entry = Find(number);
+  return entry != nullptr ? entry->message : "Unknown Error number";
+}
+
+bool ReportError(int16_t number, const char*) {
+  SetItemTextByNumber(shell.alertDialog, 3, ErrorMessage(number));
+  bool first = RunOkCancelDialog(shell.alertDialog);
+  const ErrorEntry* entry = Find(number);
+  if (entry == nullptr || entry->endsProgram) shell.quitRequested = 1;
+  return first;
+}

@@ -1,0 +1,11 @@
+// Error alerts: a message by number in the alert dialog, and the end of the
+// program after the current event for the numbers that call for it.
+#pragma once
+
+#include <cstdint>
+
+// The message of an error number.
+const char* ErrorMessage(int16_t number);
+// Shows the alert; every number but 11, 12 and 20 ends the program after
+// the current event. True when item 1 closed the alert.
+bool ReportError(int16_t number, const char* routine);

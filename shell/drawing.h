@@ -1,0 +1,18 @@
+// Drawing the figure as the program shows it: the busy indicator, the
+// control window's values read back first, the stop question on a press
+// and the step window, around the engine's level loop.
+#pragma once
+
+// Draws the current document level by level in the drawing window.
+void DrawDocument();
+// Reads the level and turn-angle fields of the control window back into the document.
+void ReadControlValues();
+// The stop question after a press during a drawing.
+void HandleDrawInterrupt();
+// Shows the turtle after symbol and waits for the space bar (or a press).
+void ShowStepInfo(char symbol);
+// Writes the turn angle into the control window: "%3d" when whole, else
+// the shortest text of at most six decimals that reads back the same.
+void ShowTurnAngle(float angle);
+// That text, in a buffer that the next call overwrites.
+const char* FormatTurnAngle(float angle);

@@ -1,0 +1,59 @@
+// The program's own state: the event record, the quit flag, the handles of
+// the windows, menus and dialogs found at start-up, and the option flags
+// that are not part of the document.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/windows/resources.h"
+
+struct ShellState {
+  uint8_t quitRequested;  // ends the main loop after the current turn
+  InputEvent theEvent;    // the one event record
+  uint8_t autoRepeat;     // the turn-angle buttons repeat while held
+  CursorRecord busyCursor;
+
+  Window* drawingWindow;      // WIND 601
+  DlogRecord* controlDialog;  // 603
+
+  Menu* appleMenu;      // 400
+  Menu* fileMenu;       // 401
+  Menu* editMenu;       // 402
+  Menu* generatorMenu;  // 403
+  Menu* divisorMenu;    // 404
+  Menu* sizeMenu;       // 405
+  Menu* optionsMenu;    // 406
+  Menu* viewMenu;       // 407
+
+  DlogRecord* aboutDialog;          // 401
+  DlogRecord* helpDialog;           // 402
+  DlogRecord* preferencesDialog;    // 403
+  DlogRecord* yesNoDialog;          // 404
+  DlogRecord* quitDialog;           // 405
+  DlogRecord* stopDialog;           // 602
+  DlogRecord* alertDialog;          // 604
+  DlogRecord* stringDialog;         // 605
+  DlogRecord* numberDialog;         // 606
+  DlogRecord* viewAnglesDialog;     // 607
+  DlogRecord* zoomDialog;           // 608
+  DlogRecord* startPositionDialog;  // 609
+  DlogRecord* startHeadingsDialog;  // 610
+  DlogRecord* stepWindow;           // 611
+  DlogRecord* stepLengthDialog;     // 612
+  DlogRecord* saveLevelDialog;      // 613
+
+  // The drawing window's content after the last drawing, put back when the
+  // window has to be redrawn; none before the first drawing.
+  SavedImage* figureImage;
+
+  // Save as: true when the document was saved. The file commands put the
+  // real one here; until then tests put in a stand-in.
+  bool (*saveDocumentAs)();
+};
+
+extern ShellState shell;
+
+// Everything as at program start: no handles, no quit, no stand-ins.
+void ResetShell();
