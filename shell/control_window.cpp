@@ -1,0 +1,152 @@
+// Sections: the repeat clock, single changes, the item handler.
+#include "shell/control_window.h"
+
+#include "engine/document.h"
+#include "platform/display.h"
+#include "platform/input_script.h"
+#include "shell/drawing.h"
+#include "shell/shell.h"
+#include "shell/value_dialogs.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/port.h"
+
+namespace {
+
+constexpr double kFullTurn = 6.283185306;
+constexpr uint64_t kFirstRepeatMillis = 400;
+constexpr uint64_t kRepeatMillis = 50;
+
+}  // namespace
+
+// ---- the repeat clock ----------------------------------------------------------
+
+uint64_t RepeatClockMillis() {
+  if (display.backend == &scriptedBackend) return inputScript.nowMillis;
+  return MonotonicMicros() / 1000;
+}
+
+namespace {
+
+// ---- single changes --------------------------------------------------------------
+
+// One correction only: a step is always smaller than a full turn.
+void TurnUp(double* angle, double step) {
+  *angle += step;
+  if (*angle > kFullTurn) *angle -= kFullTurn;
+}
+
+void TurnDown(double* angle, double step) {
+  *angle -= step;
+  if (*angle < 0.0) *angle += kFullTurn;
+}
+
+void StepTurnAngle(float step) {
+  float angle = document.turnAngle + step;
+  if (angle < 0.0f) angle = 0.0f;
+  if (angle > 360.0f) angle = 360.0f;
+  document.turnAngle = angle;
+  ShowTurnAngle(angle);
+}
+
+void ShowLevel() {
+  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
+}
+
+// The first step at once; with auto-repeat, more while the button is held:
+// the first after 0.4 s, then one every 50 ms.
+void StepTurnAngleWhileHeld(float step) {
+  StepTurnAngle(step);
+  if (shell.autoRepeat != 1) return;
+  uint64_t due = RepeatClockMillis() + kFirstRepeatMillis;
+  while (IsButtonStillDown() && !display.input.closeRequested) {
+    uint64_t now = RepeatClockMillis();
+    if (now >= due) {
+      StepTurnAngle(step);
+      due += kRepeatMillis;
+      continue;
+    }
+    WaitForDisplayInput(static_cast<int>(due - now));
+  }
+}
+
+void ChangeInitialString() {
+  if (!EnterString("Enter the Initial string", document.ruleTable[kSlotInitial])) return;
+  WindowHead* saved = nullptr;
+  GetCurrentPort(&saved);
+  SetItemTextByNumber(shell.controlDialog, 2, document.ruleTable[kSlotInitial]);
+  SetCurrentPort(saved);
+}
+
+}  // namespace
+
+// ---- the item handler ------------------------------------------------------------
+
+void HandleControlItem(int item) {
+  LSystemDocument& d = document;
+  const double step = d.viewAngleStep;
+  // The items that change a value, and the turn-angle field, mark the
+  // document changed before anything else happens.
+  bool marks = item == 2 || (item >= 7 && item <= 23 && item != 12 && item != 17);
+  if (marks) documentClean = 0;
+  switch (item) {
+    case 1:
+      DrawDocument();
+      return;
+    case 2:
+      ChangeInitialString();
+      break;
+    case 7:
+      d.level = d.level > 0 ? static_cast<int16_t>(d.level - 1) : int16_t{0};
+      ShowLevel();
+      break;
+    case 8:
+      // No limit here; the 16-bit field itself stops the count.
+      if (d.level < INT16_MAX) d.level = static_cast<int16_t>(d.level + 1);
+      ShowLevel();
+      break;
+    case 9:
+      StepTurnAngleWhileHeld(-1.0f);
+      break;
+    case 11:
+      StepTurnAngleWhileHeld(1.0f);
+      break;
+    case 13:
+      TurnUp(&d.viewAngleY, step);
+      break;
+    case 14:
+      TurnDown(&d.viewAngleY, step);
+      break;
+    case 15:
+      TurnDown(&d.viewAngleX, step);
+      break;
+    case 16:
+      TurnUp(&d.viewAngleX, step);
+      break;
+    case 18:
+      d.zoom = d.zoom + d.zoomStep > 7000.0f ? 7000.0f : d.zoom + d.zoomStep;
+      break;
+    case 19:
+      d.zoom = d.zoom - d.zoomStep < 50.0f ? 50.0f : d.zoom - d.zoomStep;
+      break;
+    case 20:
+      TurnDown(&d.viewAngleY, step);
+      TurnDown(&d.viewAngleX, step);
+      break;
+    case 21:
+      TurnDown(&d.viewAngleY, step);
+      TurnUp(&d.viewAngleX, step);
+      break;
+    case 22:
+      TurnUp(&d.viewAngleY, step);
+      TurnUp(&d.viewAngleX, step);
+      break;
+    case 23:
+      TurnUp(&d.viewAngleY, step);
+      TurnDown(&d.viewAngleX, step);
+      break;
+    default:
+      break;  // 3..6, 10, 12, 17 and numbers beyond the list: nothing of their own
+  }
+  if (d.autoRedraw == 1 && item != 5) DrawDocument();
+}

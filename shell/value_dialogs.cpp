@@ -1,0 +1,268 @@
+// Sections: string and number entry, the settings dialogs' shared loop, the
+// settings dialogs, the save level.
+#include "shell/value_dialogs.h"
+
+#include "platform/bounded_text.h"
+#include "shell/drawing.h"
+#include "shell/shell.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/windows/window_manager.h"
+
+namespace {
+
+constexpr double kFullTurn = 6.283185306;
+constexpr double kDegreesPerRadian = 57.295827;
+constexpr double kRadiansPerDegree = 0.017453292;
+
+template <typename T>
+T Held(T value, T lower, T upper) {
+  if (value < lower) return lower;
+  if (value > upper) return upper;
+  return value;
+}
+
+// Integer fields are 16-bit; the sum is formed wide so that it cannot wrap.
+int16_t StepInt(int16_t value, int step, int lower, int upper) {
+  return static_cast<int16_t>(Held(value + step, lower, upper));
+}
+
+void ShowReal(DlogRecord* dialog, int item, double value) {
+  SetItemTextByNumber(dialog, item, FormatReal(static_cast<float>(value)));
+}
+
+void ShowInt(DlogRecord* dialog, int item, int16_t value) {
+  SetItemTextByNumber(dialog, item, FormatInt(value));
+}
+
+// The loop every settings dialog runs: step(item) answers whether item was
+// one of its step buttons, readBack() reads every field on confirmation and
+// restore() puts the kept copies back on cancel.
+template <typename Step, typename ReadBack, typename Restore>
+void RunSettingsDialog(DlogRecord* dialog, Step step, ReadBack readBack, Restore restore) {
+  OpenDialog(dialog);
+  bool confirmed = false;
+  for (;;) {
+    int16_t item = 0;
+    RunModalDialog(nullptr, &item);
+    if (item == 1) {
+      documentClean = 0;
+      readBack();
+      confirmed = true;
+      break;
+    }
+    if (item == 2) {
+      restore();
+      break;
+    }
+    step(item);
+  }
+  DismissWindow(dialog);
+  if (document.autoRedraw == 1 && confirmed) DrawDocument();
+}
+
+// The view angle of a step button's field, held to 0..360 degrees.
+void StepAngle(double* angle, double step) {
+  *angle = Held(*angle + step, 0.0, kFullTurn);
+}
+
+void ReadAngle(DlogRecord* dialog, int item, double* angle) {
+  float degrees = 0.0f;
+  GetItemReal(dialog, item, &degrees, 0.0f, 360.0f);
+  *angle = degrees * kRadiansPerDegree;
+}
+
+}  // namespace
+
+// ---- string and number entry -------------------------------------------------
+
+bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
+  DlogRecord* dialog = shell.stringDialog;
+  SetItemTextByNumber(dialog, 4, prompt);
+  SetItemTextByNumber(dialog, 3, text);
+  if (!RunOkCancelDialog(dialog)) return false;
+  // The item itself, not the 79-character reader: a rule slot holds 127.
+  DialogItem* field = nullptr;
+  LookUpDialogItem(dialog, 3, nullptr, &field, nullptr);
+  CopyBoundedText(text, kRuleSlotSize, field->text);
+  documentClean = 0;
+  return true;
+}
+
+bool EnterNumber(const char* prompt, float* value) {
+  DlogRecord* dialog = shell.numberDialog;
+  SetItemTextByNumber(dialog, 4, prompt);
+  SetItemTextByNumber(dialog, 3, FormatReal(*value));
+  if (!RunOkCancelDialog(dialog)) return false;
+  GetItemReal(dialog, 3, value, 0.0f, 10000.0f);
+  return true;
+}
+
+// ---- the settings dialogs ----------------------------------------------------
+
+void DoViewAnglesDialog() {
+  DlogRecord* dialog = shell.viewAnglesDialog;
+  LSystemDocument& d = document;
+  double* fields[] = {&d.viewAngleY, &d.viewAngleX, &d.viewAngleZ, &d.viewAngleStep};
+  const int items[] = {3, 4, 5, 13};
+  double kept[4];
+  for (int i = 0; i < 4; ++i) {
+    ShowReal(dialog, items[i], *fields[i] * kDegreesPerRadian);
+    kept[i] = *fields[i];
+  }
+  auto step = [&](int item) {
+    // Buttons 15..18 decrease and 19..22 increase the fields in table order.
+    int index = -1;
+    double sign = 0.0;
+    if (item >= 15 && item <= 18) {
+      index = item - 15;
+      sign = -1.0;
+    } else if (item >= 19 && item <= 22) {
+      index = item - 19;
+      sign = 1.0;
+    }
+    if (index < 0) return;
+    double amount = index == 3 ? kRadiansPerDegree : d.viewAngleStep;
+    StepAngle(fields[index], sign * amount);
+    ShowReal(dialog, items[index], *fields[index] * kDegreesPerRadian);
+  };
+  auto readBack = [&] {
+    for (int i = 0; i < 4; ++i)
+      ReadAngle(dialog, items[i], fields[i]);
+  };
+  auto restore = [&] {
+    for (int i = 0; i < 4; ++i)
+      *fields[i] = kept[i];
+  };
+  RunSettingsDialog(dialog, step, readBack, restore);
+}
+
+void DoZoomDialog() {
+  DlogRecord* dialog = shell.zoomDialog;
+  LSystemDocument& d = document;
+  ShowReal(dialog, 3, d.zoom);
+  ShowReal(dialog, 7, d.zoomStep);
+  const float keptZoom = d.zoom;
+  const float keptStep = d.zoomStep;
+  auto step = [&](int item) {
+    switch (item) {
+      case 9:
+        d.zoom = Held(d.zoom - d.zoomStep, 50.0f, 7000.0f);
+        ShowReal(dialog, 3, d.zoom);
+        break;
+      case 11:
+        d.zoom = Held(d.zoom + d.zoomStep, 50.0f, 7000.0f);
+        ShowReal(dialog, 3, d.zoom);
+        break;
+      case 10:
+        d.zoomStep = Held(d.zoomStep - 10.0f, 0.0f, 200.0f);
+        ShowReal(dialog, 7, d.zoomStep);
+        break;
+      case 12:
+        d.zoomStep = Held(d.zoomStep + 10.0f, 0.0f, 200.0f);
+        ShowReal(dialog, 7, d.zoomStep);
+        break;
+      default:
+        break;
+    }
+  };
+  auto readBack = [&] {
+    GetItemReal(dialog, 3, &d.zoom, 50.0f, 7000.0f);
+    GetItemReal(dialog, 7, &d.zoomStep, 0.0f, 200.0f);
+  };
+  auto restore = [&] {
+    d.zoom = keptZoom;
+    d.zoomStep = keptStep;
+  };
+  RunSettingsDialog(dialog, step, readBack, restore);
+}
+
+namespace {
+
+// Three integer fields, each with a decrease and an increase button.
+struct IntField {
+  int16_t* value;
+  int item;
+  int decrease;
+  int increase;
+};
+
+void RunIntFieldsDialog(DlogRecord* dialog, IntField (&fields)[3], int stepSize, int lower,
+                        int upper) {
+  int16_t kept[3];
+  for (int i = 0; i < 3; ++i) {
+    ShowInt(dialog, fields[i].item, *fields[i].value);
+    kept[i] = *fields[i].value;
+  }
+  auto step = [&](int item) {
+    for (IntField& field : fields) {
+      int change = item == field.decrease ? -stepSize : (item == field.increase ? stepSize : 0);
+      if (change == 0) continue;
+      *field.value = StepInt(*field.value, change, lower, upper);
+      ShowInt(dialog, field.item, *field.value);
+    }
+  };
+  auto readBack = [&] {
+    for (IntField& field : fields)
+      GetItemInt(dialog, field.item, field.value, lower, upper);
+  };
+  auto restore = [&] {
+    for (int i = 0; i < 3; ++i)
+      *fields[i].value = kept[i];
+  };
+  RunSettingsDialog(dialog, step, readBack, restore);
+}
+
+}  // namespace
+
+void DoStartPositionDialog() {
+  IntField fields[3] = {
+      {&document.startX, 3, 12, 15}, {&document.startY, 6, 13, 16}, {&document.startZ, 10, 14, 17}};
+  RunIntFieldsDialog(shell.startPositionDialog, fields, 10, -10000, 10000);
+}
+
+void DoStartHeadingsDialog() {
+  // The buttons are not in field order.
+  IntField fields[3] = {{&document.startHeadingXZ, 3, 12, 13},
+                        {&document.startHeadingYZ, 4, 14, 16},
+                        {&document.startHeadingXY, 5, 15, 17}};
+  RunIntFieldsDialog(shell.startHeadingsDialog, fields, 15, 0, 360);
+}
+
+void DoStepLengthDialog() {
+  DlogRecord* dialog = shell.stepLengthDialog;
+  float& length = document.stepLength;
+  ShowReal(dialog, 3, length);
+  const float kept = length;  // the whole value: a cancel must not cut 12.5 to 12
+  auto step = [&](int item) {
+    if (item != 5 && item != 6) return;
+    length = Held(length + (item == 5 ? -10.0f : 10.0f), 0.0f, 10000.0f);
+    ShowReal(dialog, 3, length);
+  };
+  auto readBack = [&] { GetItemReal(dialog, 3, &length, 0.0f, 10000.0f); };
+  auto restore = [&] { length = kept; };
+  RunSettingsDialog(dialog, step, readBack, restore);
+}
+
+// ---- the save level ----------------------------------------------------------
+
+int16_t ChooseSaveLevel(int16_t level) {
+  DlogRecord* dialog = shell.saveLevelDialog;
+  ShowInt(dialog, 2, level);
+  OpenDialog(dialog);
+  for (;;) {
+    int16_t item = 0;
+    RunModalDialog(nullptr, &item);
+    if (item == 1) {
+      GetItemInt(dialog, 2, &level, 0, kMaxLevel);
+      break;
+    }
+    if (item == 3 || item == 4) {
+      // No upper limit but the field's own 16 bits.
+      level = StepInt(level, item == 3 ? -1 : 1, 0, INT16_MAX);
+      ShowInt(dialog, 2, level);
+    }
+  }
+  DismissWindow(dialog);
+  return level;
+}

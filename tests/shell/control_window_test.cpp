@@ -1,0 +1,328 @@
+// The control window's items: each change with its limits, the view-angle
+// wrap, the redraw rule, the repeating turn-angle buttons and the initial
+// string's dialog.
+#include "shell/control_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/document.h"
+#include "engine/interpreter.h"
+#include "shell/drawing.h"
+#include "shell/shell.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
+
+namespace {
+
+class ControlWindowTest : public ShellTest {
+ protected:
+  void ShowValues() {
+    SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
+    ShowTurnAngle(document.turnAngle);
+  }
+  // Segments of one drawing of the current document.
+  uint64_t SegmentsOfOneDrawing() {
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    return interpreter.segmentCount - before;
+  }
+};
+
+struct Values {
+  int16_t level;
+  float turnAngle;
+  double viewAngleY;
+  double viewAngleX;
+  float zoom;
+};
+
+struct ItemCase {
+  const char* label;
+  int item;
+  int presses;
+  Values start;
+  Values expected;
+  const char* levelShown;  // item 5 afterwards
+  const char* angleShown;  // item 10 afterwards
+  bool marksChanged;
+};
+
+// Default step 0.2617992; a full turn is 6.283185306.
+const ItemCase kItemCases[] = {
+    {"level 0 down stays 0", 7, 1, {0, 60, 1, 1, 300}, {0, 60, 1, 1, 300}, "  0", " 60", true},
+    {"level down", 7, 1, {3, 60, 1, 1, 300}, {2, 60, 1, 1, 300}, "  2", " 60", true},
+    {"level up", 8, 1, {3, 60, 1, 1, 300}, {4, 60, 1, 1, 300}, "  4", " 60", true},
+    {"level up beyond 10000",
+     8,
+     1,
+     {10000, 60, 1, 1, 300},
+     {10001, 60, 1, 1, 300},
+     "10001",
+     " 60",
+     true},
+    {"angle 0.5 down gives 0", 9, 1, {3, 0.5f, 1, 1, 300}, {3, 0, 1, 1, 300}, "  3", "  0", true},
+    {"angle down", 9, 1, {3, 60, 1, 1, 300}, {3, 59, 1, 1, 300}, "  3", " 59", true},
+    {"angle 359.5 up gives 360",
+     11,
+     1,
+     {3, 359.5f, 1, 1, 300},
+     {3, 360, 1, 1, 300},
+     "  3",
+     "360",
+     true},
+    {"angle 359.5 up twice stays 360",
+     11,
+     2,
+     {3, 359.5f, 1, 1, 300},
+     {3, 360, 1, 1, 300},
+     "  3",
+     "360",
+     true},
+    {"angle 22.5 up shows 23.5",
+     11,
+     1,
+     {3, 22.5f, 1, 1, 300},
+     {3, 23.5f, 1, 1, 300},
+     "  3",
+     "23.5",
+     true},
+    {"angle field only marks", 10, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", true},
+    {"view Y down wraps below 0",
+     14,
+     1,
+     {3, 60, 0, 1, 300},
+     {3, 60, 6.021386106, 1, 300},
+     "  3",
+     " 60",
+     true},
+    {"view Y up wraps above a turn",
+     13,
+     1,
+     {3, 60, 6.2, 1, 300},
+     {3, 60, 0.178613894, 1, 300},
+     "  3",
+     " 60",
+     true},
+    {"view X down wraps",
+     15,
+     1,
+     {3, 60, 1, 0, 300},
+     {3, 60, 1, 6.021386106, 300},
+     "  3",
+     " 60",
+     true},
+    {"view X up", 16, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1.2617992, 300}, "  3", " 60", true},
+    {"diagonal 20: Y down, X down",
+     20,
+     1,
+     {3, 60, 0.1, 0.1, 300},
+     {3, 60, 6.121386106, 6.121386106, 300},
+     "  3",
+     " 60",
+     true},
+    {"diagonal 21: Y down, X up",
+     21,
+     1,
+     {3, 60, 1, 6.2, 300},
+     {3, 60, 0.7382008, 0.178613894, 300},
+     "  3",
+     " 60",
+     true},
+    {"diagonal 22: Y up, X up",
+     22,
+     1,
+     {3, 60, 6.2, 1, 300},
+     {3, 60, 0.178613894, 1.2617992, 300},
+     "  3",
+     " 60",
+     true},
+    {"diagonal 23: Y up, X down",
+     23,
+     1,
+     {3, 60, 1, 0.1, 300},
+     {3, 60, 1.2617992, 6.121386106, 300},
+     "  3",
+     " 60",
+     true},
+    {"zoom in", 18, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 350}, "  3", " 60", true},
+    {"zoom in stops at 7000", 18, 1, {3, 60, 1, 1, 6990}, {3, 60, 1, 1, 7000}, "  3", " 60", true},
+    {"zoom out stops at 50", 19, 1, {3, 60, 1, 1, 60}, {3, 60, 1, 1, 50}, "  3", " 60", true},
+    {"item 3 has no action", 3, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
+    {"item 4 has no action", 4, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
+    {"level field has no action",
+     5,
+     1,
+     {3, 60, 1, 1, 300},
+     {3, 60, 1, 1, 300},
+     "  3",
+     " 60",
+     false},
+    {"item 6 has no action", 6, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
+    {"item 12 has no action", 12, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
+    {"item 17 has no action", 17, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
+    {"a number beyond the list",
+     24,
+     1,
+     {3, 60, 1, 1, 300},
+     {3, 60, 1, 1, 300},
+     "  3",
+     " 60",
+     false},
+};
+
+TEST_F(ControlWindowTest, EachItemChangesItsValueWithinItsLimits) {
+  for (const ItemCase& c : kItemCases) {
+    SCOPED_TRACE(c.label);
+    document.level = c.start.level;
+    document.turnAngle = c.start.turnAngle;
+    document.viewAngleY = c.start.viewAngleY;
+    document.viewAngleX = c.start.viewAngleX;
+    document.zoom = c.start.zoom;
+    ShowValues();
+    documentClean = 1;
+    for (int i = 0; i < c.presses; ++i)
+      HandleControlItem(c.item);
+    EXPECT_EQ(document.level, c.expected.level);
+    EXPECT_EQ(document.turnAngle, c.expected.turnAngle);
+    EXPECT_NEAR(document.viewAngleY, c.expected.viewAngleY, 1e-9);
+    EXPECT_NEAR(document.viewAngleX, c.expected.viewAngleX, 1e-9);
+    EXPECT_EQ(document.zoom, c.expected.zoom);
+    EXPECT_EQ(ItemText(shell.controlDialog, 5), c.levelShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, 10), c.angleShown);
+    EXPECT_EQ(documentClean, c.marksChanged ? 0 : 1);
+  }
+}
+
+TEST_F(ControlWindowTest, TurnAngleShownIsReadBackBeforeADrawing) {
+  // 22.5 up is 23.5, and the field holds all of it, so the drawing uses 23.5.
+  document.turnAngle = 22.5f;
+  ShowValues();
+  HandleControlItem(11);
+  HandleControlItem(1);
+  EXPECT_EQ(document.turnAngle, 23.5f);
+}
+
+struct RedrawCase {
+  const char* label;
+  int item;
+  uint8_t autoRedraw;
+  int drawings;
+};
+
+const RedrawCase kRedrawCases[] = {
+    {"Draw button draws once", 1, 0, 1},
+    {"Draw button with auto redraw still once", 1, 1, 1},
+    {"level field never redraws", 5, 1, 0},
+    {"an item without action redraws", 3, 1, 1},
+    {"level up redraws", 8, 1, 1},
+    {"zoom in redraws", 18, 1, 1},
+    {"a number beyond the list redraws", 30, 1, 1},
+    {"level up without auto redraw", 8, 0, 0},
+    {"view turn without auto redraw", 13, 0, 0},
+};
+
+TEST_F(ControlWindowTest, RedrawFollowsAutoRedrawExceptForItemsOneAndFive) {
+  for (const RedrawCase& c : kRedrawCases) {
+    SCOPED_TRACE(c.label);
+    document.level = 2;
+    ShowValues();
+    document.autoRedraw = c.autoRedraw;
+    uint64_t before = interpreter.segmentCount;
+    HandleControlItem(c.item);
+    uint64_t drawn = interpreter.segmentCount - before;
+    document.autoRedraw = 0;
+    // One drawing of the document as the item left it (level up draws level 3).
+    uint64_t one = SegmentsOfOneDrawing();
+    ASSERT_GT(one, 0u);
+    EXPECT_EQ(drawn, c.drawings * one);
+  }
+}
+
+struct RepeatCase {
+  const char* label;
+  uint8_t autoRepeat;
+  int item;
+  float start;
+  uint32_t releaseAt;  // virtual milliseconds after the press
+  float expected;
+};
+
+// The first step at the press, repeats at 400, 450, 500 ... ms while held.
+const RepeatCase kRepeatCases[] = {
+    {"released before 0.4 s: one step", 1, 11, 100, 390, 101},
+    {"first repeat at 0.4 s", 1, 11, 100, 420, 102},
+    {"second repeat 50 ms later", 1, 11, 100, 460, 103},
+    {"held one second: repeats at 400..1000 ms", 1, 11, 100, 1020, 114},
+    {"down repeats the same way", 1, 9, 100, 1020, 86},
+    {"up stops at 360 while held", 1, 11, 355, 1020, 360},
+    {"down stops at 0 while held", 1, 9, 5, 1020, 0},
+    {"no auto repeat: one step however long", 0, 11, 100, 1020, 101},
+};
+
+TEST_F(ControlWindowTest, TurnAngleButtonsRepeatWhileHeld) {
+  for (const RepeatCase& c : kRepeatCases) {
+    SCOPED_TRACE(c.label);
+    shell.autoRepeat = c.autoRepeat;
+    document.turnAngle = c.start;
+    ShowValues();
+    Spot button = ItemSpot(shell.controlDialog, c.item);
+    Play({PressAt(0, button.h, button.v), ReleaseAt(c.releaseAt, button.h, button.v)});
+    HandleControlItem(c.item);
+    EXPECT_EQ(document.turnAngle, c.expected);
+    EXPECT_EQ(ItemText(shell.controlDialog, 10), FormatTurnAngle(c.expected));
+    if (c.autoRepeat == 1) {
+      EXPECT_FALSE(InputScriptHasSteps()) << "held until the release";
+      EXPECT_GE(inputScript.nowMillis, c.releaseAt);
+      EXPECT_LT(inputScript.nowMillis, c.releaseAt + 5) << "stops soon after the release";
+    }
+  }
+}
+
+TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
+  shell.autoRepeat = 1;
+  document.level = 3;
+  ShowValues();
+  Spot button = ItemSpot(shell.controlDialog, 8);
+  Play({PressAt(0, button.h, button.v), ReleaseAt(1020, button.h, button.v)});
+  HandleControlItem(8);
+  EXPECT_EQ(document.level, 4);
+}
+
+TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
+  CentreDialog(shell.stringDialog);
+  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+  for (int i = 0; i < 7; ++i)
+    steps.push_back(TypeKey(20, '\b'));
+  for (char c : std::string("D+D\r"))
+    steps.push_back(TypeKey(30, c));
+  steps.push_back(TypeKey(100, '\r'));
+  Play(steps);
+  documentClean = 1;
+  HandleControlItem(2);
+  EXPECT_STREQ(document.ruleTable[kSlotInitial], "D+D");
+  EXPECT_EQ(ItemText(shell.controlDialog, 2), "D+D");
+  EXPECT_EQ(ItemText(shell.stringDialog, 4), "Enter the Initial string");
+  EXPECT_EQ(documentClean, 0);
+  EXPECT_FALSE(shell.stringDialog->visible);
+}
+
+TEST_F(ControlWindowTest, InitialStringCancelledLeavesItButMarksTheDocument) {
+  CentreDialog(shell.stringDialog);
+  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+  steps.push_back(TypeKey(20, 'X'));
+  steps.push_back(TypeKey(20, '\r'));
+  steps.push_back(TypeKey(100, '\x1b'));
+  Play(steps);
+  documentClean = 1;
+  HandleControlItem(2);
+  EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
+  EXPECT_EQ(ItemText(shell.controlDialog, 2), "D--D--D");
+  EXPECT_EQ(documentClean, 0);
+}
+
+}  // namespace

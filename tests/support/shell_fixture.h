@@ -1,0 +1,27 @@
+// The program's resource file loaded into a clean toolkit, every shell
+// handle filled as start-up fills it, the drawing window and the control
+// window on the screen with the document's values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+#include "tests/support/toolkit_fixture.h"
+#include "toolkit/windows/resources.h"
+
+class ShellTest : public ToolkitTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  struct Spot {
+    int h, v;
+  };
+  // The screen point in the middle of item of dialog as it stands now.
+  static Spot ItemSpot(DlogRecord* dialog, int item);
+  // A press and release in the middle of item, at time at.
+  static std::vector<ScriptStep> Click(DlogRecord* dialog, int item, uint32_t at);
+  // The text of item of dialog.
+  static std::string ItemText(DlogRecord* dialog, int item);
+};
