@@ -1,20 +1,10 @@
-// Tarvo: draws the default figure in its window and waits until the window
-// is closed.
+// Tarvo: draws Lindenmayer systems with a three-dimensional turtle.
 #include <cstdio>
 #include <cstring>
 
-#include "engine/document.h"
-#include "engine/drawing_driver.h"
-#include "engine/interpreter.h"
-#include "engine/projection.h"
-#include "platform/display.h"
-#include "shell/figure_window.h"
-#include "toolkit/graphics/port.h"
-#include "toolkit/graphics/raster.h"
+#include "shell/main_loop.h"
 
 namespace {
-
-constexpr int kIdleWaitMilliseconds = 500;
 
 void PrintUsage(FILE* stream) {
   std::fputs("usage: tarvo [--help | --version]\n", stream);
@@ -25,7 +15,8 @@ void PrintUsage(FILE* stream) {
 int main(int argc, char** argv) {
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      std::puts("Tarvo draws Lindenmayer systems with a 3D turtle. Run it without arguments.");
+      std::puts("Tarvo draws Lindenmayer systems with a 3D turtle. Run it without arguments,");
+      std::puts("in a folder holding XResource, TMSRB.FON, COURB.FON and Tarvo.Prf.");
       return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
@@ -35,17 +26,5 @@ int main(int argc, char** argv) {
     PrintUsage(stderr);
     return 2;
   }
-  ResetDrawingPath();
-
-  InitScreen();
-  OpenFigureWindow(2);
-  drawing.hooks.pollInterrupt = ServiceDisplayWhenDue;
-  SetDrawColor(0);
-  DrawDocumentLevels();
-  PresentScreenNow();
-
-  while (!display.input.closeRequested)
-    WaitForDisplayInput(kIdleWaitMilliseconds);
-  SetVideoMode(kVideoModeRestore);
-  return 0;
+  return RunProgram();
 }

@@ -439,7 +439,12 @@ void RunModalDialog(void*, int16_t* itemOut) {
     ShowMouseCursor();
     DiscardKeys();
     int16_t x = 0, y = 0;
-    while (ReadMouse(x, y) != 0) {
+    // A press still held from before does not count; a click that has come
+    // and gone since is a choice, and stays latched for the poll below.
+    if (display.open) display.backend->pumpEvents();
+    while (input.buttonDown && !input.closeRequested) {
+      input.pressLatched = false;
+      WaitForDisplayInput(250);
     }
     bool pressed = false;
     while (!pressed && chosen == 0) {

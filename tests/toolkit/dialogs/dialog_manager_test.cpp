@@ -104,6 +104,14 @@ TEST_F(DialogTest, PressesChooseTheItemUnderThemAnyKind) {
   EXPECT_EQ(RunOnce(), 1) << "the corner counts as inside";
 }
 
+TEST_F(DialogTest, AQuickClickBetweenTwoPollsIsNotLost) {
+  OpenDialog(dialog);
+  auto [x, y] = Inside(2);
+  // Press and release arrive together, as from a fast mouse between polls.
+  Play({PressAt(1, x, y), ReleaseAt(1, x, y)});
+  EXPECT_EQ(RunOnce(), 2);
+}
+
 TEST_F(DialogTest, AButtonHeldAtTheStartAndKeysTypedBeforeDoNotCount) {
   OpenDialog(dialog);
   auto [x, y] = Inside(2);

@@ -1,0 +1,113 @@
+#include "shell/main_loop.h"
+
+#include "engine/document.h"
+#include "engine/projection.h"
+#include "shell/control_window.h"
+#include "shell/drawing.h"
+#include "shell/menu_commands.h"
+#include "shell/preferences.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/menus/menu_manager.h"
+#include "toolkit/windows/window_manager.h"
+
+namespace {
+
+bool Inside(const WindowHead& window, int h, int v) {
+  const Rectangle& r = window.bounds;
+  return window.visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom;
+}
+
+void HandleUpdate(WindowHead* window) {
+  if (window == shell.drawingWindow && shell.drawingWindow != nullptr) {
+    SetCurrentPort(shell.drawingWindow);
+    // The figure comes back from its copy: a window whose saved background
+    // was lost would otherwise leave it blanked.
+    const Rectangle& r = shell.drawingWindow->bounds;
+    if (shell.figureImage != nullptr && shell.figureImage->width == r.right - r.left + 1 &&
+        shell.figureImage->height == r.bottom - r.top + 1) {
+      RestoreImage(r.left, r.top, *shell.figureImage, kRestoreAsSaved);
+    }
+    DrawAxes();
+    DrawStartMarker();
+    SetCurrentPort(shell.controlDialog);
+  }
+  SetCurrentPort(shell.controlDialog);
+  OutlineDefaultButton(shell.controlDialog);
+}
+
+}  // namespace
+
+int RunProgram() {
+  ResetProgram();
+  InitApplication();
+  documentClean = 1;
+  while (shell.quitRequested == 0) {
+    SetBusyIndicator(arrowCursor);
+    WaitForEvent(0xFFFF, shell.theEvent);
+    HandleEvent();
+  }
+  SavePreferences();
+  ReleaseAllDialogs();
+  return 0;
+}
+
+void HandleEvent() {
+  InputEvent& event = shell.theEvent;
+  switch (event.kind) {
+    case MouseDown:
+      HandleMouseDown();
+      break;
+    case KeyDown:
+    case AutoKey: {
+      char character = static_cast<char>(event.message & 0xFF);
+      if ((event.modifiers & commandModifier) != 0) {
+        if (character == 'g' || character == 'G') {
+          DrawDocument();
+        } else {
+          HandleMenuChoice(FindCommandKey(character));
+        }
+      } else if (character == '\r') {
+        DrawDocument();
+      }
+      break;
+    }
+    case Update:
+      HandleUpdate(event.window);
+      break;
+    case QuitRequest:
+      // The window's close button is File > Quit, question included.
+      HandleMenuChoice(MakeMenuChoice(401, 5));
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleMouseDown() {
+  int h = shell.theEvent.pressH;
+  int v = shell.theEvent.pressV;
+  WindowHead* window = nullptr;
+  int part = LocateWindowPart(h, v, &window);
+  if (part == partMenuBar) {
+    HandleMenuChoice(TrackMenuBar(h, v));
+  } else if (part == partContent) {
+    // The widest drawing window covers the control window: presses there
+    // belong to the drawing window, never to the items under it.
+    if (window == shell.drawingWindow ||
+        (shell.drawingWindow != nullptr && Inside(*shell.drawingWindow, h, v))) {
+      return;
+    }
+    HandleControlClick();
+  }
+}
+
+void HandleControlClick() {
+  DlogRecord* dialog = nullptr;
+  int16_t item = 0;
+  if (LocateDialogItem(shell.theEvent, &dialog, &item) && dialog == shell.controlDialog) {
+    HandleControlItem(item);
+  }
+}

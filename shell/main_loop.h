@@ -1,0 +1,11 @@
+// The top of the program: the event loop and the dispatcher that routes
+// presses, command keys, Return, close requests and update events.
+#pragma once
+
+// Start-up, the event loop until a quit, shut-down; the exit status.
+int RunProgram();
+// Dispatches the event in shell.theEvent; also called by the window manager
+// for every update event it sends.
+void HandleEvent();
+void HandleMouseDown();
+void HandleControlClick();

@@ -1,0 +1,19 @@
+// The menu commands: one handler per menu of the bar, the unsaved-changes
+// question at quit, and the drawing-window sizes.
+#pragma once
+
+#include "toolkit/menus/menu_manager.h"
+
+// Menu ID in the low half, item in the high half; 0 and unknown menus do nothing.
+void HandleMenuChoice(MenuChoice choice);
+void HandleAppleChoice(int item);
+void HandleFileChoice(int item);
+void HandleEditChoice(int item);
+void HandleGeneratorChoice(int item);
+void HandleDivisorChoice(int item);
+// Sizes the drawing window (items 1..4: 320x200, 320x320, 400x400, 640x400).
+void HandleSizeChoice(int item);
+void HandleOptionsChoice(int item);
+void HandleViewChoice(int item);
+// Asks whether to save before quitting; may take the quit back.
+void ConfirmQuit();
