@@ -43,6 +43,10 @@ void HandleUpdate(WindowHead* window) {
 int RunProgram() {
   ResetProgram();
   InitApplication();
+  return RunEventLoop();
+}
+
+int RunEventLoop() {
   documentClean = 1;
   while (shell.quitRequested == 0) {
     SetBusyIndicator(arrowCursor);

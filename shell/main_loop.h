@@ -4,6 +4,8 @@
 
 // Start-up, the event loop until a quit, shut-down; the exit status.
 int RunProgram();
+// After start-up: the loop until a quit, then shut-down; the exit status.
+int RunEventLoop();
 // Dispatches the event in shell.theEvent; also called by the window manager
 // for every update event it sends.
 void HandleEvent();

@@ -136,10 +136,11 @@ void DoPreferences() {
 void SavePreferences() {
   // A new file beside the old one, renamed over it once it is complete, so
   // that a failed write never leaves half a file.
-  char temporary[kFileNameSize + 8];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp", PreferencesPath());
+  char temporary[1024];
+  int needed = std::snprintf(temporary, sizeof temporary, "%s.tmp", PreferencesPath());
   GetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
-  std::FILE* file = std::fopen(temporary, "wb");
+  bool fits = needed > 0 && static_cast<size_t>(needed) < sizeof temporary;
+  std::FILE* file = fits ? std::fopen(temporary, "wb") : nullptr;
   bool written = file != nullptr;
   if (file != nullptr) {
     for (int i = 0; i < kPreferenceFlagCount; ++i)

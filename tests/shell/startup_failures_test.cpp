@@ -1,0 +1,78 @@
+// Start-up failures of the program itself: each prints its line on standard
+// output and ends with its status, in a folder prepared to fail that way.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
+  struct Case {
+    const char* label;
+    const char* missing;     // a data file left out, or none
+    const char* renumbered;  // a record whose number is changed, or none
+    const char* output;
+    int status;
+  };
+  const Case cases[] = {
+      {"no resource file", "XResource", nullptr, "Error: File not found\n", 1},
+      {"no text font", "TMSRB.FON", nullptr, "Error: can't register fonts\n", 1},
+      {"no edit font", "COURB.FON", nullptr, "Error: can't register fonts\n", 1},
+      {"a dialog missing", nullptr, "\nDLOG\n602|",
+       "Error: Dialog not found in resource file - Dialog #602\n", 1},
+      {"a file dialog missing", nullptr, "\nDLOG\n998|",
+       "Error: Dialog not found in resource file - Dialog #998\n", 1},
+  };
+  fs::path data = fs::path(TARVO_SOURCE_DIR) / "data";
+  for (const Case& c : cases) {
+    fs::path folder = fs::temp_directory_path() / ("tarvo-startup-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* name : {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.Prf"}) {
+      if (c.missing != nullptr && std::string(name) == c.missing) continue;
+      fs::copy_file(data / name, folder / name);
+    }
+    if (c.renumbered != nullptr) {
+      std::string resources = ReadFile(folder / "XResource");
+      size_t at = resources.find(c.renumbered);
+      ASSERT_NE(at, std::string::npos) << c.label;
+      resources.insert(at + 6, "1");  // DLOG 602 becomes DLOG 1602
+      WriteFile(folder / "XResource", resources);
+    }
+    std::string command = "cd '" + folder.string() + "' && TARVO_VIDEO=headless '" +
+                          std::string(TARVO_PROGRAM_PATH) + "' >out.txt 2>err.txt </dev/null";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.label;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.label;
+    EXPECT_EQ(ReadFile(folder / "out.txt"), c.output) << c.label;
+    fs::remove_all(folder);
+  }
+}
+
+TEST(StartUpFailures, ArgumentsOtherThanHelpAndVersionAreRefused) {
+  std::string program = "'" + std::string(TARVO_PROGRAM_PATH) + "'";
+  EXPECT_EQ(WEXITSTATUS(std::system((program + " --version >/dev/null").c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((program + " --help >/dev/null").c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((program + " document.ls 2>/dev/null").c_str())), 2);
+}
+
+}  // namespace
