@@ -118,6 +118,21 @@ TEST_F(PreferencesTest, InitPreferencesReadsDigitsFlagsAndText) {
   }
 }
 
+TEST_F(PreferencesTest, AZeroByteLeavesItsFlagAndCheckMarkAsTheyAre) {
+  shell.autoRepeat = 1;
+  document.stepMode = 1;
+  SetMenuItemCheck(shell.optionsMenu, 4, true);
+  SetMenuItemCheck(shell.optionsMenu, 6, true);
+  WriteFile("Tarvo.Prf", "0000010000\r\nx\r\n");
+  InitPreferences();
+  EXPECT_EQ(shell.autoRepeat, 1);
+  EXPECT_EQ(document.stepMode, 1);
+  EXPECT_TRUE(Checked(4));
+  EXPECT_TRUE(Checked(6));
+  EXPECT_EQ(document.autoRedraw, 1);
+  EXPECT_TRUE(Checked(5));
+}
+
 TEST_F(PreferencesTest, ShippedFileTurnsOnAutoRedrawOnly) {
   WriteFile("Tarvo.Prf", ReadFile(TARVO_SOURCE_DIR "/data/Tarvo.Prf"));
   InitPreferences();
