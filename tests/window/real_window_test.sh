@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The program in a real X window (Xvfb): the window comes up with the menu
+# bar, the drawing window and the control window where the resource file
+# puts them and the figure drawn; a press on the level-up button changes the
+# level; Alt+Q asks the quit question; answering it ends the program with the
+# preferences written. Screenshots are kept in the test folder.
+#   real_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
+set -u
+program="$1"; data="$2"; work="$3"
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+rm -rf "$work"; mkdir -p "$work/run"
+cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
+
+display_number=$(( 90 + $$ % 100 ))
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+app=""
+cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; }
+trap cleanup EXIT
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null
+
+# The desktop libraries keep a few allocations until exit; they are not ours.
+(cd "$work/run" && unset TARVO_VIDEO && ASAN_OPTIONS=detect_leaks=0 exec "$program") >"$work/program.log" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | tail -1)
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+scale=$(( WIDTH / 640 ))
+[ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
+offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
+offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+
+# Screen pixel (h, v) of the program's 640 x 480 screen, read from a shot.
+pixel() {  # shot h v
+  convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
+    -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+click() {  # h v
+  xdotool mousemove $(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))
+  xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+}
+fail=0
+expect() {  # label actual expected
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
+}
+
+import -window root "$work/start.png"
+expect "menu bar colour"            "$(pixel "$work/start.png" 300 10)"  "218,218,218"
+expect "drawing window's title bar" "$(pixel "$work/start.png" 100 30)"  "194,194,194"
+expect "drawing window's content"   "$(pixel "$work/start.png" 20 60)"   "255,255,255"
+expect "control window's content"   "$(pixel "$work/start.png" 424 244)" "85,255,255"
+# The x axis runs red through the middle of the 400 x 400 drawing window.
+expect "the figure's axes"          "$(pixel "$work/start.png" 225 240)" "170,0,0"
+
+# Level up: item 8 of the control window, at its place in the resource file.
+level_before=$(convert "$work/start.png" -crop "$(( 60 * scale ))x$(( 14 * scale ))+$(( offset_x + 520 * scale ))+$(( offset_y + 112 * scale ))" -format '%#' info:)
+click 612 110
+sleep 2
+import -window root "$work/level-up.png"
+level_after=$(convert "$work/level-up.png" -crop "$(( 60 * scale ))x$(( 14 * scale ))+$(( offset_x + 520 * scale ))+$(( offset_y + 112 * scale ))" -format '%#' info:)
+if [ "$level_before" = "$level_after" ]; then echo "FAIL: the level field did not change"; fail=1; else echo "ok: the level field changed"; fi
+
+# Alt+Q with unsaved changes asks; "Don't Save" ends the program.
+xdotool key alt+q
+sleep 1
+import -window root "$work/quit-question.png"
+expect "quit question's title bar" "$(pixel "$work/quit-question.png" 150 177)" "194,194,194"
+click 203 270
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "FAIL: still running after the answer"; fail=1; else
+  wait "$app"; status=$?; app=""
+  expect "exit status" "$status" "0"
+fi
+expect "preferences written" "$(od -An -c "$work/run/Tarvo.Prf" | tr -d ' \n')" '0002010000\r\n11:00pm\r\n'
+exit "$fail"
