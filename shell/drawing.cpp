@@ -105,7 +105,8 @@ void ShowStepInfo(char symbol) {
   if (step == nullptr) return;
   SetCurrentPort(step);
   const TurtleState& turtle = interpreter.turtle;
-  SetItemTextByNumber(step, 20, FormatInt(static_cast<int16_t>(drawing.currentLevel + 1)));
+  // The level being drawn: the driver has already counted it in.
+  SetItemTextByNumber(step, 20, FormatInt(drawing.currentLevel));
   char shown[3] = {' ', symbol, '\0'};
   SetItemTextByNumber(step, 10, shown);
   SetItemTextByNumber(step, 14, FormatInt(Whole(turtle.headingXZ)));
