@@ -135,13 +135,14 @@ void ShowStepInfo(char symbol) {
 // ---- the turn angle's text -------------------------------------------------------
 
 const char* FormatTurnAngle(float angle) {
-  static char shown[32];
+  char* shown = shell.turnAngleText;
+  const size_t size = sizeof shell.turnAngleText;
   if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
-    std::snprintf(shown, sizeof shown, "%3d", static_cast<int>(angle));
+    std::snprintf(shown, size, "%3d", static_cast<int>(angle));
     return shown;
   }
   for (int decimals = 1; decimals <= 6; ++decimals) {
-    std::snprintf(shown, sizeof shown, "%.*f", decimals, static_cast<double>(angle));
+    std::snprintf(shown, size, "%.*f", decimals, static_cast<double>(angle));
     if (std::strtof(shown, nullptr) == angle) return shown;
   }
   return shown;

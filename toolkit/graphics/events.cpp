@@ -23,8 +23,6 @@ constexpr int kLastCommandScan = 0x32;
 constexpr uint64_t kTightPollMicros = 1000;
 constexpr int kIdleWaitMilliseconds = 1000;
 
-uint64_t lastReadMicros;
-
 int16_t Clamp(int value, int low, int high) {
   return static_cast<int16_t>(value < low ? low : (value > high ? high : value));
 }
@@ -37,13 +35,13 @@ void ApplyPointer() {
 void PumpInput() {
   if (!display.open) return;
   uint64_t now = MonotonicMicros();
-  if (now - lastReadMicros < kTightPollMicros) {
+  if (now - events.lastReadMicros < kTightPollMicros) {
     WaitForDisplayInput(1);
   } else {
     display.backend->pumpEvents();
     PresentScreenNow();
   }
-  lastReadMicros = MonotonicMicros();
+  events.lastReadMicros = MonotonicMicros();
 }
 
 }  // namespace
@@ -54,7 +52,6 @@ void ResetEvents() {
   events = EventState{};
   events.rangeMaxX = kScreenWidth - 1;
   events.rangeMaxY = kScreenHeight - 1;
-  lastReadMicros = 0;
   ApplyPointer();
 }
 

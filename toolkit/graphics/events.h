@@ -55,6 +55,7 @@ struct EventState {
   uint8_t shiftState;   // of the key read last
   uint8_t pendingScan;  // second code of an extended key, 0 when none
   bool havePendingScan;
+  uint64_t lastReadMicros;  // when input was last taken, to notice tight polling
 };
 
 extern EventState events;
