@@ -1,0 +1,23 @@
+// The document file: a "Tarvo File" header, the base name, the preference
+// digits and text, sixteen numeric lines and the eight rules, each closed
+// by a vertical bar. Lines are written with CR LF and read with LF or CR LF.
+#pragma once
+
+#include <cstdint>
+
+// Writes the document to path with level on line 5 and, on line 2, name
+// without its last three characters. Writes a temporary file beside path
+// and renames it over path only when everything was written; false (path
+// untouched) otherwise.
+bool WriteDocumentFile(const char* path, const char* name, int16_t level);
+
+// Reads the document file at path into the document; false, with nothing
+// changed, when it cannot be opened or its first line is not a Tarvo header.
+bool ReadDocumentFile(const char* path);
+
+// Asks for the level to store and saves under documentFileName; a failed
+// save shows error 20 and leaves the document unsaved.
+void SaveDocument();
+
+// Reads documentFileName; false when it cannot be opened or is no document.
+bool LoadDocument();

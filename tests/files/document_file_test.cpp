@@ -1,0 +1,459 @@
+// The document file: exact bytes, round trips, the header test, damaged and
+// short files, and saves that cannot write their file.
+#include "files/document_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "engine/document.h"
+#include "platform/bounded_text.h"
+#include "shell/shell.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A short folder of its own: file names must fit 79 characters.
+fs::path TestFolder() {
+  fs::path folder = fs::path("/tmp") / ("tdf" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+void UsePreferences() {
+  const uint8_t flags[kPreferenceFlagCount] = {1, 0, 0, 2, 0, 0, 0, 0, 0, 7};
+  std::memcpy(document.preferenceFlags, flags, sizeof flags);
+  CopyText(document.preferenceText, "11:00pm");
+}
+
+// The default document's lines 4 to 28, after the base name and the digits.
+const char kDefaultBody[] =
+    "11:00pm\r\n3\r\n-100\r\n-50\r\n0\r\n0\r\n90\r\n0\r\n"
+    "60.000000\r\n3.000000\r\n0.000000\r\n0.000000\r\n200.000000\r\n"
+    "0.000000\r\n0.000000\r\n0.000000\r\n300.000000\r\n"
+    "D--D--D|\r\n|\r\nD+D--D+D|\r\n|\r\n|\r\n|\r\n|\r\n|\r\n";
+
+class DocumentFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ResetDocument();
+    UsePreferences();
+    folder = TestFolder();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    EngineTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+TEST_F(DocumentFileTest, WritesTheDefaultDocumentLineByLine) {
+  struct Case {
+    const char* label;
+    const char* name;
+    const char* baseLine;
+  };
+  const Case cases[] = {
+      {"default name", "default.ls", "default"},
+      {"a.ls gives a", "a.ls", "a"},
+      {"ab gives an empty line", "ab", ""},
+      {"three characters give an empty line", "abc", ""},
+      {"empty name", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string path = Path("out.ls");
+    ASSERT_TRUE(WriteDocumentFile(path.c_str(), c.name, document.level)) << c.label;
+    EXPECT_EQ(ReadBytes(path),
+              std::string("Tarvo File\r\n") + c.baseLine + "\r\n1002000007\r\n" + kDefaultBody)
+        << c.label;
+    EXPECT_FALSE(fs::exists(path + ".tmp")) << c.label;
+  }
+}
+
+TEST_F(DocumentFileTest, WritesTheGivenLevelAndCutsTheTextAtANewline) {
+  CopyText(document.preferenceText, "first\nsecond");
+  std::string path = Path("out.ls");
+  ASSERT_TRUE(WriteDocumentFile(path.c_str(), "out.ls", 7));
+  std::string bytes = ReadBytes(path);
+  EXPECT_NE(bytes.find("\r\n1002000007\r\nfirst\r\n7\r\n-100\r\n"), std::string::npos) << bytes;
+  EXPECT_EQ(document.level, 3) << "the document's own level is not changed";
+}
+
+TEST_F(DocumentFileTest, SaveLoadSaveGivesTheSameBytes) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  };
+  const std::string longRule(kMaxRuleLength, 'D');
+  const Case cases[] = {
+      {"default", [] {}},
+      {"empty T rule, filled others",
+       [] {
+         SetRuleText(kSlotInitial, "X");
+         SetRuleText(kSlotX, "X+YF+");
+         SetRuleText(kSlotY, "-FX-Y");
+         SetRuleText(kSlotT, "");
+       }},
+      {"vertical bar inside a rule", [] { SetRuleText(kSlotUpperD, "D|D[|D]|"); }},
+      {"bars only", [] { SetRuleText(kSlotL, "||"); }},
+      {"trailing spaces", [] { SetRuleText(kSlotR, "R+  "); }},
+      {"127-character rule", [&] { SetRuleText(kSlotUpperD, longRule.c_str()); }},
+      {"turn angle 22.5", [] { document.turnAngle = 22.5f; }},
+      {"turn angle 25.7 and divisors",
+       [] {
+         document.turnAngle = 25.7f;
+         document.divisor1 = 1.5f;
+         document.divisor2 = 0.7f;
+         document.divisor3 = 1.3f;
+       }},
+      {"view angles and zoom",
+       [] {
+         document.viewAngleY = 4.712389;
+         document.viewAngleX = 0.2617992;
+         document.viewAngleZ = 6.0;
+         document.zoom = 1250.5f;
+       }},
+      {"negative start values and level 0",
+       [] {
+         document.level = 0;
+         document.startX = -32768;
+         document.startY = 32767;
+         document.startZ = -1;
+         document.startHeadingXZ = 360;
+         document.startHeadingXY = 45;
+         document.startHeadingYZ = 270;
+       }},
+      {"longest preference text",
+       [] { CopyText(document.preferenceText, std::string(79, 'p').c_str()); }},
+  };
+  for (const Case& c : cases) {
+    ResetDocument();
+    UsePreferences();
+    c.change();
+    const std::string first = Path("first.ls"), second = Path("second.ls");
+    ASSERT_TRUE(WriteDocumentFile(first.c_str(), "first.ls", document.level)) << c.label;
+    const LSystemDocument saved = document;
+    // Load over a different document, so that nothing passes by staying put.
+    ResetDocument();
+    document.preferenceFlags[kWindowSizeIndexByte] = 2;  // the program's window size stays
+    SetRuleText(kSlotT, "TTT");
+    document.turnAngle = 1.0f;
+    document.zoom = 1.0f;
+    document.startX = 5;
+    ASSERT_TRUE(ReadDocumentFile(first.c_str())) << c.label;
+    for (int slot = kSlotInitial; slot <= kSlotT; ++slot)
+      EXPECT_STREQ(document.ruleTable[slot], saved.ruleTable[slot]) << c.label << " slot " << slot;
+    EXPECT_EQ(document.turnAngle, saved.turnAngle) << c.label;
+    EXPECT_EQ(document.startX, saved.startX) << c.label;
+    EXPECT_EQ(document.level, saved.level) << c.label;
+    EXPECT_EQ(document.zoom, saved.zoom) << c.label;
+    EXPECT_STREQ(document.preferenceText, saved.preferenceText) << c.label;
+    ASSERT_TRUE(WriteDocumentFile(second.c_str(), "first.ls", document.level)) << c.label;
+    EXPECT_EQ(ReadBytes(second), ReadBytes(first)) << c.label;
+  }
+}
+
+TEST_F(DocumentFileTest, HeaderDecidesWhetherTheFileIsRead) {
+  struct Case {
+    const char* label;
+    const char* firstLine;
+    bool read;
+  };
+  const Case cases[] = {
+      {"the header", "Tarvo File", true},
+      {"longer word", "TarvoXYZ", true},
+      {"the word alone", "Tarvo", true},
+      {"lower case", "tarvo file", false},
+      {"upper case", "TARVO FILE", false},
+      {"too short", "Tarv", false},
+      {"leading space", " Tarvo File", false},
+      {"empty line", "", false},
+      {"another program's file", "Quarlex Object File", false},
+  };
+  const std::string body = std::string("x\r\n1002000007\r\nloaded\r\n5\r\n");
+  for (const Case& c : cases) {
+    ResetDocument();
+    CopyText(document.preferenceText, "before");
+    document.level = 9;
+    std::string path = Path("header.ls");
+    WriteBytes(path, std::string(c.firstLine) + "\r\n" + body);
+    documentClean = 0;
+    EXPECT_EQ(ReadDocumentFile(path.c_str()), c.read) << c.label;
+    EXPECT_STREQ(document.preferenceText, c.read ? "loaded" : "before") << c.label;
+    EXPECT_EQ(document.level, c.read ? 5 : 9) << c.label;
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.read ? "" : "D--D--D") << c.label;
+    EXPECT_EQ(documentClean, c.read ? 1 : 0) << c.label;
+  }
+  ResetDocument();
+  EXPECT_FALSE(ReadDocumentFile(Path("missing.ls").c_str()));
+  WriteBytes(Path("empty.ls"), "");
+  EXPECT_FALSE(ReadDocumentFile(Path("empty.ls").c_str()));
+  EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D--D+D") << "nothing changed";
+}
+
+// A whole file from its lines, each closed by end.
+std::string FileOf(std::initializer_list<std::string> lines, const char* end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + end;
+  return text;
+}
+
+TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::function<void()> check;
+  };
+  const std::string rule200(200, 'D');
+  const std::string text300(300, 't');
+  const std::string good = FileOf(
+      {"Tarvo File", "n",    "1002000007", "pt",  "4",    "1",     "2",   "3",   "10",  "20",
+       "30",         "45.5", "2.0",        "0.5", "0.25", "100.0", "0.1", "0.2", "0.3", "500.0",
+       "X|",         "d|",   "D|",         "L|",  "R|",   "X|",    "Y|",  "T|"});
+  // Lines of the good file with one replaced (by number from 1).
+  auto with = [&](int number, const std::string& line) {
+    std::string bytes;
+    std::istringstream in(good);
+    std::string each;
+    for (int n = 1; std::getline(in, each); ++n)
+      bytes += (n == number ? line + "\r" : each) + "\n";
+    return bytes;
+  };
+  // The good file's first count lines.
+  auto first = [&](int count) {
+    std::string bytes;
+    std::istringstream in(good);
+    std::string each;
+    for (int n = 1; n <= count && std::getline(in, each); ++n)
+      bytes += each + "\n";
+    return bytes;
+  };
+  const Case cases[] = {
+      {"good file", good,
+       [] {
+         EXPECT_EQ(document.level, 4);
+         EXPECT_EQ(document.startHeadingXZ, 10);
+         EXPECT_EQ(document.startHeadingXY, 20);
+         EXPECT_EQ(document.startHeadingYZ, 30);
+         EXPECT_EQ(document.turnAngle, 45.5f);
+         EXPECT_EQ(document.stepLength, 100.0f);
+         EXPECT_EQ(document.viewAngleY, static_cast<double>(0.1f)) << "through a float";
+         EXPECT_EQ(document.viewAngleZ, static_cast<double>(0.3f));
+         EXPECT_EQ(document.zoom, 500.0f);
+         EXPECT_STREQ(document.ruleTable[kSlotT], "T");
+       }},
+      {"bare line feeds", FileOf({"Tarvo File", "n", "0000000000", "lf", "6"}, "\n"),
+       [] {
+         EXPECT_STREQ(document.preferenceText, "lf");
+         EXPECT_EQ(document.level, 6);
+       }},
+      {"only one CR before the LF is dropped", with(4, "cr\r") + "",
+       [] { EXPECT_STREQ(document.preferenceText, "cr\r"); }},
+      {"letters for the turn angle", with(12, "sixty"),
+       [] {
+         EXPECT_EQ(document.turnAngle, 12.0f) << "unchanged";
+         EXPECT_EQ(document.divisor1, 2.0f) << "the next line still in step";
+       }},
+      {"letters for the level", with(5, "many"), [] { EXPECT_EQ(document.level, 9); }},
+      {"number followed by text", with(5, "12abc"), [] { EXPECT_EQ(document.level, 12); }},
+      {"number at the 79th character", with(5, std::string(78, ' ') + "7"),
+       [] { EXPECT_EQ(document.level, 7); }},
+      {"number past the 79th character", with(5, std::string(79, ' ') + "7"),
+       [] {
+         EXPECT_EQ(document.level, 9) << "unchanged";
+         EXPECT_EQ(document.startX, 1) << "the next line still in step";
+       }},
+      {"level beyond 16 bits", with(5, "99999999999999999999"),
+       [] { EXPECT_EQ(document.level, 32767); }},
+      {"long preference text", with(4, text300),
+       [&] {
+         EXPECT_EQ(std::string(document.preferenceText), text300.substr(0, 79));
+         EXPECT_EQ(document.level, 4) << "the next line still in step";
+       }},
+      {"short digit line", with(3, "12"),
+       [] {
+         EXPECT_EQ(document.preferenceFlags[0], 1);
+         EXPECT_EQ(document.preferenceFlags[1], 2);
+         EXPECT_EQ(document.preferenceFlags[2], 0) << "missing, not taken from line 4";
+         EXPECT_EQ(document.preferenceFlags[9], 0);
+         EXPECT_STREQ(document.preferenceText, "pt");
+       }},
+      {"non-digits in the digit line", with(3, "1x3-5 7a9z"),
+       [] {
+         const uint8_t expected[] = {1, 0, 3, 2, 5, 0, 7, 0, 9, 0};
+         for (int i = 0; i < kPreferenceFlagCount; ++i)
+           EXPECT_EQ(document.preferenceFlags[i], expected[i]) << "byte " << i;
+       }},
+      {"window size never from the file", with(3, "0000000000"),
+       [] { EXPECT_EQ(document.preferenceFlags[kWindowSizeIndexByte], 2); }},
+      {"long digit line", with(3, "9876543210999"),
+       [] {
+         EXPECT_EQ(document.preferenceFlags[0], 9);
+         EXPECT_EQ(document.preferenceFlags[9], 0);
+         EXPECT_STREQ(document.preferenceText, "pt");
+       }},
+      {"long rule", with(22, rule200 + "|"),
+       [&] {
+         EXPECT_EQ(std::string(document.ruleTable[kSlotLowerD]), rule200.substr(0, 127));
+         EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D") << "the next line still in step";
+       }},
+      {"long rule without its bar", with(22, rule200),
+       [&] { EXPECT_EQ(std::string(document.ruleTable[kSlotLowerD]), rule200.substr(0, 127)); }},
+      {"rule without its bar", with(23, "D+D"),
+       [] { EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D"); }},
+      {"text after the last bar", with(23, "D|D|  junk"),
+       [] { EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D|D"); }},
+      {"ends after the level", first(5),
+       [] {
+         EXPECT_EQ(document.level, 4);
+         EXPECT_EQ(document.startX, -100) << "unchanged";
+         EXPECT_EQ(document.turnAngle, 12.0f) << "unchanged";
+         for (int slot = kSlotInitial; slot <= kSlotT; ++slot)
+           EXPECT_STREQ(document.ruleTable[slot], "") << "slot " << slot;
+       }},
+      {"ends after three rules", first(23),
+       [] {
+         EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D");
+         EXPECT_STREQ(document.ruleTable[kSlotL], "");
+         EXPECT_EQ(document.zoom, 500.0f);
+       }},
+      {"last line without its line end", first(27) + "T|",
+       [] { EXPECT_STREQ(document.ruleTable[kSlotT], "T"); }},
+      {"header only", "Tarvo File",
+       [] {
+         EXPECT_EQ(document.level, 9);
+         EXPECT_STREQ(document.preferenceText, "before");
+         EXPECT_EQ(document.preferenceFlags[9], 7) << "a missing digit line changes nothing";
+         EXPECT_STREQ(document.ruleTable[kSlotInitial], "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    UsePreferences();
+    CopyText(document.preferenceText, "before");
+    document.level = 9;
+    document.turnAngle = 12.0f;
+    std::string path = Path("damaged.ls");
+    WriteBytes(path, c.bytes);
+    ASSERT_TRUE(ReadDocumentFile(path.c_str()));
+    c.check();
+    for (int slot = 0; slot < kRuleSlotCount; ++slot)
+      EXPECT_LE(std::strlen(document.ruleTable[slot]), 127u);
+    EXPECT_LE(std::strlen(document.preferenceText), 79u);
+  }
+}
+
+class DocumentSaveTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    folder = TestFolder();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    ShellTest::TearDown();
+  }
+  fs::path folder;
+};
+
+TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
+  const std::string path = (folder / "saved.ls").string();
+  CopyText(document.documentFileName, path.c_str());
+  SetItemTextByNumber(shell.controlDialog, 10, "22.5");
+  documentClean = 0;
+  // The level dialog: one press on its raise item, then OK.
+  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
+  for (const ScriptStep& s : Click(shell.saveLevelDialog, 1, 30))
+    steps.push_back(s);
+  Play(steps);
+  SaveDocument();
+  EXPECT_EQ(documentClean, 1);
+  std::string bytes = ReadBytes(path);
+  std::string base = path.substr(0, path.size() - 3);
+  EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + base + "\r\n", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("\r\n4\r\n-100\r\n"), std::string::npos) << "level 3 raised once";
+  EXPECT_NE(bytes.find("\r\n22.500000\r\n3.000000\r\n"), std::string::npos) << bytes;
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_FALSE(shell.alertDialog->visible);
+}
+
+TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
+  struct Case {
+    const char* label;
+    std::string name;
+    bool blockTemporary;  // a folder where the temporary file would go
+  };
+  const Case cases[] = {
+      {"folder missing", (folder / "none" / "doc.ls").string(), false},
+      {"folder in the way of the temporary file", (folder / "doc.ls").string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string old = "old contents\r\n";
+    if (c.blockTemporary) {
+      WriteBytes(c.name, old);
+      fs::create_directories(c.name + ".tmp");
+    }
+    CopyText(document.documentFileName, c.name.c_str());
+    documentClean = 0;
+    shell.quitRequested = 0;
+    // Return takes the offered level; Escape then closes the alert.
+    Play({TypeKey(10, '\r'), TypeKey(20, 27)});
+    SaveDocument();
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file");
+    EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
+    EXPECT_EQ(documentClean, 0);
+    EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
+    if (c.blockTemporary) {
+      EXPECT_EQ(ReadBytes(c.name), old);
+      EXPECT_TRUE(fs::is_directory(c.name + ".tmp"));
+    } else {
+      EXPECT_FALSE(fs::exists(folder / "none"));
+    }
+  }
+}
+
+TEST_F(DocumentSaveTest, LoadDocumentReadsTheDocumentFileName) {
+  const std::string path = (folder / "load.ls").string();
+  document.turnAngle = 25.7f;
+  SetRuleText(kSlotT, "T|");
+  ASSERT_TRUE(WriteDocumentFile(path.c_str(), "load.ls", 6));
+  ResetDocument();
+  CopyText(document.documentFileName, path.c_str());
+  EXPECT_TRUE(LoadDocument());
+  EXPECT_EQ(document.turnAngle, 25.7f);
+  EXPECT_EQ(document.level, 6);
+  EXPECT_STREQ(document.ruleTable[kSlotT], "T|");
+  CopyText(document.documentFileName, (folder / "other.ls").string().c_str());
+  EXPECT_FALSE(LoadDocument());
+}
+
+}  // namespace
