@@ -1,0 +1,32 @@
+// Wireframe object export: every segment of the deepest level becomes one
+// object of a "Quarlex Object File". Objects are collected in the final
+// name plus ".tmp"; the final file appears, by a rename, only when every
+// write succeeded, so a failed export leaves an older file as it was.
+#pragma once
+
+#include <cstdint>
+
+// For tools (tarvo-render --qx): draws the document through
+// DrawDocumentLevels with the drawing hooks as they stand and writes its
+// deepest level to path; true when the whole file was written.
+//   if (!ExportDocument("out.qx")) { /* report; no file was made */ }
+bool ExportDocument(const char* path);
+
+// Runs draw with the export switched on and writes what it exported to
+// path; true when the whole file was written. ExportDocument and
+// SaveObjectsEvent are this with their own drawing.
+bool ExportObjects(const char* path, void (*draw)());
+
+// File menu: exports to objectFileName through the program's DrawDocument;
+// a file that cannot be written gives error 20, no memory error 1.
+void SaveObjectsEvent();
+
+// Export hook of DrawSegment: appends one object for the segment p1-p2.
+void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2);
+
+// Objects written by the export running or last run.
+int32_t ExportedObjectCount();
+
+// What ExportObjects found: why the last export failed.
+enum class ExportResult : uint8_t { written, noMemory, cannotWrite };
+ExportResult LastExportResult();

@@ -1,0 +1,316 @@
+// The wireframe object export: the object lines byte for byte, the count
+// line, stops, large counts, and failures that leave no file behind.
+#include "files/object_export.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "engine/projection.h"
+#include "platform/bounded_text.h"
+#include "shell/figure_window.h"
+#include "shell/shell.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHeader = "Quarlex Object File\r\n";
+const std::string kObjectLine1 = " 0\r\n";
+const std::string kObjectLine3Tail =
+    " 0.000 0.700 0.000  0 1.000 0.000 0.000 1.500   0.500  50.000\r\n";
+const std::string kObjectLine4 = " 0   0.000   0.000  0\r\n";
+
+// A fresh folder of its own for every test.
+fs::path FreshFolder() {
+  static int serial = 0;
+  fs::path folder = fs::temp_directory_path() /
+                    ("tarvo-export-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Lines of text, each with its "\r\n".
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    lines.push_back(text.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The segments the drawing of a case sends through DrawSegment.
+std::vector<Segment> segmentsToDraw;
+void DrawDeepestLevel() {
+  drawing.lastLevelFlag = 1;
+  for (const Segment& s : segmentsToDraw)
+    DrawSegment(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
+  drawing.lastLevelFlag = 0;
+}
+
+class ObjectExportTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    OpenFigureWindow(2);
+    folder = FreshFolder();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    EngineTest::TearDown();
+  }
+  fs::path folder;
+};
+
+TEST_F(ObjectExportTest, SegmentsBecomeObjectsByteForByte) {
+  struct Case {
+    const char* name;
+    Segment segment;
+    const char* line2;
+    const char* centreZ;
+  };
+  // Half lengths, centres and angles worked out from the segment ends:
+  // heading w - 90 with w = acos(dx / h), or -90 - w when dy < 0.
+  const Case cases[] = {
+      {"along x: w = 180",
+       {0, 0, 0, 10, 0, 0},
+       " 1 3     1.0     5.0     1.0     0.0     0.0    90.0     5.0     0.0\r\n",
+       "    0.0"},
+      {"along y: dy = -5, w = 90",
+       {0, 0, 0, 0, 10, 0},
+       " 1 3     1.0     5.0     1.0     0.0     0.0  -180.0     0.0     5.0\r\n",
+       "    0.0"},
+      {"3-4-5: w = acos(-0.6) = 126.87",
+       {0, 0, 0, 3, 4, 0},
+       " 1 3     1.0     2.5     1.0     0.0     0.0  -216.9     1.5     2.0\r\n",
+       "    0.0"},
+      {"parallel to z: h = 0",
+       {0, 0, 0, 0, 0, 10},
+       " 1 3     1.0     5.0     1.0    90.0     0.0     0.0     0.0     0.0\r\n",
+       "    5.0"},
+      {"down along z: still elevation 90",
+       {0, 0, 10, 0, 0, 0},
+       " 1 3     1.0     5.0     1.0    90.0     0.0     0.0     0.0     0.0\r\n",
+       "    5.0"},
+      // z = 300 is the viewer plane: not drawn, but exported; half length
+      // sqrt(90100) / 2 = 150.08, elevation atan(-150 / 5) = -88.09.
+      {"reaching the viewer plane",
+       {0, 0, 0, 10, 0, 300},
+       " 1 3     1.0   150.1     1.0   -88.1     0.0    90.0     5.0     0.0\r\n",
+       "  150.0"},
+  };
+  for (const Case& c : cases) {
+    segmentsToDraw = {c.segment};
+    fs::path path = folder / "case.qx";
+    ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel)) << c.name;
+    std::string expected =
+        kHeader + " 1\r\n" + kObjectLine1 + c.line2 + c.centreZ + kObjectLine3Tail + kObjectLine4;
+    EXPECT_EQ(ReadAll(path), expected) << c.name;
+    EXPECT_FALSE(fs::exists(folder / "case.qx.tmp")) << c.name;
+    EXPECT_EQ(document.exportActive, 0) << c.name;
+    EXPECT_EQ(drawing.hooks.exportSegment, nullptr) << c.name << ": hook put back";
+  }
+}
+
+TEST_F(ObjectExportTest, ObjectsAreNumberedInDrawingOrderAndOnlyWhileExporting) {
+  segmentsToDraw = {{0, 0, 0, 10, 0, 0}, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 3, 4, 0}};
+  fs::path path = folder / "two.qx";
+  ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel));
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_EQ(lines.size(), 2u + 2 * 4) << "the zero-length segment is no object";
+  EXPECT_EQ(lines[1], " 2\r\n");
+  EXPECT_EQ(lines[3].substr(0, 5), " 1 3 ");
+  EXPECT_EQ(lines[7], " 2 3     1.0     2.5     1.0     0.0     0.0  -216.9     1.5     2.0\r\n");
+  // After the export the hook is gone: a later segment writes nothing.
+  std::string before = ReadAll(path);
+  DrawDeepestLevel();
+  EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(ObjectExportTest, LevelZeroGivesTheHeaderAndACountOfZero) {
+  document.level = 0;
+  fs::path path = folder / "empty.qx";
+  ASSERT_TRUE(ExportDocument(path.c_str()));
+  EXPECT_EQ(ReadAll(path), kHeader + " 0\r\n");
+}
+
+TEST_F(ObjectExportTest, OnlyTheDeepestLevelIsExported) {
+  // Levels 1 and 2 draw 3 and 12 segments; level 3 draws 48.
+  fs::path path = folder / "koch.qx";
+  ASSERT_TRUE(ExportDocument(path.c_str()));
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_EQ(lines.size(), 2u + 48 * 4);
+  EXPECT_EQ(lines[1], "48\r\n");
+  EXPECT_EQ(lines[2 + 47 * 4 + 1].substr(0, 5), "48 3 ");
+}
+
+int stopAfter = 0;
+void StopInDeepestLevel() {
+  if (drawing.lastLevelFlag && ExportedObjectCount() >= stopAfter) drawing.stopRequested = 1;
+}
+
+TEST_F(ObjectExportTest, AStopKeepsTheObjectsDrawnSoFarWithTheirCount) {
+  stopAfter = 10;
+  drawing.hooks.pollInterrupt = StopInDeepestLevel;
+  fs::path path = folder / "stopped.qx";
+  ASSERT_TRUE(ExportDocument(path.c_str()));
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_GE(lines.size(), 2u);
+  int count = -1;
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d", &count), 1);
+  EXPECT_GE(count, 10) << "the stop takes hold at the next expansion";
+  EXPECT_LT(count, 48) << "level 3 was not finished";
+  ASSERT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(count));
+  int last = -1;
+  ASSERT_EQ(std::sscanf(lines[2 + (count - 1) * 4 + 1].c_str(), "%d", &last), 1);
+  EXPECT_EQ(last, count);
+  EXPECT_EQ(drawing.stopRequested, 0);
+}
+
+TEST_F(ObjectExportTest, CountsAbove32767DoNotWrap) {
+  // Level 8 of the Koch curve draws 3 * 4^7 = 49152 segments.
+  document.level = 8;
+  fs::path path = folder / "large.qx";
+  ASSERT_TRUE(ExportDocument(path.c_str()));
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_EQ(lines.size(), 2u + 49152u * 4);
+  EXPECT_EQ(lines[1], "49152\r\n");
+  const int checked[] = {1, 32767, 32768, 40000, 49152};
+  for (int number : checked) {
+    int read = 0, kind = 0;
+    ASSERT_EQ(std::sscanf(lines[2 + (number - 1) * 4 + 1].c_str(), "%d %d", &read, &kind), 2);
+    EXPECT_EQ(read, number);
+    EXPECT_EQ(kind, 3) << number;
+  }
+}
+
+TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
+  struct Case {
+    const char* name;
+    const char* finalName;
+    bool oldFile;          // an older export under the final name
+    bool finalIsFolder;    // a folder stands where the final file should go
+    bool collectIsFolder;  // a folder stands where the ".tmp" file should go
+  };
+  const Case cases[] = {
+      {"folder missing", "missing/out.qx", false, false, false},
+      {"a folder under the final name", "taken.qx", false, true, false},
+      {"the .tmp name taken by a folder", "old.qx", true, false, true},
+  };
+  for (const Case& c : cases) {
+    fs::path path = folder / c.finalName;
+    fs::path collect = folder / (std::string(c.finalName) + ".tmp");
+    if (c.oldFile) WriteAll(path, "old export\r\n");
+    if (c.finalIsFolder) {
+      fs::create_directory(path);
+      WriteAll(path / "kept", "kept");
+    }
+    if (c.collectIsFolder) fs::create_directory(collect);
+    segmentsToDraw = {{0, 0, 0, 10, 0, 0}};
+    EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel)) << c.name;
+    EXPECT_EQ(LastExportResult(), ExportResult::cannotWrite) << c.name;
+    if (c.oldFile) {
+      EXPECT_EQ(ReadAll(path), "old export\r\n") << c.name;
+    } else if (c.finalIsFolder) {
+      EXPECT_TRUE(fs::is_directory(path)) << c.name;
+      EXPECT_EQ(ReadAll(path / "kept"), "kept") << c.name;
+    } else {
+      EXPECT_FALSE(fs::exists(path)) << c.name;
+    }
+    EXPECT_EQ(fs::is_directory(collect), c.collectIsFolder) << c.name;
+    if (!c.collectIsFolder) {
+      EXPECT_FALSE(fs::exists(collect)) << c.name << ": .tmp removed";
+    }
+    EXPECT_EQ(document.exportActive, 0) << c.name;
+  }
+}
+
+// ---- the program's command ------------------------------------------------------
+
+class ObjectExportCommandTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    folder = FreshFolder();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    ShellTest::TearDown();
+  }
+  fs::path folder;
+};
+
+TEST_F(ObjectExportCommandTest, WritesTheDeepestLevelOfTheProgramsDrawing) {
+  fs::path path = folder / "default.qx";
+  CopyText(document.objectFileName, path.c_str());
+  PlaySteps({});  // an alert would wait for input and fail the test
+  SaveObjectsEvent();
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_EQ(lines.size(), 2u + 48 * 4);
+  EXPECT_EQ(lines[0], kHeader);
+  EXPECT_EQ(lines[1], "48\r\n");
+  EXPECT_FALSE(fs::exists(folder / "default.qx.tmp"));
+  EXPECT_FALSE(shell.alertDialog->visible);
+}
+
+TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheCleanFlag) {
+  struct Case {
+    const char* name;
+    const char* finalName;
+    bool finalIsFolder;
+    uint16_t clean;
+  };
+  // A folder under the final name fails only at the rename, after the
+  // drawing has read the control window back (which marks the document).
+  const Case cases[] = {
+      {"folder missing, clean", "missing/out.qx", false, 1},
+      {"folder under the name, clean", "taken.qx", true, 1},
+      {"folder under the name, changed", "taken.qx", true, 0},
+  };
+  for (const Case& c : cases) {
+    fs::path path = folder / c.finalName;
+    if (c.finalIsFolder) fs::create_directories(path);
+    CopyText(document.objectFileName, path.c_str());
+    documentClean = c.clean;
+    shell.quitRequested = 0;
+    Play({TypeKey(5, 27)});  // Escape closes the alert
+    SaveObjectsEvent();
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.name;
+    EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
+    EXPECT_EQ(documentClean, c.clean) << c.name;
+    EXPECT_EQ(fs::is_directory(path), c.finalIsFolder) << c.name;
+    EXPECT_FALSE(fs::exists(folder / (std::string(c.finalName) + ".tmp"))) << c.name;
+    fs::remove_all(folder / "taken.qx");
+  }
+}
+
+}  // namespace
