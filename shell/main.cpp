@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/directory.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -26,5 +27,7 @@ int main(int argc, char** argv) {
     PrintUsage(stderr);
     return 2;
   }
+  // Before anything can change the folder: the program's own files live here.
+  RecordProgramFolder();
   return RunProgram();
 }

@@ -3,8 +3,11 @@
 #include "shell/menu_commands.h"
 
 #include "accessories/about_box.h"
+#include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/directory.h"
+#include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
@@ -62,7 +65,9 @@ void HandleMenuChoice(MenuChoice choice) {
 
 void HandleAppleChoice(int item) {
   if (item == 1) ShowAboutBox(shell.aboutDialog);
-  // Item 2, the help viewer, comes with the files.
+  // The help file lives beside the program, whatever folder a dialog moved to.
+  if (item == 2 && !ShowHelp(ProgramFilePath("Tarvo.hlp").c_str()))
+    ReportError(12, "HandleAppleChoice");
 }
 
 // ---- File and quit -------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "platform/bounded_text.h"
+#include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -53,7 +54,10 @@ constexpr CheckBox kCheckBoxes[] = {{3, 0}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10,
 // ---- the file's place --------------------------------------------------------
 
 const char* PreferencesPath() {
-  return "Tarvo.Prf";
+  // Beside the program, whatever folder a file dialog moved to.
+  static char path[4200];
+  CopyText(path, ProgramFilePath("Tarvo.Prf").c_str());
+  return path;
 }
 
 // ---- reading -----------------------------------------------------------------

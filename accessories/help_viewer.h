@@ -1,0 +1,34 @@
+// The help viewer: dialog 402 with the topic titles of a help file in a
+// list on the left and the selected topic's text on the right.
+#pragma once
+
+#include <cstdio>
+
+#include "toolkit/graphics/port.h"
+
+inline constexpr int kMaxHelpTopics = 50;
+inline constexpr int kHelpTitleSize = 79;  // 78 characters and the terminator
+inline constexpr int kHelpBodySize = 3000;
+// The topic text's box in the dialog's coordinates.
+inline constexpr Rectangle kHelpTextBox{4, 150, 260, 491};
+
+struct HelpTopic {
+  char title[kHelpTitleSize];
+  char body[kHelpBodySize];  // a paragraph break is '\n'
+};
+
+// What the viewer showed last, for tests and diagnostics.
+struct HelpViewerState {
+  int topicCount;  // topics listed by the last ShowHelp
+  int shownTopic;  // topic whose text was drawn last; -1 before any
+  int showCount;   // topic texts drawn by the last ShowHelp
+};
+
+extern HelpViewerState helpViewer;
+
+// Reads the next topic of file into topic; false at the end of the file
+// before a title was read.
+bool ReadHelpTopic(std::FILE* file, HelpTopic& topic);
+// Shows the help file at path in dialog 402 until its button closes it
+// (true); false when the file cannot be opened.
+bool ShowHelp(const char* path);

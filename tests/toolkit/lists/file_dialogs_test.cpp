@@ -1,0 +1,370 @@
+// The get-file and put-file dialogs in a prepared folder tree: listing,
+// order, hidden and long names, the entry limit, moving between folders,
+// picking, cancelling, typing a name, paths too long for the item or the
+// system's buffer, and the program's own files staying in the start folder.
+#include "toolkit/lists/file_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+#include "shell/preferences.h"
+#include "shell/shell.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileDialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ResetFileDialogs();
+    home_ = fs::current_path();
+    char pattern[] = "/tmp/tarvo-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    tree_ = pattern;
+    ASSERT_EQ(chdir(tree_.c_str()), 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(chdir(home_.c_str()), 0);
+    std::error_code ignored;
+    fs::remove_all(tree_, ignored);
+    ForgetProgramFolder();
+    ResetFileDialogs();
+    ShellTest::TearDown();
+  }
+  static void Touch(const std::string& name) { std::ofstream(name) << "x"; }
+  static void Folder(const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0700), 0) << name; }
+  // The texts of the table as listed now.
+  static std::vector<std::string> Table() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < fileDialogs.fileNameCount; ++i)
+      texts.push_back(fileDialogs.fileNameTable[i].text);
+    return texts;
+  }
+  // A press and release in the middle of row (from 1) of the list of dialog.
+  static std::vector<ScriptStep> ClickRow(DlogRecord* dialog, int row, uint32_t at) {
+    Rectangle r{};
+    LookUpDialogItem(dialog, 3, nullptr, nullptr, &r);
+    int h = dialog->bounds.left + r.left + 20;
+    int v = dialog->bounds.top + r.top + (row - 1) * text.lineHeight + text.lineHeight / 2;
+    return {PressAt(at, h, v), ReleaseAt(at + 1, h, v)};
+  }
+  static std::string Cwd() { return fs::current_path().string(); }
+  static void Append(std::vector<ScriptStep>& steps, const std::vector<ScriptStep>& more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+  }
+
+  std::string home_;
+  std::string tree_;
+};
+
+// ---- listing -------------------------------------------------------------------
+
+TEST_F(FileDialogTest, ListsNamesAsTheyAreSortedIgnoringCaseWithTheFoldersMarked) {
+  Touch("beta.ls");
+  Touch("Alpha.LS");
+  Touch("alpha2");
+  Touch("delta");
+  Folder("Delta");
+  Folder("Gamma");
+  Touch("a<b.txt");
+  ListDirectory(dialogManager.getFileDialog);
+  // "a<b.txt" before "Alpha.LS": '<' is below 'l'; "Delta" and "delta" tie
+  // ignoring case and then go by their bytes, capital first.
+  std::vector<std::string> expected = {". <DIR>", ".. <DIR>",    "a<b.txt", "Alpha.LS",   "alpha2",
+                                       "beta.ls", "Delta <DIR>", "delta",   "Gamma <DIR>"};
+  EXPECT_EQ(Table(), expected);
+  EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), Cwd());
+  struct Case {
+    const char* name;
+    bool isFolder;
+  };
+  const Case cases[] = {{"a<b.txt", false}, {"Delta", true}, {"delta", false}, {".", true}};
+  for (const Case& c : cases) {
+    bool found = false;
+    for (int i = 0; i < fileDialogs.fileNameCount; ++i) {
+      if (std::strcmp(fileDialogs.fileNameTable[i].name, c.name) != 0) continue;
+      found = true;
+      EXPECT_EQ(fileDialogs.fileNameTable[i].isFolder, c.isFolder) << c.name;
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+TEST_F(FileDialogTest, SkipsHiddenEntriesAndNamesLongerThanSixtyThreeCharacters) {
+  std::string longest(63, 'n');
+  std::string tooLong(64, 'm');
+  Touch(".hidden");
+  Folder(".git");
+  Touch(longest);
+  Touch(tooLong);
+  Folder(std::string(70, 'f'));
+  Touch("shown");
+  ListDirectory(dialogManager.getFileDialog);
+  std::vector<std::string> expected = {". <DIR>", ".. <DIR>", longest, "shown"};
+  EXPECT_EQ(Table(), expected);
+}
+
+TEST_F(FileDialogTest, KeepsOneHundredEntriesOfALargerFolderInBounds) {
+  for (int i = 0; i < 150; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%03d", i);
+    Touch(name);
+  }
+  fileDialogs.fileNameTable[kFileEntrySlots - 1].text[0] = '\0';
+  ListDirectory(dialogManager.getFileDialog);
+  ASSERT_EQ(fileDialogs.fileNameCount, kFileEntrySlots);
+  std::vector<std::string> table = Table();
+  EXPECT_EQ(table[0], ". <DIR>");
+  EXPECT_EQ(table[1], ".. <DIR>");
+  // The 98 files are some of the 150, sorted.
+  for (int i = 2; i < kFileEntrySlots; ++i) {
+    EXPECT_EQ(table[i].size(), 4u) << i;
+    EXPECT_EQ(table[i][0], 'f') << i;
+    if (i > 2) {
+      EXPECT_LT(table[i - 1], table[i]) << i;
+    }
+  }
+  FillFileList(dialogManager.getFileDialog);
+  EXPECT_EQ((*fileDialogs.fileList)->rowCount, kFileEntrySlots);
+  DisposeList(fileDialogs.fileList);
+  fileDialogs.fileList = nullptr;
+}
+
+TEST_F(FileDialogTest, TheRootListsItselfFirstAndNoParent) {
+  ASSERT_EQ(chdir("/"), 0);
+  ListDirectory(dialogManager.getFileDialog);
+  std::vector<std::string> table = Table();
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(table[0], ". <DIR>");
+  for (size_t i = 1; i < table.size(); ++i) {
+    EXPECT_NE(table[i], ".. <DIR>");
+    EXPECT_NE(table[i][0], '.') << table[i];
+  }
+  EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), "/");
+}
+
+TEST_F(FileDialogTest, APathTooLongForItemFourShowsItsTail) {
+  std::string level(60, 'p');
+  for (int i = 0; i < 3; ++i) {
+    Folder(level);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+  }
+  ListDirectory(dialogManager.getFileDialog);
+  std::string path = Cwd();
+  std::string shown = ItemText(dialogManager.getFileDialog, 4);
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  std::string tail = shown.substr(3);
+  EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+  // Two lines of 54 characters in the 324 x 30 item, three of them the dots.
+  EXPECT_EQ(shown.size(), 108u);
+}
+
+TEST_F(FileDialogTest, APathLongerThanTheSystemBufferStillLists) {
+  std::string level(250, 'q');
+  const int depth = PATH_MAX / 250 + 2;
+  for (int i = 0; i < depth; ++i) {
+    Folder(level);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+  }
+  Touch("deep.ls");
+  ListDirectory(dialogManager.getFileDialog);
+  std::vector<std::string> expected = {". <DIR>", ".. <DIR>", "deep.ls"};
+  EXPECT_EQ(Table(), expected);
+  EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), "(the folder's path is too long to show)");
+  std::remove("deep.ls");
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(chdir(".."), 0);
+    EXPECT_EQ(rmdir(level.c_str()), 0);
+  }
+}
+
+// ---- the get-file dialog ----------------------------------------------------------
+
+TEST_F(FileDialogTest, GetFileEntersAFolderComesBackAndPicksAFile) {
+  Folder("Inner");
+  Touch("Inner/inside.ls");
+  Touch("outer.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  // Rows here: ., .., Inner <DIR>, outer.ls; in Inner: ., .., inside.ls.
+  struct Case {
+    const char* what;
+    std::vector<int> rowsOpened;  // each row clicked, then Open
+    const char* reply;
+    const char* folder;  // relative to the tree
+  };
+  const Case cases[] = {
+      {"file here", {4}, "outer.ls", ""},
+      {"into the folder", {3, 3}, "inside.ls", "/Inner"},
+      {"in and out again", {3, 2, 4}, "outer.ls", ""},
+      {"the folder itself re-lists", {1, 4}, "outer.ls", ""},
+      {"a name with < is a file", {0}, "a<b", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(chdir(tree_.c_str()), 0);
+    bool special = c.rowsOpened[0] == 0;
+    if (special) Touch("a<b");
+    std::vector<ScriptStep> steps;
+    uint32_t at = 10;
+    std::vector<int> rows = special ? std::vector<int>{3} : c.rowsOpened;  // a<b sorts first
+    for (int row : rows) {
+      Append(steps, ClickRow(dialog, row, at));
+      Append(steps, Click(dialog, 1, at + 10));
+      at += 20;
+    }
+    Play(steps);
+    FileReply reply{9, "unchanged"};
+    GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
+    EXPECT_EQ(reply.replyOk, 1) << c.what;
+    EXPECT_STREQ(reply.fileName, c.reply) << c.what;
+    EXPECT_EQ(Cwd(), tree_ + c.folder) << c.what;
+    EXPECT_FALSE(dialog->visible) << c.what;
+    EXPECT_FALSE(InputScriptHasSteps()) << c.what;
+    if (special) std::remove((tree_ + "/a<b").c_str());
+  }
+}
+
+TEST_F(FileDialogTest, ReturnOpensTheRowUnderTheRestingPointer) {
+  Folder("Inner");
+  Touch("Inner/inside.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
+  steps.push_back(TypeKey(30, '\r'));  // into Inner; the pointer rests on row 3
+  steps.push_back(TypeKey(50, '\r'));  // row 3 in Inner is inside.ls
+  Play(steps);
+  FileReply reply{};
+  GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.replyOk, 1);
+  EXPECT_STREQ(reply.fileName, "inside.ls");
+  EXPECT_EQ(Cwd(), tree_ + "/Inner");
+}
+
+TEST_F(FileDialogTest, CancelAndEscapeGiveNoNameInBothDialogs) {
+  Touch("file.ls");
+  struct Case {
+    bool put;
+    bool escape;
+  };
+  const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    DlogRecord* dialog = c.put ? dialogManager.putFileDialog : dialogManager.getFileDialog;
+    std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
+    if (c.escape) {
+      steps.push_back(TypeKey(30, '\x1b'));
+    } else {
+      Append(steps, Click(dialog, 2, 30));
+    }
+    Play(steps);
+    FileReply reply{1, "kept"};
+    if (c.put) {
+      PutFileDialog(Point{100, 100}, "", "default.ls", nullptr, &reply);
+    } else {
+      GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
+    }
+    EXPECT_EQ(reply.replyOk, 0) << c.put << c.escape;
+    EXPECT_FALSE(dialog->visible) << c.put << c.escape;
+    EXPECT_EQ(Cwd(), tree_) << c.put << c.escape;
+  }
+}
+
+TEST_F(FileDialogTest, OpenWithNoRowSelectedDoesNothing) {
+  Touch("only.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  // Three rows; row 8 is empty list area.
+  std::vector<ScriptStep> steps = ClickRow(dialog, 8, 10);
+  Append(steps, Click(dialog, 1, 30));
+  Append(steps, Click(dialog, 2, 50));
+  Play(steps);
+  FileReply reply{1, "kept"};
+  GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.replyOk, 0) << "the open button went on; cancel ended the dialog";
+  EXPECT_FALSE(InputScriptHasSteps());
+  EXPECT_EQ(Cwd(), tree_);
+}
+
+// ---- the put-file dialog ------------------------------------------------------------
+
+TEST_F(FileDialogTest, PutFileSavesUnderTheNameFieldWhateverRowIsSelected) {
+  Folder("Docs");
+  Touch("existing.ls");
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  // Rows: ., .., Docs <DIR>, existing.ls.
+  struct Case {
+    const char* what;
+    std::vector<int> rowsOpened;
+    const char* typed;  // replaces the default name; none keeps it
+    const char* reply;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"default name, file selected", {4}, nullptr, "default.ls", ""},
+      {"typed name", {4}, "new.ls", "new.ls", ""},
+      {"the folder itself saves", {1}, "here.ls", "here.ls", ""},
+      {"into a folder, then save", {3, 1}, nullptr, "default.ls", "/Docs"},
+      {"below the last row saves", {9}, "low.ls", "low.ls", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(chdir(tree_.c_str()), 0);
+    std::vector<ScriptStep> steps;
+    uint32_t at = 10;
+    if (c.typed != nullptr) {
+      Append(steps, Click(dialog, 5, at));
+      for (int i = 0; i < 20; ++i)
+        steps.push_back(TypeKey(at + 5, '\b'));
+      for (const char* p = c.typed; *p; ++p)
+        steps.push_back(TypeKey(at + 6, *p));
+      steps.push_back(TypeKey(at + 7, '\r'));
+      at += 20;
+    }
+    for (int row : c.rowsOpened) {
+      Append(steps, ClickRow(dialog, row, at));
+      Append(steps, Click(dialog, 1, at + 10));
+      at += 20;
+    }
+    Play(steps);
+    FileReply reply{9, "unchanged"};
+    PutFileDialog(Point{100, 100}, "", "default.ls", nullptr, &reply);
+    EXPECT_EQ(reply.replyOk, 1) << c.what;
+    EXPECT_STREQ(reply.fileName, c.reply) << c.what;
+    EXPECT_EQ(Cwd(), tree_ + c.folder) << c.what;
+    EXPECT_FALSE(InputScriptHasSteps()) << c.what;
+  }
+}
+
+// ---- the program's own files -----------------------------------------------------------
+
+TEST_F(FileDialogTest, PreferencesAreWrittenInTheStartFolderAfterTheDialogMoved) {
+  Folder("Docs");
+  RecordProgramFolder();
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
+  Append(steps, Click(dialog, 1, 20));
+  Append(steps, Click(dialog, 1, 40));
+  Play(steps);
+  FileReply reply{};
+  PutFileDialog(Point{100, 100}, "", "default.ls", nullptr, &reply);
+  ASSERT_EQ(Cwd(), tree_ + "/Docs");
+  SavePreferences();
+  EXPECT_TRUE(fs::exists(tree_ + "/Tarvo.Prf"));
+  EXPECT_FALSE(fs::exists(tree_ + "/Docs/Tarvo.Prf"));
+  EXPECT_EQ(std::string(PreferencesPath()), tree_ + "/Tarvo.Prf");
+}
+
+}  // namespace
