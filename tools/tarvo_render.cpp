@@ -2,6 +2,8 @@
 // port code as the program, and writes what the drawing window would show.
 //
 //   tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]
+//                [--ls OUT.ls] [--count]
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -10,11 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
+#include "engine/rules.h"
+#include "files/document_file.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "shell/figure_window.h"
@@ -30,15 +35,20 @@ struct RenderOptions {
   int level;                 // -1: the document's own
   int windowSizeIndex;
   const char* pngPath;
+  const char* lsPath;
+  bool count;
 };
 
 const char kUsage[] =
     "usage: tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]\n"
+    "                    [--ls OUT.ls] [--count]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
     "  --png OUT.png    write the drawing window as a palette PNG\n"
-    "At least one output is required. Prints \"N segments in S s\" after drawing.\n";
+    "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
+    "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "At least one output is required. With --png, prints \"N segments in S s\" after drawing.\n";
 
 int Fail(const char* message, const char* detail = nullptr) {
   if (detail != nullptr) {
@@ -63,7 +73,7 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
-  *options = RenderOptions{nullptr, -1, 2, nullptr};
+  *options = RenderOptions{nullptr, -1, 2, nullptr, nullptr, false};
   *helpOnly = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -91,6 +101,12 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --png");
       options->pngPath = text;
+    } else if (std::strcmp(argument, "--ls") == 0) {
+      const char* text = value(argument);
+      if (text == nullptr || *text == '\0') return Fail("missing value for --ls");
+      options->lsPath = text;
+    } else if (std::strcmp(argument, "--count") == 0) {
+      options->count = true;
     } else if (argument[0] == '-' && argument[1] != '\0') {
       return Fail("unknown option", argument);
     } else if (options->documentPath == nullptr) {
@@ -99,11 +115,103 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       return Fail("more than one document given", argument);
     }
   }
-  if (options->pngPath == nullptr) return Fail("no output asked for (use --png)");
-  if (options->documentPath != nullptr) {
-    return Fail("reading documents is not available yet", options->documentPath);
+  if (options->pngPath == nullptr && options->lsPath == nullptr && !options->count) {
+    return Fail("no output asked for (use --png, --ls or --count)");
   }
   return 0;
+}
+
+// A segment count held at the 64-bit limit, marked when it went past it.
+struct SegmentCount {
+  uint64_t value;
+  bool more;
+};
+
+SegmentCount Add(SegmentCount a, SegmentCount b) {
+  uint64_t sum = 0;
+  if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
+    return SegmentCount{UINT64_MAX, true};
+  }
+  return SegmentCount{sum, false};
+}
+
+constexpr int kSlotH = kRuleSlotCount;  // H: one step at every depth, no rule of its own
+
+// The rule slot a symbol expands, kSlotH for H, -1 for every other symbol.
+int RuleTarget(char symbol) {
+  switch (symbol) {
+    case 'd':
+      return kSlotLowerD;
+    case 'D':
+      return kSlotUpperD;
+    case 'L':
+      return kSlotL;
+    case 'R':
+      return kSlotR;
+    case 'X':
+      return kSlotX;
+    case 'Y':
+      return kSlotY;
+    case 'T':
+      return kSlotT;
+    case 'B':
+      return kSlotMirrorT;
+    case 't':
+      return kSlotReversedT;
+    case 'b':
+      return kSlotReversedMirrorT;
+    case 'H':
+      return kSlotH;
+    default:
+      return -1;
+  }
+}
+
+// Prints the segments each level 1..level outputs, from the rules alone:
+// a slot's count at a depth sums its rule symbols, each giving one step at
+// depth 0 (none for d) or its own slot's count one depth less (H always 1).
+// Only the previous depth's row is kept.
+void PrintSegmentCounts(int level) {
+  PrepareRules();
+  std::vector<int> targets[kRuleSlotCount];
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
+    for (int i = 0; i < length; ++i) {
+      int target = RuleTarget(document.ruleTable[slot][i]);
+      if (target >= 0) targets[slot].push_back(target);
+    }
+  }
+  SegmentCount previous[kRuleSlotCount] = {};
+  SegmentCount current[kRuleSlotCount] = {};
+  for (int shown = 1; shown <= level; ++shown) {
+    const int depth = shown - 1;
+    for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+      SegmentCount sum{0, false};
+      for (int target : targets[slot]) {
+        if (target == kSlotH) {
+          sum = Add(sum, SegmentCount{1, false});
+        } else if (depth == 0) {
+          sum = Add(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});
+        } else {
+          sum = Add(sum, previous[target]);
+        }
+      }
+      current[slot] = sum;
+    }
+    if (current[kSlotInitial].more) {
+      std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
+    } else {
+      std::printf("level %d: %" PRIu64 " segments\n", shown, current[kSlotInitial].value);
+    }
+    std::copy(std::begin(current), std::end(current), std::begin(previous));
+  }
+  std::fflush(stdout);
+}
+
+// The file name without its folders.
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
 }
 
 }  // namespace
@@ -122,25 +230,35 @@ int main(int argc, char** argv) {
 
   ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
+  if (options.documentPath != nullptr && !ReadDocumentFile(options.documentPath)) {
+    return Fail("cannot read document", options.documentPath);
+  }
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
-
-  InitScreen();
-  OpenFigureWindow(options.windowSizeIndex);
-  SetDrawColor(0);
-  auto started = std::chrono::steady_clock::now();
-  DrawDocumentLevels();
-  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-  std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, seconds.count());
-  std::fflush(stdout);
+  if (options.count) PrintSegmentCounts(document.level);
 
   if (options.pngPath != nullptr) {
+    InitScreen();
+    OpenFigureWindow(options.windowSizeIndex);
+    SetDrawColor(0);
+    auto started = std::chrono::steady_clock::now();
+    DrawDocumentLevels();
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, seconds.count());
+    std::fflush(stdout);
+
     const Rectangle& bounds = figureWindow.bounds;
     std::string error;
     if (!WriteScreenPng(options.pngPath, bounds.left, bounds.top, bounds.right, bounds.bottom,
                         &error)) {
       return Fail("cannot write PNG", (std::string(options.pngPath) + ": " + error).c_str());
     }
+    SetVideoMode(kVideoModeRestore);
   }
-  SetVideoMode(kVideoModeRestore);
+  if (options.lsPath != nullptr &&
+      !WriteDocumentFile(options.lsPath, BaseName(options.lsPath), document.level)) {
+    // Nothing half done: the PNG of this run goes as well.
+    if (options.pngPath != nullptr) std::remove(options.pngPath);
+    return Fail("cannot write document", options.lsPath);
+  }
   return 0;
 }

@@ -1,16 +1,25 @@
-// tarvo-render as scripts use it: arguments, errors, summary line, PNG.
+// tarvo-render as scripts use it: arguments, errors, summary line, PNG,
+// documents read and written, segment counts without drawing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/document.h"
+#include "engine/interpreter.h"
+#include "files/document_file.h"
+#include "platform/bounded_text.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/png_reader.h"
 
 namespace {
@@ -30,6 +39,11 @@ std::string ReadWhole(const fs::path& path) {
   return text.str();
 }
 
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text)
@@ -37,16 +51,21 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-class RenderTest : public ::testing::Test {
+// The engine fixture gives the tests the real interpreter to compare with.
+class RenderTest : public EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     folder = fs::temp_directory_path() /
              ("tarvo-render-test-" + std::to_string(getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override {
+    fs::remove_all(folder);
+    EngineTest::TearDown();
+  }
 
   RunResult Run(const std::vector<std::string>& arguments) {
     std::string command = Quote(TARVO_RENDER_PATH);
@@ -156,6 +175,237 @@ TEST_F(RenderTest, DrawsThePictureTheProgramDraws) {
   ASSERT_TRUE(ReadPalettePng(png.string(), &drawn));
   ASSERT_TRUE(ReadPalettePng(FixturePath("koch_level3.png"), &expected));
   EXPECT_EQ(drawn.indices, expected.indices);
+}
+
+// ---- documents and counts --------------------------------------------------------
+
+// The default document changed by change, written to folder/name.
+std::string WriteDocument(const fs::path& folder, const char* name,
+                          const std::function<void()>& change) {
+  ResetDocument();
+  change();
+  std::string path = (folder / name).string();
+  EXPECT_TRUE(WriteDocumentFile(path.c_str(), name, document.level)) << path;
+  return path;
+}
+
+// The lines of text.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+TEST_F(RenderTest, CountsEqualTheInterpretersSegments) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+    int level;
+    std::vector<std::string> expected;  // reasoned by hand; empty: the interpreter's alone
+  };
+  const Case cases[] = {
+      {"Koch snowflake: 3 sides, each side four", [] {}, 4, {"3", "12", "48", "192"}},
+      // d draws nothing at the deepest level but expands above it.
+      {"d",
+       [] {
+         SetRuleText(kSlotInitial, "DdD");
+         SetRuleText(kSlotLowerD, "dD");
+         SetRuleText(kSlotUpperD, "D");
+       },
+       3,
+       {"2", "3", "4"}},
+      // H is one step at every depth.
+      {"H",
+       [] {
+         SetRuleText(kSlotInitial, "H[+D]H");
+         SetRuleText(kSlotUpperD, "DD");
+       },
+       3,
+       {"3", "4", "6"}},
+      {"empty rules expand to nothing",
+       [] {
+         SetRuleText(kSlotInitial, "LD");
+         SetRuleText(kSlotUpperD, "D");
+       },
+       3,
+       {"2", "1", "1"}},
+      {"symbols without rules count nothing",
+       [] { SetRuleText(kSlotInitial, "F+F{}<>[]|&^()"); },
+       2,
+       {"0", "0"}},
+      {"empty initial string", [] { SetRuleText(kSlotInitial, ""); }, 2, {"0", "0"}},
+      {"T with its derived rules B t b",
+       [] {
+         SetRuleText(kSlotInitial, "T-b");
+         SetRuleText(kSlotT, "T[+B]t-dX");
+         SetRuleText(kSlotX, "XH");
+       },
+       5,
+       {}},
+      {"Hilbert-like X Y",
+       [] {
+         SetRuleText(kSlotInitial, "X");
+         SetRuleText(kSlotX, "-YD+XDX+DY-");
+         SetRuleText(kSlotY, "+XD-YDY-DX+");
+       },
+       5,
+       {}},
+      {"bracket stack overfull",
+       [] {
+         SetRuleText(kSlotInitial, std::string(40, '[').append("DR").append(40, ']').c_str());
+         SetRuleText(kSlotR, "[[[R]D");
+       },
+       4,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = WriteDocument(folder, "count.ls", c.change);
+    RunResult result = Run({path, "--count", "--level", std::to_string(c.level)});
+    fs::remove(path);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines = LinesOf(result.out);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(c.level)) << result.out;
+    for (int level = 1; level <= c.level; ++level) {
+      interpreter.segmentCount = 0;
+      EXPECT_EQ(InterpretLevel(level).size(), interpreter.segmentCount);
+      std::string expected = "level " + std::to_string(level) + ": " +
+                             std::to_string(interpreter.segmentCount) + " segments";
+      EXPECT_EQ(lines[level - 1], expected);
+      if (!c.expected.empty()) {
+        EXPECT_EQ(std::to_string(interpreter.segmentCount), c.expected[level - 1])
+            << "level " << level;
+      }
+    }
+  }
+}
+
+TEST_F(RenderTest, CountsLevel10000AtOnceAndSaysWhenPast64Bits) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+    // Level L gives 2^(L-1) for X -> XX, 2^L - 1 for X -> XXH.
+    const char* level1;
+    const char* level64;
+    const char* level65;
+  };
+  const Case cases[] = {
+      {"doubling",
+       [] {
+         SetRuleText(kSlotInitial, "X");
+         SetRuleText(kSlotX, "XX");
+       },
+       "level 1: 1 segments", "level 64: 9223372036854775808 segments",
+       "level 65: more than 18446744073709551615 segments"},
+      {"doubling and one: exactly the largest 64-bit count",
+       [] {
+         SetRuleText(kSlotInitial, "X");
+         SetRuleText(kSlotX, "XXH");
+       },
+       "level 1: 1 segments", "level 64: 18446744073709551615 segments",
+       "level 65: more than 18446744073709551615 segments"},
+      {"steady: D -> D", [] { SetRuleText(kSlotUpperD, "D"); }, "level 1: 3 segments",
+       "level 64: 3 segments", "level 65: 3 segments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = WriteDocument(folder, "deep.ls", c.change);
+    auto started = std::chrono::steady_clock::now();
+    RunResult result = Run({path, "--count", "--level", "10000"});
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    fs::remove(path);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LT(seconds.count(), 10.0) << "no drawing behind the count";
+    std::vector<std::string> lines = LinesOf(result.out);
+    ASSERT_EQ(lines.size(), 10000u);
+    EXPECT_EQ(lines[0],
+              std::string("level 1: ") + (c.level64[10] == '3' ? "3" : "1") + " segments");
+    EXPECT_EQ(lines[63], c.level64);
+    EXPECT_EQ(lines[64], c.level65);
+    std::string last = c.level65;
+    last.replace(0, std::strlen("level 65"), "level 10000");
+    EXPECT_EQ(lines[9999], last);
+  }
+}
+
+TEST_F(RenderTest, CountComesBeforeTheDrawingAndTheLevelComesFromTheDocument) {
+  std::string path = WriteDocument(folder, "doc.ls", [] { document.level = 2; });
+  fs::path png = folder / "figure.png";
+  RunResult result = Run({path, "--count", "--png", png.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // The summary adds up every level drawn: 3 + 12.
+  EXPECT_TRUE(std::regex_match(
+      result.out,
+      std::regex("level 1: 3 segments\nlevel 2: 12 segments\n15 segments in [0-9.]+ s\n")))
+      << result.out;
+  EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(RenderTest, WritesTheDocumentBackWithTheLevelInForce) {
+  std::string path = WriteDocument(folder, "in.ls", [] {
+    document.level = 4;
+    document.turnAngle = 25.7f;
+    SetRuleText(kSlotUpperD, "D|D");
+  });
+  const std::string original = ReadWhole(path);
+  struct Case {
+    const char* label;
+    std::vector<std::string> extra;
+    const char* levelLine;
+  };
+  const Case cases[] = {
+      {"the document's level", {}, "\r\n4\r\n-100\r\n"},
+      {"the level asked for", {"--level", "7"}, "\r\n7\r\n-100\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::create_directories(folder / "sub");
+    fs::path out = folder / "sub" / "copy.ls";
+    std::vector<std::string> arguments = {path, "--ls", out.string()};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    RunResult result = Run(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "no drawing without --png";
+    std::string bytes = ReadWhole(out);
+    EXPECT_EQ(bytes.rfind("Tarvo File\r\ncopy\r\n", 0), 0u) << "base name without folders";
+    EXPECT_NE(bytes.find(c.levelLine), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n25.700001\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nD|D|\r\n"), std::string::npos);
+    if (c.extra.empty()) {
+      // Only the base name line differs from the document read.
+      EXPECT_EQ(bytes.substr(bytes.find("\r\n", 12)), original.substr(original.find("\r\n", 12)));
+    }
+    fs::remove_all(folder / "sub");
+  }
+}
+
+TEST_F(RenderTest, DocumentsThatCannotBeUsedFailWithOneLine) {
+  WriteWhole(folder / "lower.ls", "tarvo file\r\n");
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+  };
+  const std::string png = (folder / "out.png").string();
+  const std::string ls = (folder / "out.ls").string();
+  const Case cases[] = {
+      {"missing document", {(folder / "none.ls").string(), "--count"}},
+      {"not a document", {(folder / "lower.ls").string(), "--png", png}},
+      {"a folder as document", {folder.string(), "--ls", ls}},
+      {"unwritable document output", {"--ls", (folder / "no" / "out.ls").string()}},
+      {"document output fails after the PNG",
+       {"--png", png, "--ls", (folder / "no" / "out.ls").string()}},
+      {"missing ls", {"--ls"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("tarvo-render: ", 0), 0u) << result.err;
+    std::vector<std::string> left = Leftovers();
+    EXPECT_EQ(left, std::vector<std::string>{"lower.ls"}) << "no output file";
+  }
 }
 
 }  // namespace
