@@ -1,0 +1,168 @@
+// The help viewer: reading topics (line ends, paragraphs, limits), the
+// viewer's list and shown topic under scripted clicks, a missing file, and
+// every topic of the program's help file fitting the text box.
+#include "accessories/help_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "shell/menu_commands.h"
+#include "shell/shell.h"
+#include "tests/support/input_steps.h"
+#include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/text.h"
+
+namespace {
+
+std::FILE* FromText(const std::string& content) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::rewind(file);
+  return file;
+}
+
+TEST(HelpTopicTest, ReadsTitleBodyAndLineEnds) {
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"lines join", "T\nskip\nab \ncd|-----", "T", "ab cd"},
+      {"blank line breaks", "T\nx\nab\n\ncd|", "T", "ab\ncd"},
+      {"two blank lines", "T\nx\nab\n\n\ncd|", "T", "ab\n\ncd"},
+      {"CR LF", "T\r\nx\r\nab\r\n\r\ncd|", "T", "ab\ncd"},
+      {"lone CR kept", "T\nx\na\rb|", "T", "a\rb"},
+      {"no bar", "T\nx\nabc", "T", "abc"},
+      {"long title", std::string(90, 't') + "\nx\nb|", nullptr, "b"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = FromText(c.content);
+    static HelpTopic topic;
+    ASSERT_TRUE(ReadHelpTopic(file, topic)) << c.what;
+    EXPECT_STREQ(topic.title, c.title ? c.title : std::string(78, 't').c_str()) << c.what;
+    EXPECT_STREQ(topic.body, c.body) << c.what;
+    std::fclose(file);
+  }
+}
+
+TEST(HelpTopicTest, SkipsFiveCharactersBetweenTopicsAndStopsAtTheEnd) {
+  std::FILE* file = FromText("One\n-\nfirst|12345Two\n-\nsecond|");
+  static HelpTopic topic;
+  ASSERT_TRUE(ReadHelpTopic(file, topic));
+  ASSERT_TRUE(ReadHelpTopic(file, topic));
+  EXPECT_STREQ(topic.title, "Two");
+  EXPECT_STREQ(topic.body, "second");
+  EXPECT_FALSE(ReadHelpTopic(file, topic));
+  std::fclose(file);
+}
+
+class HelpViewerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    path_ = ::testing::TempDir() + "tarvo-help-test.hlp";
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    ShellTest::TearDown();
+  }
+  void Write(int topics) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    for (int i = 0; i < topics; ++i)
+      std::fprintf(file, "Topic %d\r\n-\r\nBody %d|-----", i, i);
+    std::fclose(file);
+  }
+  // A click on row (from 1) of the topic list.
+  std::vector<ScriptStep> Row(int row, uint32_t at) {
+    Spot spot = ItemSpot(shell.helpDialog, 2);
+    Rectangle r{};
+    LookUpDialogItem(shell.helpDialog, 2, nullptr, nullptr, &r);
+    int v = shell.helpDialog->bounds.top + r.top + (row - 1) * text.lineHeight + 5;
+    return {PressAt(at, spot.h - 20, v), ReleaseAt(at + 1, spot.h - 20, v)};
+  }
+  std::string path_;
+};
+
+TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnCloses) {
+  Write(3);
+  struct Case {
+    const char* what;
+    std::vector<int> rows;
+    int shown;
+    int draws;
+  };
+  const Case cases[] = {
+      {"first shown at once", {}, 0, 1},
+      {"second title", {2}, 1, 2},
+      {"second then first", {2, 1}, 0, 3},
+      {"below the last title", {10}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptStep> steps;
+    uint32_t at = 10;
+    for (int row : c.rows) {
+      for (const ScriptStep& s : Row(row, at))
+        steps.push_back(s);
+      at += 10;
+    }
+    steps.push_back(TypeKey(at + 10, '\x1b'));  // Esc does not close
+    steps.push_back(TypeKey(at + 20, '\r'));
+    Play(steps);
+    EXPECT_TRUE(ShowHelp(path_.c_str())) << c.what;
+    EXPECT_EQ(helpViewer.topicCount, 3) << c.what;
+    EXPECT_EQ(helpViewer.shownTopic, c.shown) << c.what;
+    EXPECT_GE(helpViewer.showCount, c.draws) << c.what;
+    EXPECT_FALSE(shell.helpDialog->visible) << c.what;
+    EXPECT_FALSE(InputScriptHasSteps()) << c.what;
+  }
+}
+
+TEST_F(HelpViewerTest, ListsAtMostFiftyTopics) {
+  Write(60);
+  Play({TypeKey(10, '\r')});
+  EXPECT_TRUE(ShowHelp(path_.c_str()));
+  EXPECT_EQ(helpViewer.topicCount, 50);
+}
+
+TEST_F(HelpViewerTest, AMissingFileAnswersFalseAndTheMenuShowsAlertTwelve) {
+  EXPECT_FALSE(ShowHelp("/nonexistent/Tarvo.hlp"));
+  EXPECT_FALSE(shell.helpDialog->visible);
+  // The menu item in a folder without the help file: alert 12, and the program goes on.
+  Play({TypeKey(10, '\r')});
+  shell.quitRequested = 0;
+  HandleAppleChoice(2);
+  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Error: Help File not found");
+  EXPECT_EQ(shell.quitRequested, 0);
+}
+
+TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
+  std::FILE* file = std::fopen(TARVO_SOURCE_DIR "/data/Tarvo.hlp", "rb");
+  ASSERT_NE(file, nullptr);
+  SelectTextFont();
+  ASSERT_EQ(text.charWidth, 6);
+  static HelpTopic topic;
+  int count = 0;
+  const int height = kHelpTextBox.bottom - kHelpTextBox.top;
+  while (ReadHelpTopic(file, topic)) {
+    ++count;
+    std::string body = topic.body;
+    EXPECT_LT(body.size(), static_cast<size_t>(kMaxBoxText)) << topic.title;
+    std::vector<WrappedLine> lines = WrapTextInBox(topic.body, kHelpTextBox);
+    ASSERT_FALSE(lines.empty()) << topic.title;
+    EXPECT_EQ(static_cast<size_t>(lines.back().start + lines.back().length), body.size())
+        << topic.title;
+    EXPECT_LE(lines.back().top + text.lineHeight, height) << topic.title;
+    // The list shows about 19 characters of a title.
+    EXPECT_LE(std::string(topic.title).size(), 18u) << topic.title;
+  }
+  std::fclose(file);
+  EXPECT_GE(count, 10);
+  EXPECT_LE(count, kMaxHelpTopics);
+}
+
+}  // namespace
