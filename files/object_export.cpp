@@ -35,12 +35,18 @@ struct ExportState {
 
 ExportState state{nullptr, nullptr, 0, false, ExportResult::written};
 
+void* AllocateWithNew(size_t size) {
+  return ::operator new(size, std::nothrow);
+}
+
 // Notes a failed write so that the export ends without a final file.
 void Check(int printed) {
   if (printed < 0) state.writeFailed = true;
 }
 
 }  // namespace
+
+void* (*allocateWorkRecord)(size_t size) = AllocateWithNew;
 
 // ---- the object record ------------------------------------------------------------
 
@@ -136,11 +142,12 @@ bool WriteFinalFile(const char* path, const std::string& collectName) {
 
 bool ExportObjects(const char* path, void (*draw)()) {
   state = ExportState{nullptr, nullptr, 0, false, ExportResult::written};
-  state.record = new (std::nothrow) ObjectRecord{};
-  if (state.record == nullptr) {
+  void* memory = allocateWorkRecord(sizeof(ObjectRecord));
+  if (memory == nullptr) {
     state.result = ExportResult::noMemory;
     return false;
   }
+  state.record = new (memory) ObjectRecord{};
   const std::string collectName = std::string(path) + ".tmp";
   state.collect = std::fopen(collectName.c_str(), "wb");
   bool ok = state.collect != nullptr;
@@ -159,7 +166,8 @@ bool ExportObjects(const char* path, void (*draw)()) {
     if (ok) ok = WriteFinalFile(path, collectName);
     if (!ok) std::remove(collectName.c_str());
   }
-  delete state.record;
+  state.record->~ObjectRecord();
+  ::operator delete(memory);
   state.record = nullptr;
   state.result = ok ? ExportResult::written : ExportResult::cannotWrite;
   return ok;

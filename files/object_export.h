@@ -4,6 +4,7 @@
 // write succeeded, so a failed export leaves an older file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // For tools (tarvo-render --qx): draws the document through
@@ -26,6 +27,10 @@ void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z
 
 // Objects written by the export running or last run.
 int32_t ExportedObjectCount();
+
+// Takes the work record's memory: operator new (nothrow) unless a test
+// puts in a stand-in that gives none.
+extern void* (*allocateWorkRecord)(size_t size);
 
 // What ExportObjects found: why the last export failed.
 enum class ExportResult : uint8_t { written, noMemory, cannotWrite };

@@ -25,6 +25,9 @@
 
 namespace fs = std::filesystem;
 
+// The allocator the export starts with, put back after a stand-in.
+void* (*const AllocateWorkRecordAsNew)(size_t) = allocateWorkRecord;
+
 namespace {
 
 const std::string kHeader = "Quarlex Object File\r\n";
@@ -85,6 +88,7 @@ class ObjectExportTest : public EngineTest {
     folder = FreshFolder();
   }
   void TearDown() override {
+    allocateWorkRecord = AllocateWorkRecordAsNew;
     fs::remove_all(folder);
     EngineTest::TearDown();
   }
@@ -254,6 +258,26 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
   }
 }
 
+void* NoMemory(size_t) {
+  return nullptr;
+}
+int drawsRun = 0;
+void CountDraw() {
+  ++drawsRun;
+}
+
+TEST_F(ObjectExportTest, NoMemoryForTheWorkRecordCreatesNoFile) {
+  fs::path path = folder / "nomemory.qx";
+  allocateWorkRecord = NoMemory;
+  drawsRun = 0;
+  bool written = ExportObjects(path.c_str(), CountDraw);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(LastExportResult(), ExportResult::noMemory);
+  EXPECT_EQ(drawsRun, 0) << "nothing is drawn";
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(folder / "nomemory.qx.tmp"));
+}
+
 // ---- the program's command ------------------------------------------------------
 
 class ObjectExportCommandTest : public ShellTest {
@@ -263,6 +287,7 @@ class ObjectExportCommandTest : public ShellTest {
     folder = FreshFolder();
   }
   void TearDown() override {
+    allocateWorkRecord = AllocateWorkRecordAsNew;
     fs::remove_all(folder);
     ShellTest::TearDown();
   }
@@ -280,6 +305,21 @@ TEST_F(ObjectExportCommandTest, WritesTheDeepestLevelOfTheProgramsDrawing) {
   EXPECT_EQ(lines[1], "48\r\n");
   EXPECT_FALSE(fs::exists(folder / "default.qx.tmp"));
   EXPECT_FALSE(shell.alertDialog->visible);
+}
+
+TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {
+  fs::path path = folder / "default.qx";
+  CopyText(document.objectFileName, path.c_str());
+  documentClean = 1;
+  shell.quitRequested = 0;
+  allocateWorkRecord = NoMemory;
+  Play({TypeKey(5, 27)});
+  SaveObjectsEvent();
+  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+            "Out of Memory  --  Try closing some windows and give more memory to the application");
+  EXPECT_EQ(shell.quitRequested, 1);
+  EXPECT_EQ(documentClean, 1) << "nothing was drawn";
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheCleanFlag) {
