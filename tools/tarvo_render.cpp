@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
 
   ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
+  // The window size is the program's own, never a document's: --ls stores this one.
+  document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(options.windowSizeIndex);
   if (options.documentPath != nullptr && !ReadDocumentFile(options.documentPath)) {
     return Fail("cannot read document", options.documentPath);
   }

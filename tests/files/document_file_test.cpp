@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -454,6 +458,49 @@ TEST_F(DocumentSaveTest, LoadDocumentReadsTheDocumentFileName) {
   EXPECT_STREQ(document.ruleTable[kSlotT], "T|");
   CopyText(document.documentFileName, (folder / "other.ls").string().c_str());
   EXPECT_FALSE(LoadDocument());
+}
+
+// The file tarvo-render --ls writes is the file the program's save writes.
+TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"default document", [] {}},
+      {"fractional angle, bars and view",
+       [] {
+         document.turnAngle = 22.5f;
+         document.viewAngleY = 4.712389;
+         document.zoom = 700.0f;
+         SetRuleText(kSlotUpperD, "D|[+D]|");
+         SetRuleText(kSlotT, "T{<>}");
+       }},
+  };
+  const fs::path start = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    document.preferenceFlags[kWindowSizeIndexByte] = 2;
+    c.change();
+    ShowControlValues();  // what the control window shows is what is saved
+    // The program saves under a plain name in the folder it is in.
+    fs::current_path(folder);
+    CopyText(document.documentFileName, "prog.ls");
+    Play({TypeKey(10, '\r')});
+    SaveDocument();
+    fs::current_path(start);
+    ASSERT_EQ(documentClean, 1);
+    fs::create_directories(folder / "out");
+    const fs::path out = folder / "out" / "prog.ls";
+    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" +
+                          (folder / "prog.ls").string() + "' --ls '" + out.string() +
+                          "' >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
+    EXPECT_EQ(ReadBytes(out).rfind("Tarvo File\r\nprog\r\n", 0), 0u);
+  }
 }
 
 }  // namespace

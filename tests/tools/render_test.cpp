@@ -183,6 +183,7 @@ TEST_F(RenderTest, DrawsThePictureTheProgramDraws) {
 std::string WriteDocument(const fs::path& folder, const char* name,
                           const std::function<void()>& change) {
   ResetDocument();
+  document.preferenceFlags[kWindowSizeIndexByte] = 2;  // as the program starts
   change();
   std::string path = (folder / name).string();
   EXPECT_TRUE(WriteDocumentFile(path.c_str(), name, document.level)) << path;
@@ -373,6 +374,8 @@ TEST_F(RenderTest, WritesTheDocumentBackWithTheLevelInForce) {
     EXPECT_NE(bytes.find(c.levelLine), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\r\n25.700001\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\nD|D|\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\ncopy\r\n0002000000\r\n"), std::string::npos)
+        << "the window size in force, 2 by default";
     if (c.extra.empty()) {
       // Only the base name line differs from the document read.
       EXPECT_EQ(bytes.substr(bytes.find("\r\n", 12)), original.substr(original.find("\r\n", 12)));
