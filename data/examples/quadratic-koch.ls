@@ -20,7 +20,7 @@ quadratic-koch
 300.000000
 D|
 |
-D+D-D-D+D|
+D-D+D+D-D|
 |
 |
 |
