@@ -127,6 +127,7 @@ struct SegmentCount {
   bool more;
 };
 
+// The sum, marked as more than 64 bits hold once it overflows.
 SegmentCount Add(SegmentCount a, SegmentCount b) {
   uint64_t sum = 0;
   if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
