@@ -6,14 +6,19 @@
 #include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "files/document_file.h"
+#include "files/object_export.h"
+#include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/lists/file_dialogs.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -72,11 +77,66 @@ void HandleAppleChoice(int item) {
 
 // ---- File and quit -------------------------------------------------------------
 
+namespace {
+
+// Runs a file dialog on a copy of the name; the name changes only when the
+// user chose one.
+bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
+  FileReply reply{};
+  CopyText(reply.fileName, name);
+  Point where{};
+  if (existing) {
+    GetFileDialog(where, "", nullptr, 0, nullptr, nullptr, &reply);
+  } else {
+    PutFileDialog(where, "", name, nullptr, &reply);
+  }
+  if (!reply.replyOk) return false;
+  CopyText(name, reply.fileName);
+  return true;
+}
+
+void OpenDocument() {
+  if (!ChooseName(true, document.documentFileName)) return;
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  if (!LoadDocument()) {
+    SetDefaultDocument();
+    DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  }
+  EraseDrawingWindow();
+  ShowControlValues();
+  RedrawIfAutomatic();
+}
+
+}  // namespace
+
+bool SaveDocumentAs() {
+  if (!ChooseName(false, document.documentFileName)) return false;
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  SaveDocument();
+  // A save that could not write its file leaves the document unsaved.
+  return documentClean == 1;
+}
+
 void HandleFileChoice(int item) {
-  // Items 1 to 4 (open, save, save as, export) come with the files.
-  if (item == 5) {
-    shell.quitRequested = 1;
-    if (documentClean == 0) ConfirmQuit();
+  switch (item) {
+    case 1:
+      OpenDocument();
+      break;
+    case 2:
+      SaveDocument();
+      break;
+    case 3:
+      SaveDocumentAs();
+      break;
+    case 4:
+      if (ChooseName(false, document.objectFileName)) SaveObjectsEvent();
+      break;
+    case 5:
+      shell.quitRequested = 1;
+      if (documentClean == 0) ConfirmQuit();
+      break;
+    default:
+      break;
   }
 }
 

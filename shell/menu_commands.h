@@ -15,5 +15,7 @@ void HandleDivisorChoice(int item);
 void HandleSizeChoice(int item);
 void HandleOptionsChoice(int item);
 void HandleViewChoice(int item);
+// Save as: a name from the put-file dialog, then the save; true when saved.
+bool SaveDocumentAs();
 // Asks whether to save before quitting; may take the quit back.
 void ConfirmQuit();

@@ -122,6 +122,7 @@ void ShowControlValues() {
 }
 
 void InitApplication() {
+  shell.saveDocumentAs = SaveDocumentAs;
   InitToolkit();
   LoadDialogs();
   OpenDrawingWindow();

@@ -203,3 +203,27 @@ TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+class FileMenuTest : public ProgramTest {};
+
+TEST_F(FileMenuTest, SaveAsSaveAndExportFromTheFileMenu) {
+  Start({});
+  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  // Save As (Alt+A) under the proposed name, Save (Alt+S) with the level
+  // dialog answered, Export (Alt+E) under the proposed object name, quit.
+  PlaySteps(Join(
+      {{ExtendedKey(100, 0x1E, true), TypeKey(200, '\r'), ExtendedKey(300, 0x1F, true),
+        TypeKey(400, '\r'), ExtendedKey(500, 0x12, true), TypeKey(600, '\r'), CloseWindow(700)},
+       ClickAt(dontSave, 800)}));
+  OpenDisplay();
+  RunEventLoop();
+  std::string saved = ReadFile(folder / "default.ls");
+  EXPECT_EQ(saved.rfind("Tarvo File\r\ndefault\r\n", 0), 0u) << saved.substr(0, 40);
+  std::string exported = ReadFile(folder / "default.qx");
+  EXPECT_EQ(exported.rfind("Quarlex Object File", 0), 0u) << exported.substr(0, 40);
+  EXPECT_FALSE(fs::exists(folder / "default.qx.tmp"));
+}
+
+}  // namespace
