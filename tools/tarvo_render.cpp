@@ -2,7 +2,7 @@
 // port code as the program, and writes what the drawing window would show.
 //
 //   tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]
-//                [--ls OUT.ls] [--count]
+//                [--qx OUT.qx] [--ls OUT.ls] [--count]
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +20,7 @@
 #include "engine/projection.h"
 #include "engine/rules.h"
 #include "files/document_file.h"
+#include "files/object_export.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "shell/figure_window.h"
@@ -36,16 +37,18 @@ struct RenderOptions {
   int windowSizeIndex;
   const char* pngPath;
   const char* lsPath;
+  const char* qxPath;
   bool count;
 };
 
 const char kUsage[] =
     "usage: tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]\n"
-    "                    [--ls OUT.ls] [--count]\n"
+    "                    [--qx OUT.qx] [--ls OUT.ls] [--count]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
     "  --png OUT.png    write the drawing window as a palette PNG\n"
+    "  --qx OUT.qx      export the deepest level as a wireframe object file\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
     "At least one output is required. With --png, prints \"N segments in S s\" after drawing.\n";
@@ -73,7 +76,7 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
-  *options = RenderOptions{nullptr, -1, 2, nullptr, nullptr, false};
+  *options = RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, false};
   *helpOnly = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -101,6 +104,10 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --png");
       options->pngPath = text;
+    } else if (std::strcmp(argument, "--qx") == 0) {
+      const char* text = value(argument);
+      if (text == nullptr || *text == '\0') return Fail("missing value for --qx");
+      options->qxPath = text;
     } else if (std::strcmp(argument, "--ls") == 0) {
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --ls");
@@ -115,8 +122,9 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       return Fail("more than one document given", argument);
     }
   }
-  if (options->pngPath == nullptr && options->lsPath == nullptr && !options->count) {
-    return Fail("no output asked for (use --png, --ls or --count)");
+  if (options->pngPath == nullptr && options->lsPath == nullptr && options->qxPath == nullptr &&
+      !options->count) {
+    return Fail("no output asked for (use --png, --qx, --ls or --count)");
   }
   return 0;
 }
@@ -215,6 +223,16 @@ const char* BaseName(const char* path) {
   return slash != nullptr ? slash + 1 : path;
 }
 
+double drawingSeconds;
+
+// The drawing of every output, timed for the summary line.
+void TimedDrawing() {
+  auto started = std::chrono::steady_clock::now();
+  DrawDocumentLevels();
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+  drawingSeconds = seconds.count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,28 +257,37 @@ int main(int argc, char** argv) {
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
   if (options.count) PrintSegmentCounts(document.level);
 
-  if (options.pngPath != nullptr) {
+  if (options.pngPath != nullptr || options.qxPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
     SetDrawColor(0);
-    auto started = std::chrono::steady_clock::now();
-    DrawDocumentLevels();
-    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, seconds.count());
+    // One drawing serves both outputs: the export collects its deepest level.
+    if (options.qxPath != nullptr) {
+      if (!ExportObjects(options.qxPath, TimedDrawing)) {
+        return Fail("cannot write the object file", options.qxPath);
+      }
+    } else {
+      TimedDrawing();
+    }
+    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, drawingSeconds);
     std::fflush(stdout);
 
-    const Rectangle& bounds = figureWindow.bounds;
-    std::string error;
-    if (!WriteScreenPng(options.pngPath, bounds.left, bounds.top, bounds.right, bounds.bottom,
-                        &error)) {
-      return Fail("cannot write PNG", (std::string(options.pngPath) + ": " + error).c_str());
+    if (options.pngPath != nullptr) {
+      const Rectangle& bounds = figureWindow.bounds;
+      std::string error;
+      if (!WriteScreenPng(options.pngPath, bounds.left, bounds.top, bounds.right, bounds.bottom,
+                          &error)) {
+        if (options.qxPath != nullptr) std::remove(options.qxPath);
+        return Fail("cannot write PNG", (std::string(options.pngPath) + ": " + error).c_str());
+      }
     }
     SetVideoMode(kVideoModeRestore);
   }
   if (options.lsPath != nullptr &&
       !WriteDocumentFile(options.lsPath, BaseName(options.lsPath), document.level)) {
-    // Nothing half done: the PNG of this run goes as well.
+    // Nothing half done: the other outputs of this run go as well.
     if (options.pngPath != nullptr) std::remove(options.pngPath);
+    if (options.qxPath != nullptr) std::remove(options.qxPath);
     return Fail("cannot write document", options.lsPath);
   }
   return 0;

@@ -412,3 +412,31 @@ TEST_F(RenderTest, DocumentsThatCannotBeUsedFailWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+class RenderExportTest : public RenderTest {};
+
+TEST_F(RenderExportTest, ExportsTheDeepestLevelAsTheProgramDoes) {
+  fs::path qx = folder / "koch.qx";
+  fs::path png = folder / "koch.png";
+  RunResult result = Run({"--level", "3", "--qx", qx.string(), "--png", png.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("63 segments in [0-9]+\\.[0-9]{3} s\n")))
+      << "one drawing serves both outputs: " << result.out;
+  std::string text = ReadWhole(qx);
+  // The header, then the count of the deepest level's 48 segments.
+  EXPECT_EQ(text.rfind("Quarlex Object File\r\n48\r\n", 0), 0u) << text.substr(0, 40);
+  EXPECT_TRUE(fs::exists(png));
+  fs::remove(qx);
+  fs::remove(png);
+  EXPECT_TRUE(Leftovers().empty());
+
+  // An object file that cannot be written: an error, and no file of the run left.
+  result = Run({"--qx", (folder / "missing" / "x.qx").string(), "--png", png.string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("tarvo-render: ", 0), 0u) << result.err;
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+}  // namespace
