@@ -4,6 +4,7 @@
 #include "accessories/help_viewer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -65,7 +66,9 @@ class HelpViewerTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    path_ = ::testing::TempDir() + "tarvo-help-test.hlp";
+    // Tests run side by side: each gets a file of its own.
+    path_ = ::testing::TempDir() + "tarvo-help-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hlp";
   }
   void TearDown() override {
     std::remove(path_.c_str());
