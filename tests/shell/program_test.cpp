@@ -227,3 +227,39 @@ TEST_F(FileMenuTest, SaveAsSaveAndExportFromTheFileMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+class OpenFromMenuTest : public ProgramTest {};
+
+TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "dragon.ls");
+  Start({});
+  DlogRecord* open = dialogManager.getFileDialog;
+  auto openButton = WhenOpen(open, 1);
+  // Rows: ". <DIR>", "..", then the files ignoring case: COURB.FON, dragon.ls, ...
+  Rectangle saved = open->bounds;
+  CentreDialog(open);
+  Rectangle list{};
+  LookUpDialogItem(open, 3, nullptr, nullptr, &list);
+  std::pair<int, int> dragonRow{open->bounds.left + list.left + 20,
+                                open->bounds.top + list.top + 3 * 12 + 6};
+  open->bounds = saved;
+  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
+                  ClickAt(dragonRow, 200),
+                  ClickAt(openButton, 300),
+                  {CloseWindow(400)},
+                  ClickAt(dontSave, 500)}));
+  OpenDisplay();
+  uint64_t before = interpreter.segmentCount;
+  RunEventLoop();
+  EXPECT_STREQ(document.documentFileName, "dragon.ls");
+  EXPECT_STREQ(shell.drawingWindow->title, "dragon.ls");
+  EXPECT_STREQ(document.ruleTable[kSlotL], "L+R+");
+  EXPECT_EQ(document.level, 11);
+  EXPECT_EQ(interpreter.segmentCount - before, 2047u) << "auto redraw drew levels 1 to 11";
+}
+
+}  // namespace
