@@ -139,23 +139,8 @@ ItemList* ItemListForDrawing(const DlogRecord& dialog) {
   return list;
 }
 
-}  // namespace
-
-void DrawDialogItems(DlogRecord* dialog) {
-  if (dialog == nullptr) return;
-  dialogManager.currentDialog = dialog;
-  ItemList* list = ItemListForDrawing(*dialog);
-  SelectColor(0);
-  HideMouseCursor();
-  DialogItem* item = list->items;
-  for (int i = 0; i < list->count && item != nullptr; ++i, item = item->next) {
-    DrawDialogItem(*dialog, *item);
-  }
-  ShowMouseCursor();
-  dialog->visible = 1;
-}
-
-void RedrawDialogItems(DlogRecord* dialog, const Rectangle& area) {
+// Draws the items whose columns meet those of area, or all of them.
+void DrawItemsWithin(DlogRecord* dialog, const Rectangle* area) {
   if (dialog == nullptr) return;
   dialogManager.currentDialog = dialog;
   ItemList* list = ItemListForDrawing(*dialog);
@@ -165,10 +150,22 @@ void RedrawDialogItems(DlogRecord* dialog, const Rectangle& area) {
   for (int i = 0; i < list->count && item != nullptr; ++i, item = item->next) {
     int left = dialog->bounds.left + item->rect.left;
     int right = dialog->bounds.left + item->rect.right;
-    if (left <= area.right && right >= area.left) DrawDialogItem(*dialog, *item);
+    if (area == nullptr || (left <= area->right && right >= area->left)) {
+      DrawDialogItem(*dialog, *item);
+    }
   }
   ShowMouseCursor();
   dialog->visible = 1;
+}
+
+}  // namespace
+
+void DrawDialogItems(DlogRecord* dialog) {
+  DrawItemsWithin(dialog, nullptr);
+}
+
+void RedrawDialogItems(DlogRecord* dialog, const Rectangle& area) {
+  DrawItemsWithin(dialog, &area);
 }
 
 void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
