@@ -1,0 +1,97 @@
+// A disk that fills up during a save: with the file size limit lowered, the
+// write fails part way; the old file must stay as it was and no temporary
+// file may be left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/document.h"
+#include "files/document_file.h"
+#include "files/object_export.h"
+#include "shell/figure_window.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Files written while it lives may not grow past `bytes`, as on a full disk.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    previousHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+  }
+
+ private:
+  rlimit previous{};
+  sighandler_t previousHandler;
+};
+
+class FullDiskTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    folder = fs::temp_directory_path() / ("tarvo-full-disk-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    EngineTest::TearDown();
+  }
+  int FilesIn() const {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      count += entry.is_regular_file();
+    return count;
+  }
+  fs::path folder;
+};
+
+TEST_F(FullDiskTest, ADocumentSaveThatRunsOutOfRoomKeepsTheOldFile) {
+  fs::path path = folder / "kept.ls";
+  std::ofstream(path, std::ios::binary) << "the old document";
+  // A rule long enough that the file cannot fit in 200 bytes.
+  SetRuleText(kSlotUpperD, std::string(120, 'D').c_str());
+  {
+    FullDisk disk(200);
+    EXPECT_FALSE(WriteDocumentFile(path.c_str(), "kept", document.level));
+  }
+  EXPECT_EQ(ReadFile(path), "the old document");
+  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+}
+
+TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
+  OpenFigureWindow(2);
+  fs::path path = folder / "kept.qx";
+  std::ofstream(path, std::ios::binary) << "the old objects";
+  {
+    FullDisk disk(300);  // a few objects of the 48 at level 3
+    EXPECT_FALSE(ExportDocument(path.c_str()));
+  }
+  EXPECT_EQ(ReadFile(path), "the old objects");
+  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+}
+
+}  // namespace
