@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pixel_rules.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,46 +18,6 @@ namespace {
 
 constexpr uint8_t kDesktop = 3;  // what InitScreen fills
 constexpr uint8_t kInk = 4;
-
-// An inclusive box of screen pixels.
-struct Box {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
-constexpr Box kWholeScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
-
-bool InBox(const Box& box, int x, int y) {
-  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
-}
-
-bool OnBorder(const Box& box, int x, int y) {
-  return InBox(box, x, y) && (x == box.left || x == box.right || y == box.top || y == box.bottom);
-}
-
-// Every screen pixel against expected(x, y); empty when all agree.
-template <typename Expected>
-std::string Mismatches(Expected expected) {
-  int count = 0;
-  std::string first;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      int want = expected(x, y);
-      int got = screen.pixels[y][x];
-      if (got == want) continue;
-      if (count == 0)
-        first = " first at (" + std::to_string(x) + "," + std::to_string(y) + "): got " +
-                std::to_string(got) + ", want " + std::to_string(want);
-      ++count;
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " wrong pixels;" + first;
-}
-
-void FillScreen(uint8_t color) {
-  std::memset(screen.pixels, color, sizeof screen.pixels);
-}
 
 std::vector<uint8_t> Snapshot() {
   const uint8_t* first = &screen.pixels[0][0];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pixel_rules.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -19,49 +21,9 @@ namespace {
 constexpr uint8_t kBackground = 7;
 constexpr uint8_t kInk = 4;
 
-// An inclusive box of pixels.
-struct Box {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
-constexpr Box kWholeScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
-
-bool InBox(const Box& box, int64_t x, int64_t y) {
-  return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
-}
-
 Box Intersect(const Box& a, const Box& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
           std::min(a.bottom, b.bottom)};
-}
-
-std::string Where(int x, int y) {
-  return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
-
-// Every pixel of `scan` against expected(x, y); empty when all agree.
-template <typename Expected>
-std::string Mismatches(const Box& scan, Expected expected) {
-  int count = 0;
-  std::string first;
-  for (int y = scan.top; y <= scan.bottom; ++y) {
-    for (int x = scan.left; x <= scan.right; ++x) {
-      int want = expected(x, y);
-      int got = screen.pixels[y][x];
-      if (got == want) continue;
-      if (count == 0)
-        first = " first at " + Where(x, y) + ": got " + std::to_string(got) + ", want " +
-                std::to_string(want);
-      ++count;
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " wrong pixels;" + first;
-}
-
-void FillScreen(uint8_t color) {
-  std::memset(screen.pixels, color, sizeof screen.pixels);
 }
 
 void FillBox(const Box& box, uint8_t color) {
