@@ -24,7 +24,8 @@ std::string Output(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return text;
   char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+    text += buffer;
   pclose(pipe);
   return text;
 }
