@@ -42,6 +42,8 @@ void UpdateViewTrig() {
   projection.sineX = std::sin(document.viewAngleX);
   projection.cosineX = std::cos(document.viewAngleX);
   projection.trigValid = true;
+  projection.unrotated =
+      document.viewAngleY == 0.0 && document.viewAngleX == 0.0 && document.viewAngleZ == 0.0;
   projection.lastValid = false;
 }
 
@@ -114,12 +116,19 @@ namespace {
 
 ViewPoint ProjectWithCurrentTrig(float x, float y, float z) {
   double px = -x;
-  double t = px * projection.cosineY - z * projection.sineY;  // about the y axis
-  double u = px * projection.sineY + z * projection.cosineY;
-  double bigX = t * projection.cosineZ + y * projection.sineZ;  // about the z axis
-  double v = y * projection.cosineZ - t * projection.sineZ;
-  double bigZ = u * projection.cosineX - v * projection.sineX;  // about the x axis
-  double bigY = v * projection.cosineX + u * projection.sineX;
+  double bigX = px;
+  double bigY = y;
+  double bigZ = z;
+  // With no rotation the products by 1 and 0 change nothing but the sign of
+  // a zero, which truncation does not see: skip them.
+  if (!projection.unrotated) {
+    double t = px * projection.cosineY - z * projection.sineY;  // about the y axis
+    double u = px * projection.sineY + z * projection.cosineY;
+    bigX = t * projection.cosineZ + y * projection.sineZ;  // about the z axis
+    double v = y * projection.cosineZ - t * projection.sineZ;
+    bigZ = u * projection.cosineX - v * projection.sineX;  // about the x axis
+    bigY = v * projection.cosineX + u * projection.sineX;
+  }
   double depth = bigZ - kViewerDistance;
   if (depth == 0.0) return ViewPoint{0.0, 0.0, false};
   // Flat figures keep one depth for long runs: divide only when it changes.

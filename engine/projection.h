@@ -21,6 +21,7 @@ struct ProjectionState {
   double viewAngleZ;
   float zoom;  // the zoom the cached point below was projected with
   bool trigValid;
+  bool unrotated;  // all three view angles 0
   double sineY, cosineY, sineZ, cosineZ, sineX, cosineX;
   bool factorValid;  // the perspective factor of the depth seen last
   double factorDepth;
