@@ -57,10 +57,6 @@ void SetCurrentDialogHook(WindowHead* dialog) {
   dialogManager.currentDialog = dialog;
 }
 
-bool LocateHook(InputEvent& event, DlogRecord** dialog, int16_t* item) {
-  return LocateDialogItem(event, dialog, item);
-}
-
 // Edits an edit field in place, as the modal loop and a press on the field do.
 void EditItem(DlogRecord& dialog, DialogItem& item) {
   HideMouseCursor();
@@ -76,7 +72,7 @@ void ResetDialogManager() {
   dialogManager = DialogManagerState{};
   windowManager.redrawDialogItems = RedrawDialogItems;
   windowManager.setCurrentDialog = SetCurrentDialogHook;
-  windowManager.locateDialogItem = LocateHook;
+  windowManager.locateDialogItem = LocateDialogItem;
 }
 
 void InitDialogManager() {

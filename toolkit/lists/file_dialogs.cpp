@@ -104,6 +104,18 @@ void PassMouseToList() {
   ListClick(mouse, 0, fileDialogs.fileList);
 }
 
+// Lists the current folder and puts the dialog up with its list; returns
+// the port to go back to.
+WindowHead* OpenFileDialog(DlogRecord* dialog) {
+  WindowHead* savedPort = nullptr;
+  GetCurrentPort(&savedPort);
+  SetCurrentPort(dialog);
+  ListDirectory(dialog);
+  OpenDialog(dialog);
+  FillFileList(dialog);
+  return savedPort;
+}
+
 void CloseFileDialog(DlogRecord* dialog, WindowHead* savedPort) {
   DismissWindow(dialog);
   DisposeList(fileDialogs.fileList);
@@ -158,12 +170,7 @@ void FillFileList(DlogRecord* dialog) {
 
 void GetFileDialog(Point, const char*, void*, int, const void*, void*, FileReply* reply) {
   DlogRecord* dialog = dialogManager.getFileDialog;
-  WindowHead* savedPort = nullptr;
-  GetCurrentPort(&savedPort);
-  SetCurrentPort(dialog);
-  ListDirectory(dialog);
-  OpenDialog(dialog);
-  FillFileList(dialog);
+  WindowHead* savedPort = OpenFileDialog(dialog);
   for (bool done = false; !done;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
@@ -190,12 +197,7 @@ void GetFileDialog(Point, const char*, void*, int, const void*, void*, FileReply
 
 void PutFileDialog(Point, const char*, const char* defaultName, void*, FileReply* reply) {
   DlogRecord* dialog = dialogManager.putFileDialog;
-  WindowHead* savedPort = nullptr;
-  GetCurrentPort(&savedPort);
-  SetCurrentPort(dialog);
-  ListDirectory(dialog);
-  OpenDialog(dialog);
-  FillFileList(dialog);
+  WindowHead* savedPort = OpenFileDialog(dialog);
   SetItemTextByNumber(dialog, kNameItem, defaultName);
   for (bool done = false; !done;) {
     int16_t item = 0;
