@@ -54,9 +54,8 @@ int16_t Whole(float value) {
 
 void DrawDocument() {
   InputEvent unused{};
-  // The press that started the drawing must not stop it.
-  while (IsButtonDown())
-    DrainEvents(0xFFFF, unused);
+  // The press that started the drawing must not stop it: wait for its
+  // release and forget it.
   DrainEvents(0xFFFF, unused);
   bool stepping = document.stepMode != 0 && shell.stepWindow != nullptr;
   if (stepping) {
@@ -89,8 +88,6 @@ void ReadControlValues() {
 
 void HandleDrawInterrupt() {
   InputEvent unused{};
-  while (IsButtonDown())
-    DrainEvents(0xFFFF, unused);
   DrainEvents(0xFFFF, unused);
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
