@@ -1,0 +1,83 @@
+#include "files/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The text of a non-finite value, as glibc's printf writes it.
+size_t NonFinite(char* out, double value) {
+  const char* word = std::isnan(value) ? "nan" : "inf";
+  size_t length = 0;
+  if (std::signbit(value)) out[length++] = '-';
+  std::memcpy(out + length, word, 3);
+  return length + 3;
+}
+
+// Moves the length characters at text right so that they fill width,
+// spaces before them, and terminates the result.
+size_t PadLeft(char (&text)[kNumberTextSize], size_t length, int width) {
+  size_t wanted = width > 0 ? static_cast<size_t>(width) : 0;
+  if (wanted >= kNumberTextSize) wanted = kNumberTextSize - 1;
+  if (length < wanted) {
+    std::memmove(text + (wanted - length), text, length);
+    std::memset(text, ' ', wanted - length);
+    length = wanted;
+  }
+  text[length] = '\0';
+  return length;
+}
+
+int ClampDecimals(int decimals) {
+  // 340 integer digits of the largest double leave this many for decimals.
+  return decimals < 0 ? 0 : (decimals > 10 ? 10 : decimals);
+}
+
+}  // namespace
+
+size_t FormatFixed(char (&text)[kNumberTextSize], double value, int decimals, int width) {
+  size_t length;
+  if (!std::isfinite(value)) {
+    length = NonFinite(text, value);
+  } else {
+    auto result = std::to_chars(text, text + kNumberTextSize - 1, value, std::chars_format::fixed,
+                                ClampDecimals(decimals));
+    length = static_cast<size_t>(result.ptr - text);
+  }
+  return PadLeft(text, length, width);
+}
+
+size_t FormatTrimmed(char (&text)[kNumberTextSize], double value, int decimals) {
+  size_t length = FormatFixed(text, value, decimals);
+  if (!std::isfinite(value)) return length;
+  if (std::memchr(text, '.', length) != nullptr) {
+    while (text[length - 1] == '0')
+      --length;
+    if (text[length - 1] == '.') --length;
+  }
+  if (length == 2 && text[0] == '-' && text[1] == '0') {
+    text[0] = '0';
+    length = 1;
+  }
+  text[length] = '\0';
+  return length;
+}
+
+size_t FormatSignificant7(char (&text)[kNumberTextSize], double value) {
+  size_t length;
+  if (!std::isfinite(value)) {
+    length = NonFinite(text, value);
+  } else {
+    auto result =
+        std::to_chars(text, text + kNumberTextSize - 1, value, std::chars_format::general, 7);
+    length = static_cast<size_t>(result.ptr - text);
+  }
+  text[length] = '\0';
+  return length;
+}
+
+size_t FormatInteger(char (&text)[kNumberTextSize], int64_t value, int width) {
+  auto result = std::to_chars(text, text + kNumberTextSize - 1, value);
+  return PadLeft(text, static_cast<size_t>(result.ptr - text), width);
+}

@@ -1,0 +1,27 @@
+// Number text for the export writers: the same digits as the C library's
+// printf, without its format parsing, so that writing keeps pace with drawing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Longest text any routine below writes, terminator included.
+constexpr size_t kNumberTextSize = 352;
+
+// Writes value as printf's "%*.*f" with width and decimals would and
+// terminates it; returns the length. Infinities and NaNs read "inf", "-inf",
+// "nan", "-nan" as printf writes them.
+//   char text[kNumberTextSize]; FormatFixed(text, 3.14159, 2, 7);  // "   3.14"
+size_t FormatFixed(char (&text)[kNumberTextSize], double value, int decimals, int width = 0);
+
+// Writes value with at most decimals decimals and no trailing zeros, the
+// form a vector picture wants: 1.50 reads "1.5", 2.00 reads "2", and a value
+// that rounds to zero reads "0" whatever its sign.
+size_t FormatTrimmed(char (&text)[kNumberTextSize], double value, int decimals);
+
+// Writes value as printf's "%.7g" would: seven significant digits, the
+// shortest of fixed and exponent form, trailing zeros dropped.
+size_t FormatSignificant7(char (&text)[kNumberTextSize], double value);
+
+// Writes value as printf's "%*d".
+size_t FormatInteger(char (&text)[kNumberTextSize], int64_t value, int width = 0);
