@@ -1,0 +1,85 @@
+// Vector exports: the figure as an SVG picture of the drawing window and as
+// Wavefront OBJ lines in turtle space. Both writers stream: they hold one
+// output buffer and a few values, whatever the number of segments, and only
+// write to the stream they are given (the caller makes the file atomic).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Bytes gathered before one fwrite.
+inline constexpr size_t kVectorBufferSize = 1 << 16;
+
+// Output buffer over a stdio stream; failed notes any failed write.
+struct VectorOutput {
+  std::FILE* stream;
+  size_t used;
+  bool failed;
+  char buffer[kVectorBufferSize];
+};
+
+// ---- SVG ------------------------------------------------------------------------
+
+// Points of one <path> before a new one starts, so no line of the file grows
+// without bound.
+inline constexpr int kSvgPointsPerPath = 4000;
+// Decimals of the coordinates; shorter segments are left out.
+inline constexpr int kSvgDecimals = 2;
+
+struct SvgWriter {
+  VectorOutput output;
+  int colour;           // palette index of the open path; -1 when none is open
+  int pointsInPath;     // points written to the open path
+  char lastEnd[2][32];  // text of the open path's last point, to join the next line
+  uint64_t linesWritten;
+  uint64_t linesDropped;  // shorter than the precision
+};
+
+// Starts the picture: width x height window pixels, y down, a white
+// background. Nothing is written to stream before this.
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height);
+
+// One line in window coordinates (untruncated), in palette colour colour.
+void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2);
+
+// Ends the picture; a non-empty note becomes a comment before the end (for
+// a drawing that was stopped). True when every write succeeded.
+bool EndSvg(SvgWriter& svg, const char* note);
+
+// ---- OBJ ------------------------------------------------------------------------
+
+// Indices of one "l" element at most.
+inline constexpr int kObjPolylineLength = 64;
+
+struct ObjWriter {
+  VectorOutput output;
+  bool separate;  // two vertices for every segment, one "l" each
+  bool haveLast;  // lastX..lastZ hold the vertex written last
+  float lastX, lastY, lastZ;
+  uint64_t vertexCount;
+  uint64_t segmentCount;
+  int polylineLength;  // indices waiting in polyline
+  uint64_t polyline[kObjPolylineLength];
+};
+
+// What the header comments say about the figure.
+struct ObjHeader {
+  const char* documentName;
+  int level;
+  double turnAngle;
+  const char* materialFile;  // "mtllib" line and "usemtl" when not null
+};
+
+// Starts the file with its header comments.
+void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool separate);
+
+// One segment in turtle coordinates; a segment starting where the last one
+// ended reuses that vertex.
+void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2);
+
+// Writes what is still waiting; true when every write succeeded.
+bool EndObj(ObjWriter& obj);
+
+// Writes a material file with the drawing colour (components 0..255).
+bool WriteObjMaterial(std::FILE* stream, uint8_t red, uint8_t green, uint8_t blue);

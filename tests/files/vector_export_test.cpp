@@ -1,0 +1,200 @@
+// The SVG and OBJ writers on small figures: what a reader of the file sees.
+#include "files/vector_export.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace {
+
+// A stream into memory; Text() gives what was written once the writer ended.
+struct MemoryStream {
+  char* data = nullptr;
+  size_t size = 0;
+  std::FILE* stream = open_memstream(&data, &size);
+  ~MemoryStream() {
+    if (stream != nullptr) std::fclose(stream);
+    std::free(data);
+  }
+  std::string Text() {
+    std::fflush(stream);
+    return std::string(data, size);
+  }
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+std::unique_ptr<SvgWriter> NewSvg() {
+  ResetScreen();
+  return std::make_unique<SvgWriter>();
+}
+
+TEST(SvgWriter, JoinedLinesMakeOnePathWithOneMove) {
+  MemoryStream memory;
+  auto svg = NewSvg();
+  BeginSvg(*svg, memory.stream, 400, 300);
+  AddSvgLine(*svg, 9, 10, 20, 30.5, 20);
+  AddSvgLine(*svg, 9, 30.5, 20, 30.5, 40.125);  // a tie: rounds to even, as printf
+  AddSvgLine(*svg, 9, 100, 100, 101, 101);      // not joined: a new move
+  ASSERT_TRUE(EndSvg(*svg, ""));
+  std::string text = memory.Text();
+  EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
+  EXPECT_NE(text.find("fill=\"#ffffff\""), std::string::npos);
+  EXPECT_NE(text.find("d=\"M10 20 L30.5 20 L30.5 40.12 M100 100 L101 101\"/>"), std::string::npos)
+      << text;
+  EXPECT_EQ(Count(text, "<path"), 1u);
+  EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+}
+
+TEST(SvgWriter, ColoursComeFromThePaletteAndStartPaths) {
+  MemoryStream memory;
+  auto svg = NewSvg();
+  BeginSvg(*svg, memory.stream, 10, 10);
+  AddSvgLine(*svg, 4, 0, 0, 5, 0);
+  AddSvgLine(*svg, 2, 5, 0, 5, 5);
+  AddSvgLine(*svg, 4, 5, 5, 0, 5);
+  ASSERT_TRUE(EndSvg(*svg, nullptr));
+  std::string text = memory.Text();
+  const PaletteColor& red = screen.palette[4];
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", red.red, red.green, red.blue);
+  EXPECT_EQ(Count(text, std::string("stroke=\"") + hex), 2u);
+  EXPECT_EQ(Count(text, "<path"), 3u);
+  // Each new path moves to where its line starts, joined or not.
+  EXPECT_EQ(Count(text, "M"), 3u);
+}
+
+TEST(SvgWriter, LinesShorterThanThePrecisionAreLeftOut) {
+  MemoryStream memory;
+  auto svg = NewSvg();
+  BeginSvg(*svg, memory.stream, 10, 10);
+  AddSvgLine(*svg, 9, 1.001, 1.001, 1.004, 0.996);
+  AddSvgLine(*svg, 9, -0.001, 0, 0.004, 0);  // both ends read "0 0"
+  ASSERT_TRUE(EndSvg(*svg, ""));
+  EXPECT_EQ(svg->linesDropped, 2u);
+  EXPECT_EQ(svg->linesWritten, 0u);
+  EXPECT_EQ(Count(memory.Text(), "<path"), 0u);
+}
+
+TEST(SvgWriter, LongRunsSplitIntoBoundedPaths) {
+  MemoryStream memory;
+  auto svg = NewSvg();
+  BeginSvg(*svg, memory.stream, 400, 400);
+  const int lines = 3 * kSvgPointsPerPath;
+  for (int i = 0; i < lines; ++i)
+    AddSvgLine(*svg, 9, i * 0.1, 0, (i + 1) * 0.1, 0);
+  ASSERT_TRUE(EndSvg(*svg, ""));
+  std::string text = memory.Text();
+  EXPECT_GE(Count(text, "<path"), 3u);
+  EXPECT_LE(Count(text, "<path"), 4u);
+  EXPECT_EQ(Count(text, "L"), static_cast<size_t>(lines));
+}
+
+TEST(SvgWriter, TheNoteBecomesAValidComment) {
+  MemoryStream memory;
+  auto svg = NewSvg();
+  BeginSvg(*svg, memory.stream, 10, 10);
+  ASSERT_TRUE(EndSvg(*svg, "stopped -- at level 3"));
+  std::string text = memory.Text();
+  size_t open = text.find("<!--");
+  ASSERT_NE(open, std::string::npos);
+  size_t close = text.find("-->", open);
+  EXPECT_EQ(text.substr(open + 4, close - open - 4).find("--"), std::string::npos);
+  EXPECT_NE(text.find("stopped"), std::string::npos);
+}
+
+TEST(VectorOutput, AFailedWriteIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  auto svg = NewSvg();
+  BeginSvg(*svg, full, 10, 10);
+  for (int i = 0; i < 20000; ++i)
+    AddSvgLine(*svg, 9, 0, i, 5, i);
+  EXPECT_FALSE(EndSvg(*svg, ""));
+  std::fclose(full);
+
+  auto obj = std::make_unique<ObjWriter>();
+  EXPECT_FALSE((BeginObj(*obj, nullptr, ObjHeader{"x", 1, 90, nullptr}, false), EndObj(*obj)));
+}
+
+std::string WriteObj(bool separate, int segments, bool joined) {
+  MemoryStream memory;
+  auto obj = std::make_unique<ObjWriter>();
+  BeginObj(*obj, memory.stream, ObjHeader{"koch\nv 1 2 3", 4, 60, nullptr}, separate);
+  for (int i = 0; i < segments; ++i) {
+    float x = joined ? static_cast<float>(i) : static_cast<float>(2 * i);
+    AddObjSegment(*obj, x, 0, 0, x + 1, 0.5f, -0.25f);
+  }
+  EXPECT_TRUE(EndObj(*obj));
+  return memory.Text();
+}
+
+// Lines of the text starting with prefix.
+size_t CountLines(const std::string& text, const std::string& prefix) {
+  size_t count = text.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+  return count + Count(text, "\n" + prefix);
+}
+
+TEST(ObjWriter, JoinedSegmentsShareVerticesInBoundedPolylines) {
+  // The segments of this run do not join (each ends at y 0.5).
+  std::string apart = WriteObj(false, 3, false);
+  EXPECT_EQ(CountLines(apart, "v "), 6u);
+  EXPECT_EQ(CountLines(apart, "l "), 3u);
+  EXPECT_NE(apart.find("v 1 0.5 -0.25\n"), std::string::npos);
+  EXPECT_NE(apart.find("l 1 2\n"), std::string::npos);
+
+  MemoryStream memory;
+  auto obj = std::make_unique<ObjWriter>();
+  BeginObj(*obj, memory.stream, ObjHeader{"line", 1, 90, "line.mtl"}, false);
+  const int segments = 2 * kObjPolylineLength;
+  for (int i = 0; i < segments; ++i)
+    AddObjSegment(*obj, i, 0, 0, i + 1, 0, 0);
+  ASSERT_TRUE(EndObj(*obj));
+  std::string text = memory.Text();
+  EXPECT_EQ(obj->vertexCount, static_cast<uint64_t>(segments + 1));
+  EXPECT_EQ(CountLines(text, "v "), static_cast<size_t>(segments + 1));
+  // 129 vertices in elements of at most 64 indices, each starting where the
+  // last ended: 64 + 64 + 3.
+  EXPECT_EQ(CountLines(text, "l "), 3u);
+  size_t longest = 0;
+  for (size_t at = text.find("\nl "); at != std::string::npos; at = text.find("\nl ", at + 1)) {
+    size_t end = text.find('\n', at + 1);
+    longest = std::max(longest, Count(text.substr(at, end - at), " "));
+  }
+  EXPECT_EQ(longest, static_cast<size_t>(kObjPolylineLength));
+  EXPECT_NE(text.find("l 64 65"), std::string::npos);
+  EXPECT_NE(text.find("mtllib line.mtl\nusemtl figure\n"), std::string::npos);
+}
+
+TEST(ObjWriter, SeparateGivesTwoVerticesEverySegment) {
+  std::string text = WriteObj(true, 5, true);
+  EXPECT_EQ(CountLines(text, "v "), 10u);
+  EXPECT_EQ(CountLines(text, "l "), 5u);
+  EXPECT_NE(text.find("l 9 10\n"), std::string::npos);
+}
+
+TEST(ObjWriter, TheHeaderKeepsTheNameInItsComment) {
+  std::string text = WriteObj(false, 1, true);
+  EXPECT_EQ(text.find("# Tarvo figure: koch v 1 2 3\n# level 4, turn angle 60 degrees\n"), 0u)
+      << text;
+  EXPECT_EQ(CountLines(text, "v "), 2u);
+}
+
+TEST(ObjWriter, TheMaterialHasTheColour) {
+  MemoryStream memory;
+  ASSERT_TRUE(WriteObjMaterial(memory.stream, 255, 0, 85));
+  EXPECT_EQ(memory.Text(), "newmtl figure\nKd 1 0 0.3333\n");
+}
+
+}  // namespace
