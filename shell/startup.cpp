@@ -29,13 +29,13 @@ struct DialogSlot {
 constexpr DialogSlot kDialogs[] = {
     {401, &ShellState::aboutDialog},         {402, &ShellState::helpDialog},
     {403, &ShellState::preferencesDialog},   {404, &ShellState::yesNoDialog},
-    {405, &ShellState::quitDialog},          {602, &ShellState::stopDialog},
-    {603, &ShellState::controlDialog},       {604, &ShellState::alertDialog},
-    {605, &ShellState::stringDialog},        {606, &ShellState::numberDialog},
-    {607, &ShellState::viewAnglesDialog},    {608, &ShellState::zoomDialog},
-    {609, &ShellState::startPositionDialog}, {610, &ShellState::startHeadingsDialog},
-    {612, &ShellState::stepLengthDialog},    {613, &ShellState::saveLevelDialog},
-    {611, &ShellState::stepWindow},
+    {405, &ShellState::quitDialog},          {406, &ShellState::openDialog},
+    {602, &ShellState::stopDialog},          {603, &ShellState::controlDialog},
+    {604, &ShellState::alertDialog},         {605, &ShellState::stringDialog},
+    {606, &ShellState::numberDialog},        {607, &ShellState::viewAnglesDialog},
+    {608, &ShellState::zoomDialog},          {609, &ShellState::startPositionDialog},
+    {610, &ShellState::startHeadingsDialog}, {612, &ShellState::stepLengthDialog},
+    {613, &ShellState::saveLevelDialog},     {611, &ShellState::stepWindow},
 };
 
 struct MenuSlot {
