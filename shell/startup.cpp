@@ -90,6 +90,10 @@ void OpenDrawingWindow() {
 void SetUpMenus() {
   for (const MenuSlot& slot : kMenus)
     shell.*slot.handle = FindMenuByID(slot.menuId);
+  // Undo, Cut, Copy and Paste have nothing to act on; the line under them
+  // only divides the menu.
+  for (int item = 1; item <= 5; ++item)
+    DisableMenuEntry(shell.editMenu, item);
   PaintMenuBar();
 }
 

@@ -22,6 +22,7 @@
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
+#include "toolkit/menus/menu_manager.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -181,6 +182,22 @@ TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   EXPECT_LE(drawing.currentLevel, 9) << "no level after the one it was in";
   EXPECT_EQ(drawing.stopRequested, 0);
   EXPECT_FALSE(shell.stopDialog->visible);
+}
+
+TEST_F(ProgramTest, EditMenuShowsItsEditingCommandsDisabled) {
+  Start({});
+  for (int item = 1; item <= 5; ++item)
+    EXPECT_FALSE(FindMenuItem(shell.editMenu, item)->enabled) << item;
+  EXPECT_TRUE(FindMenuItem(shell.editMenu, 6)->enabled) << "Preferences...";
+  // Pulled down and released over Undo: nothing is chosen.
+  const Menu& edit = *shell.editMenu;
+  int title = (edit.titleRect.left + edit.titleRect.right) / 2;
+  int h = edit.pullDown.left + 20;
+  int v = edit.pullDown.top + 6;
+  PlaySteps({PressAt(100, title, 10), MoveTo(110, h, v), ReleaseAt(120, h, v)});
+  OpenDisplay();
+  WaitForEvent(0xFFFF, shell.theEvent);
+  EXPECT_EQ(TrackMenuBar(shell.theEvent.pressH, shell.theEvent.pressV), 0u);
 }
 
 TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
