@@ -372,6 +372,43 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
   }
 }
 
+TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "dragon.ls");
+  struct Case {
+    const char* label;
+    const char* typed;  // the name typed into the put-file dialog
+    bool saves;
+  };
+  const Case cases[] = {{"saved under mine.ls, then opened", "mine.ls", true},
+                        {"a save that fails calls the open off", "no-such-folder/x.ls", false}};
+  for (const Case& c : cases) {
+    Start({});
+    DlogRecord* open = dialogManager.getFileDialog;
+    // The put-file dialog, the level to store (Return), then either the
+    // get-file dialog (rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls,
+    // mine.ls, ...) or the alert of the failed save (Return).
+    std::vector<ScriptStep> after =
+        c.saves ? Join({ClickAt(ListRow(open, 3), 400), ClickAt(WhenOpen(open, 1), 450)})
+                : std::vector<ScriptStep>{TypeKey(400, '\r')};
+    PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
+                    ClickAt(WhenOpen(shell.openDialog, 1), 150),
+                    TypeSaveName(c.typed, 200),
+                    {TypeKey(300, '\r')},
+                    after,
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_EQ(ReadFile(folder / "mine.ls").rfind("Tarvo File\r\nmine\r\n", 0) == 0, c.saves)
+        << c.label;
+    EXPECT_STREQ(document.documentFileName, c.saves ? "dragon.ls" : "default.ls") << c.label;
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.saves ? "L" : "D--D--D") << c.label;
+    fs::remove(folder / "mine.ls");
+  }
+}
+
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
   const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv"};
   for (const char* content : contents) {
