@@ -125,7 +125,7 @@ bool ChangesMayGo(DlogRecord* dialog) {
 }
 
 // The put-file dialog of the export, titled as its command so that it is
-// not taken for Save As.
+// not taken for Save As. A blank name exports nothing and keeps the old one.
 bool ChooseExportName() {
   DlogRecord* dialog = dialogManager.putFileDialog;
   char title[kWindowTitleSize];
@@ -133,8 +133,11 @@ bool ChooseExportName() {
     CopyText(title, dialog->title);
     CopyText(dialog->title, "Export Objects");
   }
-  bool chosen = ChooseName(false, document.objectFileName);
+  char name[kFileNameSize];
+  CopyText(name, document.objectFileName);
+  bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
+  if (chosen) CopyText(document.objectFileName, name);
   return chosen;
 }
 

@@ -84,6 +84,8 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
       {10, "Cannot save preferences file", true},
       {11, "Cannot find preferences file", false},
       {12, "Error: Help File not found", false},
+      {20, "Cannot save file", false},
+      {21, "Cannot open file", false},
       {0, "Unknown Error number", true},
       {-3, "Unknown Error number", true},
       {13, "Unknown Error number", true},

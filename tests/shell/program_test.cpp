@@ -409,6 +409,23 @@ TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
   }
 }
 
+TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
+  for (const char* typed : {"", "  "}) {
+    Start({});
+    PlaySteps(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
+                    TypeSaveName(typed, 200),
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+    OpenDisplay();
+    uint64_t before = interpreter.segmentCount;
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << "no alert to close";
+    EXPECT_STREQ(document.objectFileName, "default.qx");
+    EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn for an export";
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "");
+  }
+}
+
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
   const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv"};
   for (const char* content : contents) {
