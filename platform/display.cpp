@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/fatal.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
 
@@ -21,16 +22,28 @@ void ResetDisplay() {
   display.pointerShown = true;
 }
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// A user who starts the program where nothing can show it learns why it
+// ends and how scripts run it; nothing has been read or written yet.
+[[noreturn]] void EndWithoutDisplay() {
+  EndWithMessage(
+      "Error: No display could be opened; set TARVO_VIDEO=headless to run without a window\n", 1);
+}
+
+}  // namespace
+
 const DisplayBackend* ChooseDisplayBackend() {
   if (display.backend != nullptr) return display.backend;
   const char* forced = std::getenv("TARVO_VIDEO");
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  bool haveDisplay =
-      (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-  if ((forced != nullptr && std::strcmp(forced, "headless") == 0) || !haveDisplay) {
+  if (forced != nullptr && std::strcmp(forced, "headless") == 0) {
     display.backend = &headlessBackend;
-  } else {
+  } else if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER")) {
     display.backend = &sdlBackend;
   }
   return display.backend;
@@ -43,12 +56,7 @@ void UseDisplayBackend(const DisplayBackend* backend) {
 void OpenDisplay() {
   if (display.open) return;
   const DisplayBackend* backend = ChooseDisplayBackend();
-  if (!backend->open()) {
-    std::fprintf(stderr, "tarvo: the %s display could not be opened; running without a window\n",
-                 backend->name);
-    display.backend = &headlessBackend;
-    headlessBackend.open();
-  }
+  if (backend == nullptr || !backend->open()) EndWithoutDisplay();
   display.open = true;
   if (getcwd(display.startFolder, sizeof display.startFolder) == nullptr) {
     display.startFolder[0] = '\0';

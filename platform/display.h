@@ -85,15 +85,17 @@ inline constexpr uint64_t kPresentIntervalMicros = 16000;
 // Forgets backend, input and timing: the state at program start.
 void ResetDisplay();
 
-// Picks the backend once: headless when TARVO_VIDEO=headless or when no
-// display is there (no DISPLAY and no WAYLAND_DISPLAY), SDL otherwise.
+// Picks the backend once: headless when TARVO_VIDEO=headless, SDL when a
+// display is named (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER), none
+// otherwise.
 const DisplayBackend* ChooseDisplayBackend();
 
 // Uses this backend from now on (tests and the command-line tools).
 void UseDisplayBackend(const DisplayBackend* backend);
 
-// Opens the chosen backend; when SDL cannot open, falls back to headless
-// with one line on standard error.
+// Opens the chosen backend. Without one, or when it cannot open, prints
+// one line saying so and how to run headless, and ends the process with
+// status 1.
 void OpenDisplay();
 
 // Closes the backend if it is open.

@@ -20,6 +20,7 @@ constexpr ErrorEntry kErrors[] = {
     {11, "Cannot find preferences file", false},
     {12, "Error: Help File not found", false},
     {20, "Cannot save file", false},
+    {21, "Cannot open file", false},
 };
 
 const ErrorEntry* Find(int16_t number) {

@@ -41,11 +41,13 @@ void KeepFigure() {
   SaveImage(r.left, r.top, r.right, r.bottom, *shell.figureImage);
 }
 
+// The nearest whole number, held to 16 bits: a turtle at -49.9999 is shown
+// at -50, where it is drawn.
 int16_t Whole(float value) {
-  float truncated = std::trunc(value);
-  if (!(truncated >= -32768.0f)) return -32768;
-  if (truncated > 32767.0f) return 32767;
-  return static_cast<int16_t>(truncated);
+  float rounded = std::round(value);
+  if (!(rounded >= -32768.0f)) return -32768;
+  if (rounded > 32767.0f) return 32767;
+  return static_cast<int16_t>(rounded);
 }
 
 }  // namespace

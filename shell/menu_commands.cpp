@@ -95,13 +95,69 @@ bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
   return true;
 }
 
-void OpenDocument() {
-  if (!ChooseName(true, document.documentFileName)) return;
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
-  if (!LoadDocument()) {
-    SetDefaultDocument();
-    DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+bool Blank(const char* name) {
+  for (; *name != '\0'; ++name) {
+    if (*name != ' ') return false;
   }
+  return true;
+}
+
+// Asks with dialog (the quit or the open question) what becomes of unsaved
+// changes: 1 save, 2 cancel, 3 do not save. Return counts as 1, Escape as 2.
+int AskAboutChanges(DlogRecord* dialog) {
+  OpenDialog(dialog);
+  int16_t item = 0;
+  do {
+    RunModalDialog(nullptr, &item);
+  } while (item < 1 || item > 3);
+  DismissWindow(dialog);
+  return item;
+}
+
+// True when the document may be replaced: nothing unsaved, saved now, or
+// the user chose not to save. A cancelled or failed save keeps it.
+bool ChangesMayGo(DlogRecord* dialog) {
+  if (documentClean != 0) return true;
+  int answer = AskAboutChanges(dialog);
+  if (answer == 2) return false;
+  if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
+  return true;
+}
+
+// The put-file dialog of the export, titled as its command so that it is
+// not taken for Save As. A blank name exports nothing and keeps the old one.
+bool ChooseExportName() {
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  char title[kWindowTitleSize];
+  if (dialog != nullptr) {
+    CopyText(title, dialog->title);
+    CopyText(dialog->title, "Export Objects");
+  }
+  char name[kFileNameSize];
+  CopyText(name, document.objectFileName);
+  bool chosen = ChooseName(false, name) && !Blank(name);
+  if (dialog != nullptr) CopyText(dialog->title, title);
+  if (chosen) CopyText(document.objectFileName, name);
+  return chosen;
+}
+
+void OpenDocument() {
+  if (!ChangesMayGo(shell.openDialog)) return;
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  if (!ChooseName(true, name)) return;
+  // The file is read over the document with a copy kept: a file that is no
+  // document leaves the one in place, its name and its title as they were.
+  const LSystemDocument kept = document;
+  uint16_t keptClean = documentClean;
+  CopyText(document.documentFileName, name);
+  if (!LoadDocument()) {
+    document = kept;
+    documentClean = keptClean;
+    ReportError(21, "OpenDocument");
+    return;
+  }
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   RedrawIfAutomatic();
@@ -110,11 +166,20 @@ void OpenDocument() {
 }  // namespace
 
 bool SaveDocumentAs() {
-  if (!ChooseName(false, document.documentFileName)) return false;
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  if (!ChooseName(false, name) || Blank(name)) return false;
+  // The document takes the new name only once it is saved under it.
+  char previous[kFileNameSize];
+  CopyText(previous, document.documentFileName);
+  CopyText(document.documentFileName, name);
   SaveDocument();
-  // A save that could not write its file leaves the document unsaved.
-  return documentClean == 1;
+  if (documentClean != 1) {
+    CopyText(document.documentFileName, previous);
+    return false;
+  }
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  return true;
 }
 
 void HandleFileChoice(int item) {
@@ -129,7 +194,7 @@ void HandleFileChoice(int item) {
       SaveDocumentAs();
       break;
     case 4:
-      if (ChooseName(false, document.objectFileName)) SaveObjectsEvent();
+      if (ChooseExportName()) SaveObjectsEvent();
       break;
     case 5:
       shell.quitRequested = 1;
@@ -141,20 +206,9 @@ void HandleFileChoice(int item) {
 }
 
 void ConfirmQuit() {
-  OpenDialog(shell.quitDialog);
-  int16_t item = 0;
-  do {
-    RunModalDialog(nullptr, &item);
-  } while (item < 1 || item > 3);
-  DismissWindow(shell.quitDialog);
-  if (item == 2) {
-    shell.quitRequested = 0;
-  } else if (item == 1) {
-    // A save that was cancelled or failed takes the quit back: the
-    // document is never lost on the way out.
-    bool saved = shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
-    if (!saved) shell.quitRequested = 0;
-  }
+  // A save that was cancelled or failed takes the quit back: the document
+  // is never lost on the way out.
+  if (!ChangesMayGo(shell.quitDialog)) shell.quitRequested = 0;
 }
 
 // ---- Edit ----------------------------------------------------------------------

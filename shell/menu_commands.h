@@ -16,6 +16,9 @@ void HandleSizeChoice(int item);
 void HandleOptionsChoice(int item);
 void HandleViewChoice(int item);
 // Save as: a name from the put-file dialog, then the save; true when saved.
+// A blank name does nothing; the name and the title change only when the
+// save succeeded.
 bool SaveDocumentAs();
-// Asks whether to save before quitting; may take the quit back.
+// Asks whether to save before quitting; may take the quit back. Open asks
+// the same with its own dialog first and is called off the same way.
 void ConfirmQuit();

@@ -32,6 +32,7 @@ struct ShellState {
   DlogRecord* preferencesDialog;    // 403
   DlogRecord* yesNoDialog;          // 404
   DlogRecord* quitDialog;           // 405
+  DlogRecord* openDialog;           // 406, the same question before opening
   DlogRecord* stopDialog;           // 602
   DlogRecord* alertDialog;          // 604
   DlogRecord* stringDialog;         // 605

@@ -29,13 +29,13 @@ struct DialogSlot {
 constexpr DialogSlot kDialogs[] = {
     {401, &ShellState::aboutDialog},         {402, &ShellState::helpDialog},
     {403, &ShellState::preferencesDialog},   {404, &ShellState::yesNoDialog},
-    {405, &ShellState::quitDialog},          {602, &ShellState::stopDialog},
-    {603, &ShellState::controlDialog},       {604, &ShellState::alertDialog},
-    {605, &ShellState::stringDialog},        {606, &ShellState::numberDialog},
-    {607, &ShellState::viewAnglesDialog},    {608, &ShellState::zoomDialog},
-    {609, &ShellState::startPositionDialog}, {610, &ShellState::startHeadingsDialog},
-    {612, &ShellState::stepLengthDialog},    {613, &ShellState::saveLevelDialog},
-    {611, &ShellState::stepWindow},
+    {405, &ShellState::quitDialog},          {406, &ShellState::openDialog},
+    {602, &ShellState::stopDialog},          {603, &ShellState::controlDialog},
+    {604, &ShellState::alertDialog},         {605, &ShellState::stringDialog},
+    {606, &ShellState::numberDialog},        {607, &ShellState::viewAnglesDialog},
+    {608, &ShellState::zoomDialog},          {609, &ShellState::startPositionDialog},
+    {610, &ShellState::startHeadingsDialog}, {612, &ShellState::stepLengthDialog},
+    {613, &ShellState::saveLevelDialog},     {611, &ShellState::stepWindow},
 };
 
 struct MenuSlot {
@@ -90,6 +90,10 @@ void OpenDrawingWindow() {
 void SetUpMenus() {
   for (const MenuSlot& slot : kMenus)
     shell.*slot.handle = FindMenuByID(slot.menuId);
+  // Undo, Cut, Copy and Paste have nothing to act on; the line under them
+  // only divides the menu.
+  for (int item = 1; item <= 5; ++item)
+    DisableMenuEntry(shell.editMenu, item);
   PaintMenuBar();
 }
 

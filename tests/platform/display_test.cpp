@@ -64,13 +64,19 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
     const char* label;
     const char* video;
     const char* x11;
+    const char* driver;  // SDL_VIDEODRIVER
     const DisplayBackend* expected;
   };
+  // Without a display nothing is chosen: the program says so and ends
+  // instead of running unseen.
   const Case cases[] = {
-      {"forced headless", "headless", ":0", &headlessBackend},
-      {"no display", nullptr, nullptr, &headlessBackend},
-      {"empty display", nullptr, "", &headlessBackend},
-      {"a display", nullptr, ":0", &sdlBackend},
+      {"forced headless", "headless", ":0", nullptr, &headlessBackend},
+      {"headless without a display", "headless", nullptr, nullptr, &headlessBackend},
+      {"no display", nullptr, nullptr, nullptr, nullptr},
+      {"empty display", nullptr, "", nullptr, nullptr},
+      {"another video choice", "sdl", nullptr, nullptr, nullptr},
+      {"a display", nullptr, ":0", nullptr, &sdlBackend},
+      {"an SDL driver named", nullptr, nullptr, "kmsdrm", &sdlBackend},
   };
   for (const Case& c : cases) {
     ResetDisplay();
@@ -82,9 +88,14 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
       setenv("DISPLAY", c.x11, 1);
     else
       unsetenv("DISPLAY");
+    if (c.driver)
+      setenv("SDL_VIDEODRIVER", c.driver, 1);
+    else
+      unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(ChooseDisplayBackend(), c.expected) << c.label;
   }
+  unsetenv("SDL_VIDEODRIVER");
   setenv("TARVO_VIDEO", "headless", 1);
 }
 

@@ -38,6 +38,22 @@ TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   EXPECT_FALSE(shell.stepWindow->visible) << "hidden when the drawing ends";
 }
 
+TEST_F(ProgramDrawingTest, StepWindowShowsValuesRounded) {
+  struct Case {
+    float value;
+    const char* shown;
+  };
+  const Case cases[] = {{-49.9999f, "-50"}, {49.5f, " 50"},    {-0.4f, "  0"},  {359.9999f, "360"},
+                        {12.4f, " 12"},     {-100.0f, "-100"}, {1e9f, "32767"}, {-1e9f, "-32768"}};
+  for (const Case& c : cases) {
+    interpreter.turtle = TurtleState{c.value, c.value, c.value, c.value, c.value, c.value};
+    PushKey(' ', 0, 0);
+    ShowStepInfo('D');
+    for (int item : {13, 12, 5, 14, 15, 16})
+      EXPECT_EQ(ItemText(shell.stepWindow, item), c.shown) << c.value << " item " << item;
+  }
+}
+
 TEST_F(ProgramDrawingTest, TurnAngleTextReadsBackTheSameAngle) {
   struct Case {
     float angle;
@@ -68,6 +84,8 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
       {10, "Cannot save preferences file", true},
       {11, "Cannot find preferences file", false},
       {12, "Error: Help File not found", false},
+      {20, "Cannot save file", false},
+      {21, "Cannot open file", false},
       {0, "Unknown Error number", true},
       {-3, "Unknown Error number", true},
       {13, "Unknown Error number", true},

@@ -7,6 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "platform/display.h"
 #include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/main_loop.h"
@@ -113,6 +114,31 @@ TEST_F(MenuCommandTest, TypingIntoTheLevelFieldThenDrawing) {
   OneTurn();  // Alt+G draws what the field says
   EXPECT_EQ(document.level, 2);
   EXPECT_EQ(interpreter.segmentCount - before, 15u) << "levels 1 and 2";
+}
+
+// What the put-file dialog showed as its title when it waited for input.
+std::string putFileTitleSeen;
+
+TEST_F(MenuCommandTest, SaveAsAndExportAskForTheirNamesUnderTitlesOfTheirOwn) {
+  struct Case {
+    int item;  // of the File menu
+    const char* title;
+  };
+  const Case cases[] = {{3, "Save File"}, {4, "Export Objects"}};
+  for (const Case& c : cases) {
+    putFileTitleSeen.clear();
+    Play({});
+    // Once the dialog waits, note its title and cancel it with Escape.
+    inputScript.onExhausted = [] {
+      if (!dialogManager.putFileDialog->visible) throw ScriptExhausted();
+      putFileTitleSeen = dialogManager.putFileDialog->title;
+      PushKey(27, 0, 0);
+    };
+    HandleFileChoice(c.item);
+    EXPECT_EQ(putFileTitleSeen, c.title) << c.item;
+    EXPECT_FALSE(dialogManager.putFileDialog->visible);
+    EXPECT_STREQ(dialogManager.putFileDialog->title, "Save File") << "as the resource file has it";
+  }
 }
 
 TEST_F(MenuCommandTest, TheFigureComesBackWhenTheDrawingWindowIsRedrawn) {

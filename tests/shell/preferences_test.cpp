@@ -350,6 +350,22 @@ TEST_F(PreferencesTest, DialogShowsTheBytesInItsCheckBoxes) {
   }
 }
 
+// The check boxes hold start values while the Options menu holds the flags
+// of this run: each box says so and names its menu item.
+TEST_F(PreferencesTest, CheckBoxesNameTheOptionsTheyStartWith) {
+  const struct {
+    int box;         // item of the dialog
+    int optionItem;  // item of the Options menu
+  } pairs[] = {{8, 4}, {9, 5}, {10, 6}};
+  for (const auto& pair : pairs) {
+    std::string option = FindMenuItem(shell.optionsMenu, pair.optionItem)->text;
+    option = option.substr(0, option.find(" (Alt"));
+    option.erase(0, option.find_first_not_of(' '));
+    EXPECT_EQ(ItemText(shell.preferencesDialog, pair.box), "Start with " + option + " on")
+        << "item " << pair.box;
+  }
+}
+
 TEST_F(PreferencesTest, DialogTextIsTakenOnConfirmAndPutBackOnCancel) {
   struct Case {
     const char* label;

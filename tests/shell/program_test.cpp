@@ -14,6 +14,7 @@
 #include "engine/interpreter.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "shell/drawing.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -21,6 +22,7 @@
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
+#include "toolkit/menus/menu_manager.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -182,6 +184,22 @@ TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   EXPECT_FALSE(shell.stopDialog->visible);
 }
 
+TEST_F(ProgramTest, EditMenuShowsItsEditingCommandsDisabled) {
+  Start({});
+  for (int item = 1; item <= 5; ++item)
+    EXPECT_FALSE(FindMenuItem(shell.editMenu, item)->enabled) << item;
+  EXPECT_TRUE(FindMenuItem(shell.editMenu, 6)->enabled) << "Preferences...";
+  // Pulled down and released over Undo: nothing is chosen.
+  const Menu& edit = *shell.editMenu;
+  int title = (edit.titleRect.left + edit.titleRect.right) / 2;
+  int h = edit.pullDown.left + 20;
+  int v = edit.pullDown.top + 6;
+  PlaySteps({PressAt(100, title, 10), MoveTo(110, h, v), ReleaseAt(120, h, v)});
+  OpenDisplay();
+  WaitForEvent(0xFFFF, shell.theEvent);
+  EXPECT_EQ(TrackMenuBar(shell.theEvent.pressH, shell.theEvent.pressV), 0u);
+}
+
 TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
   // Turn automatic redraw off in the preferences dialog (Edit, Alt+P).
   Start({});
@@ -260,6 +278,221 @@ TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
   EXPECT_STREQ(document.ruleTable[kSlotL], "L+R+");
   EXPECT_EQ(document.level, 11);
   EXPECT_EQ(interpreter.segmentCount - before, 2047u) << "auto redraw drew levels 1 to 11";
+}
+
+}  // namespace
+
+namespace {
+
+// Open and Save As never lose the document without a word: Open asks about
+// unsaved changes first, a file that is no document leaves the one in
+// place, and Save As takes a new name only when the save under it worked.
+class OpenAndSaveAsTest : public ProgramTest {
+ protected:
+  // Where row (from 0) of the file list of dialog stands once it is open.
+  static std::pair<int, int> ListRow(DlogRecord* dialog, int row) {
+    Rectangle saved = dialog->bounds;
+    CentreDialog(dialog);
+    Rectangle list{};
+    LookUpDialogItem(dialog, 3, nullptr, nullptr, &list);
+    std::pair<int, int> spot{dialog->bounds.left + list.left + 20,
+                             dialog->bounds.top + list.top + row * 12 + 6};
+    dialog->bounds = saved;
+    return spot;
+  }
+  // Click the name field of the put-file dialog, empty it and type name;
+  // Return ends the edit and a second Return saves.
+  static std::vector<ScriptStep> TypeSaveName(const std::string& name, uint32_t at) {
+    std::vector<ScriptStep> steps = ClickAt(WhenOpen(dialogManager.putFileDialog, 5), at);
+    for (int i = 0; i < 80; ++i)
+      steps.push_back(TypeKey(at + 10, '\b'));
+    for (char c : name)
+      steps.push_back(TypeKey(at + 20, c));
+    steps.push_back(TypeKey(at + 30, '\r'));
+    steps.push_back(TypeKey(at + 40, '\r'));
+    return steps;
+  }
+  static std::string ItemText(DlogRecord* dialog, int item) {
+    DialogItem* record = nullptr;
+    LookUpDialogItem(dialog, item, nullptr, &record, nullptr);
+    return record->text;
+  }
+  static int saveCalls;
+};
+
+int OpenAndSaveAsTest::saveCalls = 0;
+
+TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "dragon.ls");
+  struct Case {
+    const char* label;
+    int answer;  // item of the open question
+    bool (*save)();
+    bool opens;
+  };
+  const Case cases[] = {
+      {"save, and the save worked", 1,
+       [] {
+         ++saveCalls;
+         return true;
+       },
+       true},
+      {"save, but the save was cancelled or failed", 1,
+       [] {
+         ++saveCalls;
+         return false;
+       },
+       false},
+      {"cancel", 2, nullptr, false},
+      {"do not save", 3, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    Start({});
+    saveCalls = 0;
+    shell.saveDocumentAs = c.save;
+    DlogRecord* open = dialogManager.getFileDialog;
+    // Rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls, ...
+    std::vector<ScriptStep> choose =
+        c.opens ? Join({ClickAt(ListRow(open, 3), 300), ClickAt(WhenOpen(open, 1), 400)})
+                : std::vector<ScriptStep>{};
+    PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
+                    ClickAt(WhenOpen(shell.openDialog, c.answer), 200),
+                    choose,
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_EQ(saveCalls, c.answer == 1 ? 1 : 0) << c.label;
+    const char* name = c.opens ? "dragon.ls" : "default.ls";
+    EXPECT_STREQ(document.documentFileName, name) << c.label;
+    EXPECT_STREQ(shell.drawingWindow->title, name) << c.label;
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D") << c.label;
+  }
+}
+
+TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "dragon.ls");
+  struct Case {
+    const char* label;
+    const char* typed;  // the name typed into the put-file dialog
+    bool saves;
+  };
+  const Case cases[] = {{"saved under mine.ls, then opened", "mine.ls", true},
+                        {"a save that fails calls the open off", "no-such-folder/x.ls", false}};
+  for (const Case& c : cases) {
+    Start({});
+    DlogRecord* open = dialogManager.getFileDialog;
+    // The put-file dialog, the level to store (Return), then either the
+    // get-file dialog (rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls,
+    // mine.ls, ...) or the alert of the failed save (Return).
+    std::vector<ScriptStep> after =
+        c.saves ? Join({ClickAt(ListRow(open, 3), 400), ClickAt(WhenOpen(open, 1), 450)})
+                : std::vector<ScriptStep>{TypeKey(400, '\r')};
+    PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
+                    ClickAt(WhenOpen(shell.openDialog, 1), 150),
+                    TypeSaveName(c.typed, 200),
+                    {TypeKey(300, '\r')},
+                    after,
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_EQ(ReadFile(folder / "mine.ls").rfind("Tarvo File\r\nmine\r\n", 0) == 0, c.saves)
+        << c.label;
+    EXPECT_STREQ(document.documentFileName, c.saves ? "dragon.ls" : "default.ls") << c.label;
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.saves ? "L" : "D--D--D") << c.label;
+    fs::remove(folder / "mine.ls");
+  }
+}
+
+TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
+  for (const char* typed : {"", "  "}) {
+    Start({});
+    PlaySteps(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
+                    TypeSaveName(typed, 200),
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+    OpenDisplay();
+    uint64_t before = interpreter.segmentCount;
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << "no alert to close";
+    EXPECT_STREQ(document.objectFileName, "default.qx");
+    EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn for an export";
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "");
+  }
+}
+
+TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
+  const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv"};
+  for (const char* content : contents) {
+    std::ofstream(folder / "bad.ls", std::ios::binary) << content;
+    Start({});
+    SetItemTextByNumber(shell.controlDialog, 5, "2");
+    ReadControlValues();
+    const Rectangle& r = shell.drawingWindow->bounds;
+    std::vector<uint8_t> figure;
+    for (int y = r.top - 15; y <= r.bottom; ++y)
+      figure.insert(figure.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
+    // Rows: ". <DIR>", ".. <DIR>", bad.ls, ...; the alert is closed by
+    // Return, then the program goes on until it is closed.
+    PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
+                    ClickAt(ListRow(dialogManager.getFileDialog, 2), 200),
+                    ClickAt(WhenOpen(dialogManager.getFileDialog, 1), 300),
+                    {TypeKey(400, '\r'), CloseWindow(500)}}));
+    OpenDisplay();
+    uint64_t before = interpreter.segmentCount;
+    RunEventLoop();
+    EXPECT_FALSE(InputScriptHasSteps()) << '"' << content << '"';
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot open file") << '"' << content << '"';
+    EXPECT_EQ(interpreter.segmentCount, before) << "no drawing: the figure stays";
+    EXPECT_STREQ(document.documentFileName, "default.ls");
+    EXPECT_STREQ(shell.drawingWindow->title, "default.ls");
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
+    EXPECT_EQ(document.level, 2) << "the level in force, not a default";
+    std::vector<uint8_t> after;
+    for (int y = r.top - 15; y <= r.bottom; ++y)
+      after.insert(after.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
+    EXPECT_TRUE(after == figure) << "the drawing window and its title as they were";
+    ResetProgram();
+  }
+}
+
+TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
+  struct Case {
+    const char* label;
+    const char* typed;
+    bool asksForTheLevel;
+    bool fails;  // the save is tried and fails: the alert is closed
+    const char* nameAfter;
+  };
+  const Case cases[] = {
+      {"an empty name does nothing", "", false, false, "default.ls"},
+      {"a blank name does nothing", "   ", false, false, "default.ls"},
+      {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls"},
+      {"a good name", "mine.ls", true, false, "mine.ls"},
+  };
+  for (const Case& c : cases) {
+    Start({});
+    std::vector<ScriptStep> steps = {ExtendedKey(100, 0x1E, true)};  // Alt+A
+    steps = Join({steps, TypeSaveName(c.typed, 200)});
+    if (c.asksForTheLevel) steps.push_back(TypeKey(300, '\r'));
+    if (c.fails) steps.push_back(TypeKey(400, '\r'));
+    steps = Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, 3), 600)});
+    PlaySteps(steps);
+    OpenDisplay();
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
+    EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
+    EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
+    if (c.fails) {
+      EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.label;
+    }
+  }
 }
 
 }  // namespace

@@ -68,6 +68,46 @@ TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
   }
 }
 
+TEST(StartUpFailures, WithoutADisplayItSaysHowToRunHeadlessAndWritesNothing) {
+  struct Case {
+    const char* label;
+    const char* environment;  // for env(1)
+  };
+  const Case cases[] = {
+      {"no display named", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u TARVO_VIDEO"},
+      // The system's message-bus library keeps a buffer from SDL's failed
+      // start: not the program's, so not counted as its leak.
+      {"a display that cannot be opened",
+       "-u WAYLAND_DISPLAY -u TARVO_VIDEO DISPLAY=/nonexistent/tarvo:0 SDL_VIDEODRIVER=x11 "
+       "ASAN_OPTIONS=detect_leaks=0"},
+  };
+  fs::path data = fs::path(TARVO_SOURCE_DIR) / "data";
+  for (const Case& c : cases) {
+    fs::path folder = fs::temp_directory_path() / ("tarvo-no-display-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "run");
+    for (const char* name : {"XResource", "TMSRB.FON", "COURB.FON"})
+      fs::copy_file(data / name, folder / "run" / name);
+    const std::string preferences = "1111111111\nmine\n";
+    WriteFile(folder / "run" / "Tarvo.Prf", preferences);
+    std::string command = "cd '" + (folder / "run").string() + "' && env " + c.environment + " '" +
+                          std::string(TARVO_PROGRAM_PATH) + "' >../out.txt 2>../err.txt </dev/null";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.label;
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.label;
+    EXPECT_EQ(ReadFile(folder / "out.txt"),
+              "Error: No display could be opened; set TARVO_VIDEO=headless to run without a "
+              "window\n")
+        << c.label;
+    EXPECT_EQ(ReadFile(folder / "run" / "Tarvo.Prf"), preferences) << c.label;
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "run"))
+      ++files;
+    EXPECT_EQ(files, 4) << c.label << ": nothing written beside the data files";
+    fs::remove_all(folder);
+  }
+}
+
 TEST(StartUpFailures, ArgumentsOtherThanHelpAndVersionAreRefused) {
   std::string program = "'" + std::string(TARVO_PROGRAM_PATH) + "'";
   EXPECT_EQ(WEXITSTATUS(std::system((program + " --version >/dev/null").c_str())), 0);

@@ -28,6 +28,7 @@ void ShellTest::SetUp() {
   shell.preferencesDialog = GetDialogByNumber(403);
   shell.yesNoDialog = GetDialogByNumber(404);
   shell.quitDialog = GetDialogByNumber(405);
+  shell.openDialog = GetDialogByNumber(406);
   shell.stopDialog = GetDialogByNumber(602);
   shell.controlDialog = GetDialogByNumber(603);
   shell.alertDialog = GetDialogByNumber(604);

@@ -68,6 +68,14 @@ int ItemAt(const Menu& menu, int x, int y) {
   return -1;
 }
 
+// The item at index (from 0), or none.
+const MenuItem* ItemAtIndex(const Menu& menu, int index) {
+  const MenuItem* item = menu.items;
+  for (int i = 0; i < index && item != nullptr; ++i)
+    item = item->next;
+  return index >= 0 ? item : nullptr;
+}
+
 }  // namespace
 
 // ---- lookups -----------------------------------------------------------------
@@ -148,7 +156,9 @@ MenuChoice TrackMenuBar(int h, int) {
       highlight = nullptr;
       highlighted = -1;
     }
-    if (current >= 0 && highlighted != current) {
+    // A disabled item cannot be chosen, so it never looks as if it could.
+    const MenuItem* under = ItemAtIndex(*menu, current);
+    if (under != nullptr && under->enabled && highlighted != current) {
       int top = pull.top + current * RowPitch();
       highlight = SaveScreenArea(pull.left, top, pull.right, top + text.lineHeight);
       if (highlight != nullptr) {
@@ -170,10 +180,7 @@ MenuChoice TrackMenuBar(int h, int) {
     RedrawWindowsBehind(area);
   }
   ShowMouseCursor();
-  if (current < 0) return 0;
-  MenuItem* item = menu->items;
-  for (int i = 0; i < current && item != nullptr; ++i)
-    item = item->next;
+  const MenuItem* item = ItemAtIndex(*menu, current);
   if (item == nullptr || !item->enabled) return 0;
   return MakeMenuChoice(menu->menuId, current + 1);
 }

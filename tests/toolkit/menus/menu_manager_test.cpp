@@ -97,6 +97,22 @@ TEST_F(MenuTest, DisabledItemsAreGreyAndNeverChosenByTracking) {
   EXPECT_TRUE(FindMenuItem(file, 2)->enabled);
 }
 
+TEST_F(MenuTest, OnlyEnabledItemsLightUpUnderThePointer) {
+  // The pointer passes over item 2 and leaves the menu by the bar, so that
+  // nothing is chosen; screen changes beyond those of a pass over no item
+  // are the highlight going on and off.
+  auto changesOfAPassOver = [&](int y) {
+    Play({PressAt(0, 60, 10), MoveTo(5, 60, y), MoveTo(9, 60, 10), ReleaseAt(12, 60, 10)});
+    uint32_t before = screen.changeCount;
+    EXPECT_EQ(TrackMenuBar(60, 10), 0u);
+    return screen.changeCount - before;
+  };
+  uint32_t overNothing = changesOfAPassOver(33);  // the gap between items 1 and 2
+  EXPECT_GT(changesOfAPassOver(ItemRow(1)), overNothing) << "an enabled item lights up";
+  DisableMenuEntry(FindMenuByID(401), 2);
+  EXPECT_EQ(changesOfAPassOver(ItemRow(1)), overNothing) << "a disabled one does not";
+}
+
 TEST_F(MenuTest, CommandKeys) {
   struct Case {
     char key;

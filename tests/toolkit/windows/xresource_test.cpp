@@ -217,7 +217,8 @@ struct DialogNeed {
 };
 constexpr DialogNeed kDialogNeeds[] = {
     {401, 2, "About box"},       {402, 2, "help viewer"},     {403, 10, "preferences"},
-    {404, 2, "yes/no question"}, {405, 3, "quit question"},   {602, 2, "stop question"},
+    {404, 2, "yes/no question"}, {405, 3, "quit question"},   {406, 3, "open question"},
+    {602, 2, "stop question"},
     {603, 23, "control window"}, {604, 3, "error alert"},     {605, 4, "string entry"},
     {606, 4, "number entry"},    {607, 22, "view angles"},    {608, 12, "zoom"},
     {609, 17, "start position"}, {610, 17, "start headings"}, {611, 20, "step window"},
@@ -251,6 +252,9 @@ constexpr ItemNeed kItemNeeds[] = {
     {405, 1, Role::kButton, "save"},
     {405, 2, Role::kButton, "cancel"},
     {405, 3, Role::kButton, "don't save"},
+    {406, 1, Role::kButton, "save"},
+    {406, 2, Role::kButton, "cancel"},
+    {406, 3, Role::kButton, "don't save"},
     {602, 1, Role::kButton, "stop"},
     {602, 2, Role::kButton, "go on"},
     {603, 1, Role::kButton, "Draw"},
@@ -418,6 +422,8 @@ constexpr ShownText kShownTexts[] = {
     {604, 3, "Cannot save preferences file"},
     {604, 3, "Cannot find preferences file"},
     {604, 3, "Error: Help File not found"},
+    {604, 3, "Cannot save file"},
+    {604, 3, "Cannot open file"},
     {604, 3, "Unknown Error number"},
     {605, 4, "Enter the Initial string"},
     {605, 4, "Enter the d generator string"},
