@@ -4,7 +4,9 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
 
 ProjectionState projection;
 
@@ -86,6 +88,29 @@ int16_t Truncate(double value, int16_t offset) {
 
 ViewPoint ProjectWithCurrentTrig(float x, float y, float z);
 
+// A line of the figure, the axes or the marker, in the drawing window's
+// local coordinates: it stays inside the window's outline, which it never
+// paints over.
+void DrawLineInContent(int h1, int v1, int h2, int v2) {
+  const Rectangle& bounds = port.portBounds;
+  int right = bounds.right - bounds.left - 1;
+  int bottom = bounds.bottom - bounds.top - 1;
+  if (h1 >= 1 && h1 <= right && h2 >= 1 && h2 <= right && v1 >= 1 && v1 <= bottom && v2 >= 1 &&
+      v2 <= bottom) {
+    DrawLineLocal(h1, v1, h2, v2);
+    return;
+  }
+  HideMouseCursor();
+  const RasterState saved = raster;
+  SetClipBox(bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1);
+  MovePen(bounds.left + h1, bounds.top + v1);
+  DrawLineTo(bounds.left + h2, bounds.top + v2);
+  raster.clipLeft = saved.clipLeft;
+  raster.clipTop = saved.clipTop;
+  raster.clipRight = saved.clipRight;
+  raster.clipBottom = saved.clipBottom;
+}
+
 // The end point of one segment is the start of the next: project it once.
 ViewPoint ProjectCached(float x, float y, float z) {
   if (projection.lastValid && projection.lastX == x && projection.lastY == y &&
@@ -166,8 +191,8 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
   if (!a.defined || !b.defined) return;
   if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
   CentreOffset offset = OffsetFor(WindowSizeIndex());
-  DrawLineLocal(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
-                Truncate(b.v, offset.v));
+  DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
+                    Truncate(b.v, offset.v));
 }
 
 void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
