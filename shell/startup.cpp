@@ -104,7 +104,7 @@ void ChooseWindowSize() {
   } else if (screenArea.right > 320 && screenArea.bottom >= 320) {
     item = 2;
   }
-  HandleSizeChoice(item);
+  SetWindowSize(item);
   SetCurrentPort(shell.controlDialog);
 }
 
