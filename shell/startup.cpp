@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "shell/drawing.h"
@@ -128,7 +129,9 @@ void InitApplication() {
   OpenDrawingWindow();
   SetUpMenus();
   SetDefaultDocument();
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  // Only the title for now: the window comes up whole with its size, and
+  // an alert about the preferences stands on an empty desktop meanwhile.
+  CopyText(shell.drawingWindow->title, document.documentFileName);
   InitPreferences();
   ChooseWindowSize();
   ShowControlWindow();
