@@ -1,9 +1,11 @@
 #include "engine/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/screen.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -93,18 +95,22 @@ ViewPoint ProjectWithCurrentTrig(float x, float y, float z);
 // paints over.
 void DrawLineInContent(int h1, int v1, int h2, int v2) {
   const Rectangle& bounds = port.portBounds;
-  int right = bounds.right - bounds.left - 1;
-  int bottom = bounds.bottom - bounds.top - 1;
-  if (h1 >= 1 && h1 <= right && h2 >= 1 && h2 <= right && v1 >= 1 && v1 <= bottom && v2 >= 1 &&
-      v2 <= bottom) {
-    DrawLineLocal(h1, v1, h2, v2);
+  HideMouseCursor();
+  int x1 = bounds.left + h1, y1 = bounds.top + v1;
+  int x2 = bounds.left + h2, y2 = bounds.top + v2;
+  int left = std::max(bounds.left + 1, 0), top = std::max(bounds.top + 1, 0);
+  int right = std::min(bounds.right - 1, kScreenWidth - 1);
+  int bottom = std::min(bounds.bottom - 1, kScreenHeight - 1);
+  // Most lines of a figure lie inside: drawn without a clip box.
+  if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
+      y2 >= top && y2 <= bottom) {
+    DrawLineInsideScreen(x1, y1, x2, y2);
     return;
   }
-  HideMouseCursor();
   const RasterState saved = raster;
-  SetClipBox(bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1);
-  MovePen(bounds.left + h1, bounds.top + v1);
-  DrawLineTo(bounds.left + h2, bounds.top + v2);
+  SetClipBox(left, top, right, bottom);
+  MovePen(x1, y1);
+  DrawLineTo(x2, y2);
   raster.clipLeft = saved.clipLeft;
   raster.clipTop = saved.clipTop;
   raster.clipRight = saved.clipRight;
