@@ -31,7 +31,7 @@ void ShowTopic(std::FILE* file, int k) {
   for (int i = 0; i <= k; ++i) {
     if (!ReadHelpTopic(file, topic)) return;
   }
-  DrawTextOnWhite(topic.body, kHelpTextBox);
+  DrawHelpBody(topic.body);
   helpViewer.shownTopic = k;
   ++helpViewer.showCount;
 }
@@ -72,6 +72,12 @@ bool ReadHelpTopic(std::FILE* file, HelpTopic& topic) {
 
 // ---- showing -------------------------------------------------------------------
 
+void DrawHelpBody(char* body) {
+  char nothing[1] = "";
+  DrawTextOnWhite(nothing, kHelpTextBox);
+  DrawTextBox(body, kHelpTextInside, port.portBounds, 0);
+}
+
 bool ShowHelp(const char* path) {
   DlogRecord* dialog = GetDialogByNumber(kHelpDialog);
   WindowHead* savedPort = nullptr;
@@ -93,7 +99,7 @@ bool ShowHelp(const char* path) {
   while (topicCount < kMaxHelpTopics && ReadHelpTopic(file, topic)) {
     AppendListRow(topic.title, topicList);
     if (topicCount == 0) {
-      DrawTextOnWhite(topic.body, kHelpTextBox);
+      DrawHelpBody(topic.body);
       helpViewer.shownTopic = 0;
       helpViewer.showCount = 1;
     }

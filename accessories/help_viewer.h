@@ -9,8 +9,10 @@
 inline constexpr int kMaxHelpTopics = 50;
 inline constexpr int kHelpTitleSize = 79;  // 78 characters and the terminator
 inline constexpr int kHelpBodySize = 3000;
-// The topic text's box in the dialog's coordinates.
+// The topic text's box in the dialog's coordinates, framed; the text
+// stands inside it with a margin, so no first letter touches the frame.
 inline constexpr Rectangle kHelpTextBox{4, 150, 260, 491};
+inline constexpr Rectangle kHelpTextInside{6, 154, 258, 487};
 
 struct HelpTopic {
   char title[kHelpTitleSize];
@@ -29,6 +31,8 @@ extern HelpViewerState helpViewer;
 // Reads the next topic of file into topic; false at the end of the file
 // before a title was read.
 bool ReadHelpTopic(std::FILE* file, HelpTopic& topic);
+// Draws a topic's text in the framed box of dialog 402, the current port.
+void DrawHelpBody(char* body);
 // Shows the help file at path in dialog 402 until its button closes it
 // (true); false when the file cannot be opened.
 bool ShowHelp(const char* path);

@@ -1,10 +1,14 @@
 #include "engine/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/screen.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
 
 ProjectionState projection;
 
@@ -86,6 +90,33 @@ int16_t Truncate(double value, int16_t offset) {
 
 ViewPoint ProjectWithCurrentTrig(float x, float y, float z);
 
+// A line of the figure, the axes or the marker, in the drawing window's
+// local coordinates: it stays inside the window's outline, which it never
+// paints over.
+void DrawLineInContent(int h1, int v1, int h2, int v2) {
+  const Rectangle& bounds = port.portBounds;
+  HideMouseCursor();
+  int x1 = bounds.left + h1, y1 = bounds.top + v1;
+  int x2 = bounds.left + h2, y2 = bounds.top + v2;
+  int left = std::max(bounds.left + 1, 0), top = std::max(bounds.top + 1, 0);
+  int right = std::min(bounds.right - 1, kScreenWidth - 1);
+  int bottom = std::min(bounds.bottom - 1, kScreenHeight - 1);
+  // Most lines of a figure lie inside: drawn without a clip box.
+  if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
+      y2 >= top && y2 <= bottom) {
+    DrawLineInsideScreen(x1, y1, x2, y2);
+    return;
+  }
+  const RasterState saved = raster;
+  SetClipBox(left, top, right, bottom);
+  MovePen(x1, y1);
+  DrawLineTo(x2, y2);
+  raster.clipLeft = saved.clipLeft;
+  raster.clipTop = saved.clipTop;
+  raster.clipRight = saved.clipRight;
+  raster.clipBottom = saved.clipBottom;
+}
+
 // The end point of one segment is the start of the next: project it once.
 ViewPoint ProjectCached(float x, float y, float z) {
   if (projection.lastValid && projection.lastX == x && projection.lastY == y &&
@@ -166,8 +197,8 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
   if (!a.defined || !b.defined) return;
   if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
   CentreOffset offset = OffsetFor(WindowSizeIndex());
-  DrawLineLocal(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
-                Truncate(b.v, offset.v));
+  DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
+                    Truncate(b.v, offset.v));
 }
 
 void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {

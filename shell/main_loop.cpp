@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/raster.h"
 #include "toolkit/menus/menu_manager.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -35,7 +36,11 @@ void HandleUpdate(WindowHead* window) {
     SetCurrentPort(shell.controlDialog);
   }
   SetCurrentPort(shell.controlDialog);
+  // The outline is black whatever colour the figure's pen was left in.
+  int penColor = CurrentColor();
+  SelectColor(0);
   OutlineDefaultButton(shell.controlDialog);
+  SelectColor(penColor);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ void HandleDivisorChoice(int item) {
 
 // ---- sizes -----------------------------------------------------------------------
 
-void HandleSizeChoice(int item) {
+void SetWindowSize(int item) {
   if (item < 1 || item > 4) return;
   EraseDrawingWindow();
   for (int i = 1; i <= 4; ++i)
@@ -252,18 +252,21 @@ void HandleSizeChoice(int item) {
   SetMenuItemCheck(shell.sizeMenu, item, true);
   WindowSize size = DrawingWindowSize(item - 1);
   SetCurrentPort(shell.drawingWindow);
-  WindowHead oldArea{};
-  oldArea.bounds = shell.drawingWindow->bounds;
-  oldArea.bounds.top = static_cast<int16_t>(oldArea.bounds.top - kTitleBarHeight);
   delete shell.figureImage;
   shell.figureImage = nullptr;
   ResizeWindow(shell.drawingWindow, size.width, size.height);
-  // A smaller window uncovers what it stood on: let those windows redraw.
-  if (shell.controlDialog != nullptr && shell.controlDialog->visible &&
-      (oldArea.bounds.right > shell.drawingWindow->bounds.right ||
-       oldArea.bounds.bottom > shell.drawingWindow->bounds.bottom)) {
-    RedrawWindowsBehind(oldArea);
-  }
+  // The new window shows the drawing's background, not the window colour.
+  SetCurrentPort(shell.drawingWindow);
+  const Rectangle& bounds = shell.drawingWindow->bounds;
+  Rectangle content{};
+  SetRectangle(content, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  EraseRectInterior(content);
+}
+
+void HandleSizeChoice(int item) {
+  if (item < 1 || item > 4) return;
+  SetWindowSize(item);
+  RedrawIfAutomatic();
   SetCurrentPort(shell.drawingWindow);
 }
 

@@ -11,8 +11,12 @@ void HandleFileChoice(int item);
 void HandleEditChoice(int item);
 void HandleGeneratorChoice(int item);
 void HandleDivisorChoice(int item);
-// Sizes the drawing window (items 1..4: 320x200, 320x320, 400x400, 640x400).
+// Sizes the drawing window (items 1..4: 320x200, 320x320, 400x400, 640x400)
+// and, with automatic redraw, draws the figure again at the new size.
 void HandleSizeChoice(int item);
+// The size alone, the window left blank: what start-up uses before the
+// control window is up.
+void SetWindowSize(int item);
 void HandleOptionsChoice(int item);
 void HandleViewChoice(int item);
 // Save as: a name from the put-file dialog, then the save; true when saved.

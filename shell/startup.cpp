@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "shell/drawing.h"
@@ -108,7 +109,7 @@ void ChooseWindowSize() {
   } else if (screenArea.right > 320 && screenArea.bottom >= 320) {
     item = 2;
   }
-  HandleSizeChoice(item);
+  SetWindowSize(item);
   SetCurrentPort(shell.controlDialog);
 }
 
@@ -132,7 +133,9 @@ void InitApplication() {
   OpenDrawingWindow();
   SetUpMenus();
   SetDefaultDocument();
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  // Only the title for now: the window comes up whole with its size, and
+  // an alert about the preferences stands on an empty desktop meanwhile.
+  CopyText(shell.drawingWindow->title, document.documentFileName);
   InitPreferences();
   ChooseWindowSize();
   ShowControlWindow();

@@ -12,7 +12,9 @@
 #include "shell/menu_commands.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/text.h"
 
@@ -143,6 +145,27 @@ TEST_F(HelpViewerTest, AMissingFileAnswersFalseAndTheMenuShowsAlertTwelve) {
   EXPECT_EQ(shell.quitRequested, 0);
 }
 
+TEST_F(HelpViewerTest, ATopicsTextKeepsAMarginInsideItsFrame) {
+  OpenDialog(shell.helpDialog);
+  SetCurrentPort(shell.helpDialog);
+  char body[] = "d D L R X Y T: at the last level\ndraws one step\n\nd again";
+  DrawHelpBody(body);
+  FrameRectangle(kHelpTextBox);
+  const Rectangle& d = shell.helpDialog->bounds;
+  Box frame{d.left + kHelpTextBox.left, d.top + kHelpTextBox.top, d.left + kHelpTextBox.right,
+            d.top + kHelpTextBox.bottom};
+  // Black frame; white for three columns inside its left edge and one row
+  // under its top, whatever the text.
+  EXPECT_EQ(Mismatches(frame,
+                       [&](int x, int y) {
+                         if (OnBorder(frame, x, y)) return 0;
+                         if (x <= frame.left + 3 || y == frame.top + 1) return 15;
+                         return int{screen.pixels[y][x]};
+                       }),
+            "");
+  EXPECT_GT(CountColor(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1, 0), 100);
+}
+
 TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
   std::FILE* file = std::fopen(TARVO_SOURCE_DIR "/data/Tarvo.hlp", "rb");
   ASSERT_NE(file, nullptr);
@@ -150,12 +173,12 @@ TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
   ASSERT_EQ(text.charWidth, 6);
   static HelpTopic topic;
   int count = 0;
-  const int height = kHelpTextBox.bottom - kHelpTextBox.top;
+  const int height = kHelpTextInside.bottom - kHelpTextInside.top;
   while (ReadHelpTopic(file, topic)) {
     ++count;
     std::string body = topic.body;
     EXPECT_LT(body.size(), static_cast<size_t>(kMaxBoxText)) << topic.title;
-    std::vector<WrappedLine> lines = WrapTextInBox(topic.body, kHelpTextBox);
+    std::vector<WrappedLine> lines = WrapTextInBox(topic.body, kHelpTextInside);
     ASSERT_FALSE(lines.empty()) << topic.title;
     EXPECT_EQ(static_cast<size_t>(lines.back().start + lines.back().length), body.size())
         << topic.title;

@@ -8,6 +8,7 @@
 
 #include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pixel_rules.h"
 
 namespace {
 
@@ -155,28 +156,73 @@ TEST_F(ProjectionTest, SegmentOutputDrawsAndExportsOnlyRealSegments) {
 
 TEST_F(ProjectionTest, HugeFiguresAreClippedNotWrapped) {
   // From the centre towards a point far off to the right: one straight row
-  // of pixels to the window's edge, nothing anywhere else.
+  // of pixels to the last column inside the outline, nothing anywhere else.
   EraseDrawingWindow();
   SetDrawColor(4);
   DrawSegment(0, 0, 0, 1e9f, 0, 0);
   const Rectangle& r = figureWindow.bounds;
   int centreV = r.top + 200;
   for (int x = r.left; x <= r.right; ++x) {
-    EXPECT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200) << x;
+    EXPECT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200 && x < r.right) << x;
   }
-  EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200) + 1);
+  EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200));
   EXPECT_EQ(CountOutsideWindow(), 0);
 
   // A line that passes the window far away draws nothing; one that crosses
-  // it from far off on both sides draws its full width.
+  // it from far off on both sides draws its full width inside the outline.
   OpenFigureWindow(2);
   EraseDrawingWindow();
   SetDrawColor(4);
   DrawSegment(-5e8f, 1e6f, 0, 5e8f, 1e6f, 0);
   EXPECT_EQ(CountInWindow(4), 0);
   DrawSegment(-5e8f, 10, 0, 5e8f, 10, 0);
-  EXPECT_EQ(CountInWindow(4), r.right - r.left + 1);
+  EXPECT_EQ(CountInWindow(4), r.right - r.left - 1);
   EXPECT_EQ(CountOutsideWindow(), 0);
+}
+
+TEST_F(ProjectionTest, TheFigureAxesAndMarkerNeverPaintTheWindowsOutline) {
+  // At every size: lines along and across each edge, the axes and a start
+  // marker whose arms reach past the corner; the outline stays black, the
+  // screen outside stays desktop.
+  for (int size = 0; size < 4; ++size) {
+    FillScreen(3);
+    OpenFigureWindow(size);
+    document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(size);
+    EraseDrawingWindow();
+    const Rectangle& r = figureWindow.bounds;
+    ASSERT_GE(r.left, 0) << size;
+    ASSERT_LE(r.right, kScreenWidth - 1) << size;
+    int16_t ch = 0, cv = 0;
+    ASSERT_TRUE(ProjectPoint(0, 0, 0, ch, cv));
+    // Local edges as turtle coordinates with the default view: x = h - ch, y = cv - v.
+    float leftEdge = static_cast<float>(-ch);
+    float rightEdge = static_cast<float>(r.right - r.left - ch);
+    float topEdge = static_cast<float>(cv);
+    float bottomEdge = static_cast<float>(cv - (r.bottom - r.top));
+    SetDrawColor(4);
+    DrawSegment(leftEdge, topEdge, 0, rightEdge, topEdge, 0);        // along the top
+    DrawSegment(leftEdge, bottomEdge, 0, rightEdge, bottomEdge, 0);  // along the bottom
+    DrawSegment(leftEdge, topEdge, 0, leftEdge, bottomEdge, 0);      // along the left
+    DrawSegment(rightEdge, topEdge, 0, rightEdge, bottomEdge, 0);    // along the right
+    DrawSegment(leftEdge - 5, 0, 0, rightEdge + 5, 0, 0);            // across both sides
+    DrawSegment(0, topEdge + 5, 0, 0, bottomEdge - 5, 0);            // across top and bottom
+    document.startX = static_cast<int16_t>(leftEdge + 5);
+    document.startY = static_cast<int16_t>(bottomEdge + 5);
+    DrawAxes();
+    DrawStartMarker();
+    Box outline{r.left, r.top, r.right, r.bottom};
+    EXPECT_EQ(
+        Mismatches(outline,
+                   [&](int x, int y) { return OnBorder(outline, x, y) ? 0 : screen.pixels[y][x]; }),
+        "")
+        << "window size " << size;
+    EXPECT_EQ(CountOutsideWindow(), 0) << size;
+    // The crossing lines reach the content's last pixel on every side.
+    EXPECT_EQ(screen.pixels[r.top + cv][r.left + 1], 4) << size;
+    EXPECT_EQ(screen.pixels[r.top + cv][r.right - 1], 4) << size;
+    EXPECT_EQ(screen.pixels[r.top + 1][r.left + ch], 4) << size;
+    EXPECT_EQ(screen.pixels[r.bottom - 1][r.left + ch], 4) << size;
+  }
 }
 
 TEST_F(ProjectionTest, AxesAndMarkerColoursAndTheirSwitches) {

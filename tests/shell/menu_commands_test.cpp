@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/document.h"
 #include "engine/interpreter.h"
 #include "platform/display.h"
@@ -13,6 +15,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -63,7 +66,8 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
     int item;
     int width, height;
   };
-  const Case cases[] = {{1, 320, 200}, {2, 320, 320}, {4, 640, 400}, {3, 400, 400}};
+  // 640 x 400 takes the screen's whole width: 640 columns, outline included.
+  const Case cases[] = {{1, 320, 200}, {2, 320, 320}, {4, 639, 400}, {3, 400, 400}};
   for (const Case& c : cases) {
     HandleSizeChoice(c.item);
     const Rectangle& r = shell.drawingWindow->bounds;
@@ -78,6 +82,64 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
   EXPECT_EQ(
       screen.pixels[shell.controlDialog->bounds.bottom - 4][shell.controlDialog->bounds.left + 4],
       11);
+}
+
+TEST_F(MenuCommandTest, ASizeChoiceLeavesTheScreenAsIfDrawnAfresh) {
+  // The screen as start-up leaves it, the drawing window at 400 x 400.
+  std::vector<uint8_t> start(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  const Rectangle first = shell.drawingWindow->bounds;
+  Box firstArea{first.left, first.top - 15, first.right, first.bottom};
+  document.autoRedraw = 0;
+  for (int item : {4, 1, 2, 3, 4, 2}) {
+    HandleSizeChoice(item);
+    const Rectangle& r = shell.drawingWindow->bounds;
+    ASSERT_GE(r.left, 0) << item;
+    ASSERT_LE(r.right, kScreenWidth - 1) << item;
+    Box window{r.left, r.top, r.right, r.bottom};
+    Box titleBar{r.left, r.top - 15, r.right, r.top - 1};
+    // The window: black outline, the drawing's white inside; outside it
+    // the desktop where the first window stood and the start screen
+    // elsewhere (menu bar, control window with its black default outline).
+    EXPECT_EQ(Mismatches([&](int x, int y) {
+                if (InBox(titleBar, x, y)) return static_cast<int>(screen.pixels[y][x]);
+                if (OnBorder(window, x, y)) return 0;
+                if (InBox(window, x, y)) return 15;
+                if (InBox(firstArea, x, y)) return 3;
+                return static_cast<int>(start[y * kScreenWidth + x]);
+              }),
+              "")
+        << "after size item " << item;
+  }
+}
+
+TEST_F(MenuCommandTest, WithAutomaticRedrawASizeChoiceDrawsTheFigureAtTheNewSize) {
+  document.autoRedraw = 1;
+  uint64_t before = interpreter.segmentCount;
+  HandleSizeChoice(1);
+  EXPECT_EQ(interpreter.segmentCount - before, 63u) << "levels 1 to 3 drawn again";
+  const Rectangle& r = shell.drawingWindow->bounds;
+  EXPECT_EQ(r.right - r.left, 320);
+  EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 200)
+      << "the Koch outline in black";
+  EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 11), 0)
+      << "no window colour inside";
+}
+
+TEST_F(MenuCommandTest, TheDefaultOutlineStaysBlackWhateverThePenWasLeftIn) {
+  DrawDocument();  // leaves the pen at colour 9 after the axes and the marker
+  SetDrawColor(9);
+  shell.theEvent.kind = Update;
+  shell.theEvent.window = shell.drawingWindow;
+  HandleEvent();
+  Rectangle button{};
+  LookUpDialogItem(shell.controlDialog, 1, nullptr, nullptr, &button);
+  const Rectangle& d = shell.controlDialog->bounds;
+  Box outline{d.left + button.left - 3, d.top + button.top - 3, d.left + button.right + 3,
+              d.top + button.bottom + 3};
+  EXPECT_EQ(
+      Mismatches(outline,
+                 [&](int x, int y) { return OnBorder(outline, x, y) ? 0 : screen.pixels[y][x]; }),
+      "");
 }
 
 TEST_F(MenuCommandTest, AtTheWidestSizePressesOverTheControlWindowGoToTheDrawingWindow) {

@@ -19,6 +19,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
@@ -124,6 +125,23 @@ TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_EQ(shell.quitRequested, 1);
   EXPECT_EQ(ReadFile(folder / "Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
+}
+
+TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop) {
+  fs::remove(folder / "Tarvo.Prf");
+  // The alert waits for an answer the script does not give: look at the
+  // screen as it is then.
+  EXPECT_THROW(Start({}), ScriptExhausted);
+  ASSERT_TRUE(shell.alertDialog->visible);
+  const Rectangle& a = shell.alertDialog->bounds;
+  Box alert{a.left, a.top - 15, a.right, a.bottom};
+  Box menuBar{0, 0, kScreenWidth - 1, 20};
+  // Nothing of a window yet, no lone title bar: the desktop all round.
+  EXPECT_EQ(Mismatches([&](int x, int y) {
+              if (InBox(alert, x, y) || InBox(menuBar, x, y)) return int{screen.pixels[y][x]};
+              return 3;
+            }),
+            "");
 }
 
 TEST_F(ProgramTest, CommandGAndReturnRedrawTheFigure) {

@@ -140,8 +140,8 @@ TEST_F(RenderTest, WritesTheDrawingWindowAndASummaryLine) {
   const Case cases[] = {
       {"default", {}, 401, 401, "63"},
       {"small window, level 2", {"--window-size", "0", "--level", "2"}, 321, 201, "15"},
-      // 641 columns from x = 10 do not fit the screen: the PNG shows what is on it.
-      {"wide window", {"--window-size", "3"}, 630, 401, "63"},
+      // The widest window stands on the whole width of the screen, as in the program.
+      {"wide window", {"--window-size", "3"}, 640, 401, "63"},
       {"level 0", {"--level", "0"}, 401, 401, "0"},
   };
   for (const Case& c : cases) {

@@ -53,6 +53,13 @@ Rectangle Inset(const Rectangle& rect, int top, int left) {
   return inset;
 }
 
+// Where the text of a framed item (edit field or framed text) stands: far
+// enough in from the frame that no first letter touches it, the same when
+// drawn, replaced and edited.
+Rectangle FieldTextBox(const DialogItem& item) {
+  return Inset(item.rect, 2, 4);
+}
+
 void SetCurrentDialogHook(WindowHead* dialog) {
   dialogManager.currentDialog = dialog;
 }
@@ -60,7 +67,7 @@ void SetCurrentDialogHook(WindowHead* dialog) {
 // Edits an edit field in place, as the modal loop and a press on the field do.
 void EditItem(DlogRecord& dialog, DialogItem& item) {
   HideMouseCursor();
-  EditTextInBox(item.text, kItemTextSize, Inset(item.rect, 2, 2), dialog.bounds);
+  EditTextInBox(item.text, kItemTextSize, FieldTextBox(item), dialog.bounds);
   ShowMouseCursor();
 }
 
@@ -179,7 +186,7 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
       Fill(15, b.x1, b.y1, b.x2, b.y2);
       SelectColor(0);
       DrawRectangle(kShapeOutline, b.x1, b.y1, b.x2, b.y2);
-      TextIn(dialog, item, Inset(item.rect, 2, 2));
+      TextIn(dialog, item, FieldTextBox(item));
       break;
     case kPushButton:
     case kPushButton + 1: {
@@ -375,12 +382,31 @@ void SetItemText(DialogItem& item, const char* newText) {
   CopyText(item.text, newText);
   DlogRecord* dialog = VisibleDialogShowing(item);
   if (dialog == nullptr) return;
-  int background = item.kind == kEditField ? 15 : (item.kind == kShadedText ? 3 : kDialogColor);
   ItemBox b = BoxOf(*dialog, item);
   HideMouseCursor();
-  Fill(background, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
-  ShowMouseCursor();
-  TextIn(*dialog, item, Inset(item.rect, 2, 2));
+  switch (item.kind) {
+    case kEditField:
+    case kFramedText:
+      // A white box: the frame stays, the text goes where the dialog draws it.
+      Fill(15, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+      ShowMouseCursor();
+      TextIn(*dialog, item, FieldTextBox(item));
+      return;
+    case kShadedText:
+    case kPlainText:
+      // No frame: the whole rectangle is background and the text stands at
+      // its corner, as when the dialog was drawn, so nothing of the old
+      // text is left beside the new.
+      Fill(item.kind == kShadedText ? 3 : kDialogColor, b.x1, b.y1, b.x2, b.y2);
+      ShowMouseCursor();
+      TextIn(*dialog, item, item.rect);
+      return;
+    default:
+      Fill(kDialogColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+      ShowMouseCursor();
+      TextIn(*dialog, item, Inset(item.rect, 2, 2));
+      return;
+  }
 }
 
 // ---- hit testing -------------------------------------------------------------

@@ -37,6 +37,20 @@ int RowHeight() {
   return text.lineHeight;
 }
 
+// The list's frame is the view shrunk by one pixel; rows, their texts and
+// the selection bar all stay inside it, from this far below the view's top.
+constexpr int kFirstRowOffset = 2;
+
+// The row positions that fit wholly inside the frame.
+int VisibleRows(const Rectangle& view) {
+  return (view.bottom - view.top - 2 * kFirstRowOffset) / RowHeight();
+}
+
+// Top of visible row position `position` (0 for the first), window coordinates.
+int RowTop(const ListRecord& record, int position) {
+  return record.view.top + kFirstRowOffset + position * RowHeight();
+}
+
 void DropSavedPixels(ListRecord& record) {
   ReleaseScreenArea(record.savedPixels);
   record.savedPixels = nullptr;
@@ -80,7 +94,7 @@ ListHandle LNew(const Rectangle& view, WindowHead* window) {
   if (record == nullptr) EndWithMessage("Error: Out of Memory - LNew\n", 1);
   record->view = view;
   record->topRow = 1;
-  record->bottomRow = static_cast<int16_t>((view.bottom - view.top) / RowHeight());
+  record->bottomRow = static_cast<int16_t>(VisibleRows(view));
   record->thumb = -1.0f;
   record->selectionBar.left = static_cast<int16_t>(view.left + port.portBounds.left + 2);
   record->selectionBar.right = static_cast<int16_t>(view.right + port.portBounds.left - 2);
@@ -171,9 +185,9 @@ void LDraw(ListCell cell, ListHandle list) {
   if (cell.row < record->topRow || cell.row > record->bottomRow) return;
   UseListWindow(*record);
   const Rectangle& v = record->view;
-  int top = v.top + (cell.row - record->topRow) * RowHeight() + 2;
+  int top = RowTop(*record, cell.row - record->topRow);
   Rectangle box{};
-  SetRectangle(box, v.left + 4, top, v.right, top + RowHeight());
+  SetRectangle(box, v.left + 4, top, v.right - 2, top + RowHeight() - 1);
   char shown[kRowTextSize];
   CopyText(shown, row->text);
   DrawTextBox(shown, box, port.portBounds, 0);
@@ -186,11 +200,13 @@ void RedrawList(ListHandle list) {
   const Rectangle& v = record->view;
   int left = port.portBounds.left;
   int top = port.portBounds.top;
+  // Everything inside the frame is repainted, and the frame itself, so no
+  // row, no selection bar and no text of the rows before is left behind.
   SelectColor(11);
-  DrawRectangle(kShapeFilled, left + v.left + 1, top + v.top + 2, left + v.right - 1,
-                top + v.bottom - 1);
+  DrawRectangle(kShapeFilled, left + v.left + 2, top + v.top + 2, left + v.right - 2,
+                top + v.bottom - 2);
   SelectColor(0);
-  DrawRectangle(kShapeOutline, left + v.left + 1, top + v.top + 2, left + v.right - 1,
+  DrawRectangle(kShapeOutline, left + v.left + 1, top + v.top + 1, left + v.right - 1,
                 top + v.bottom - 1);
   for (int row = record->topRow; row <= record->bottomRow && row <= record->rowCount; ++row) {
     LDraw(ListCell{static_cast<int16_t>(row), 0}, list);
@@ -299,9 +315,9 @@ void SelectListCell(bool select, ListCell cell, ListHandle list) {
   }
   DropSavedPixels(*record);
   record->selectedRow = static_cast<int16_t>(row);
-  int top = port.portBounds.top + record->view.top + (row - record->topRow) * RowHeight() + 1;
+  int top = port.portBounds.top + RowTop(*record, row - record->topRow);
   record->selectionBar.top = static_cast<int16_t>(top);
-  record->selectionBar.bottom = static_cast<int16_t>(top + RowHeight());
+  record->selectionBar.bottom = static_cast<int16_t>(top + RowHeight() - 1);
   HideMouseCursor();
   const Rectangle& bar = record->selectionBar;
   record->savedPixels = SaveScreenArea(bar.left, bar.top, bar.right, bar.bottom);

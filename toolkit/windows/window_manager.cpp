@@ -263,9 +263,24 @@ void MoveWindowTo(WindowHead* window, int h, int v) {
 void ResizeWindow(WindowHead* window, int width, int height) {
   if (window == nullptr) return;
   Rectangle& r = window->bounds;
-  SelectColor(kWindowContentColor);
+  // What the old area covered comes back: the desktop, and the windows
+  // under it redrawn, before the window is presented at its new size.
+  WindowHead oldArea{};
+  oldArea.bounds = r;
+  oldArea.bounds.top = static_cast<int16_t>(r.top - kTitleBarHeight);
+  bool wasVisible = window->visible != 0;
+  window->visible = 0;
+  SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
-  r.right = static_cast<int16_t>(r.left + width);
-  r.bottom = static_cast<int16_t>(r.top + height);
+  SelectColor(0);
+  // The window stays wholly on the screen: it moves left as far as its new
+  // width needs, and one wider than the screen ends at the last column.
+  int lastColumn = kScreenWidth - 1;
+  int lastRow = kScreenHeight - 1;
+  int left = std::max(0, std::min<int>(r.left, lastColumn - width));
+  r.left = static_cast<int16_t>(left);
+  r.right = static_cast<int16_t>(std::min(left + width, lastColumn));
+  r.bottom = static_cast<int16_t>(std::min(r.top + height, lastRow));
+  if (wasVisible) RedrawWindowsBehind(oldArea);
   PresentWindow(window);
 }

@@ -69,5 +69,7 @@ void RedrawWindowsBehind(const WindowHead& w);
 int LocateWindowPart(int h, int v, WindowHead** window);
 // Moves a window's top-left corner to (h, v), keeping its size; draws nothing.
 void MoveWindowTo(WindowHead* window, int h, int v);
-// Gives a window a new content size at the same corner and presents it again.
+// Gives a window a new content size and presents it again: the old area
+// shows the desktop and the windows under it again, and the window keeps its
+// corner unless it must move left (or be cut) to stay wholly on the screen.
 void ResizeWindow(WindowHead* window, int width, int height);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/document.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/graphics/raster.h"
@@ -227,6 +229,61 @@ TEST_F(DialogTest, TextOfAHiddenDialogChangesOnlyTheRecord) {
   std::string longText(300, 'w');
   SetItemTextByNumber(dialog, 3, longText.c_str());
   EXPECT_EQ(std::strlen(item->text), 240u);
+}
+
+// One item of each text kind: shaded, plain, edit field, framed text.
+class ItemTextTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(
+        "DLOG\n710|4|710|100|100|300|400|Texts|\n"
+        "DITL\n710|4|\n"
+        "0|10|10|30|200|Shaded words|\n"
+        "1|40|10|60|200|/a/long/path/of/folders|\n"
+        "2|70|10|90|200|dD field|\n"
+        "3|100|10|130|200|d D L R framed|\n"
+        "DLOG\n997|4|710|0|0|200|300|C|\nDLOG\n998|4|710|0|0|200|300|G|\n"
+        "DLOG\n999|4|710|0|0|200|300|P|\n");
+    dialog = GetDialogByNumber(710);
+  }
+  DlogRecord* dialog = nullptr;
+};
+
+TEST_F(ItemTextTest, ReplacedTextLooksAsIfTheDialogHadBeenDrawnWithIt) {
+  OpenDialog(dialog);
+  const char* replacements[4] = {"x", "/b", "L", "d"};
+  for (int i = 0; i < 4; ++i)
+    SetItemTextByNumber(dialog, i + 1, replacements[i]);
+  std::vector<uint8_t> replaced(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  FillScreen(3);
+  OpenDialog(dialog);
+  EXPECT_EQ(Mismatches([&](int x, int y) { return replaced[y * kScreenWidth + x]; }), "");
+}
+
+TEST_F(ItemTextTest, FramedTextKeepsAMarginInsideItsFrame) {
+  OpenDialog(dialog);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int number : {3, 4}) {
+      Rectangle rect{};
+      LookUpDialogItem(dialog, number, nullptr, nullptr, &rect);
+      int x1 = dialog->bounds.left + rect.left, y1 = dialog->bounds.top + rect.top;
+      int x2 = dialog->bounds.left + rect.right, y2 = dialog->bounds.top + rect.bottom;
+      // Black frame; white for three columns inside it, whatever the text.
+      Box frame{x1, y1, x2, y2};
+      Box margin{x1 + 1, y1 + 1, x1 + 3, y2 - 1};
+      EXPECT_EQ(Mismatches(frame,
+                           [&](int x, int y) {
+                             if (OnBorder(frame, x, y)) return 0;
+                             return InBox(margin, x, y) ? 15 : screen.pixels[y][x];
+                           }),
+                "")
+          << "item " << number << (pass == 0 ? " drawn" : " replaced");
+      EXPECT_GT(CountColor(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0), 10) << "the text is there";
+    }
+    SetItemTextByNumber(dialog, 3, "d first");
+    SetItemTextByNumber(dialog, 4, "d D L R");
+  }
 }
 
 TEST_F(DialogTest, CheckBoxValueAndPicture) {

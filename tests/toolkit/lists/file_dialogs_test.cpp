@@ -21,8 +21,10 @@
 #include "shell/preferences.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 
 namespace fs = std::filesystem;
@@ -239,6 +241,63 @@ TEST_F(FileDialogTest, GetFileEntersAFolderComesBackAndPicksAFile) {
     EXPECT_FALSE(InputScriptHasSteps()) << c.what;
     if (special) std::remove((tree_ + "/a<b").c_str());
   }
+}
+
+TEST_F(FileDialogTest, AfterEnteringAFolderAndScrollingNothingIsLeftOutsideTheList) {
+  Folder("Inner");
+  for (int i = 1; i <= 30; ++i)
+    Touch("Inner/file" + std::to_string(100 + i) + ".ls");
+  Touch("outer.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  Rectangle item{};
+  LookUpDialogItem(dialog, 3, nullptr, nullptr, &item);
+  const int dl = dialog->bounds.left, dt = dialog->bounds.top;
+  const int t = dt + item.top, l = dl + item.left, b = dt + item.bottom;
+  const int r = dl + item.right - 15;  // the rows' right edge; the scroll bar beyond
+  std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);  // Inner <DIR>
+  Append(steps, Click(dialog, 1, 20));
+  uint32_t at = 30;
+  auto press = [&](int h, int v) {
+    steps.push_back(PressAt(at, h, v));
+    steps.push_back(ReleaseAt(at + 1, h, v));
+    at += 10;
+  };
+  press(r + 7, b - 7);                      // down arrow
+  press(r + 7, b - 20);                     // the track below the thumb: a page
+  Append(steps, ClickRow(dialog, 13, at));  // the last row that shows
+  at += 10;
+  press(r + 7, b - 7);  // down again, the selection moves up one position
+  press(r + 7, t + 7);  // and back up
+  Play(steps);
+  FileReply reply{};
+  EXPECT_THROW(GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply),
+               ScriptExhausted);
+  ASSERT_TRUE(dialog->visible);
+  ASSERT_EQ(Cwd(), tree_ + "/Inner");
+  // The list: a black frame one pixel in from its area, the dialog's colour
+  // on the area's own edge and everywhere below it down to the dialog's
+  // outline; nothing of a row, a highlight or a text outside the frame.
+  Box area{l, t, r, b};
+  Box frame{l + 1, t + 1, r - 1, b - 1};
+  Box below{l, b + 1, r + 15, dialog->bounds.bottom - 1};
+  EXPECT_EQ(Mismatches(Box{l, t, r - 1, dialog->bounds.bottom - 1},
+                       [&](int x, int y) {
+                         if (OnBorder(frame, x, y)) return 0;
+                         if (OnBorder(area, x, y) || InBox(below, x, y)) return 11;
+                         return int{screen.pixels[y][x]};
+                       }),
+            "");
+  // The path: exactly as the item draws its text on the dialog's colour,
+  // with nothing of the path that was shown before.
+  DialogItem* pathItem = nullptr;
+  Rectangle path{};
+  LookUpDialogItem(dialog, 4, nullptr, &pathItem, &path);
+  Box pathBox{dl + path.left, dt + path.top, dl + path.right, dt + path.bottom};
+  std::vector<uint8_t> shown(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  SelectColor(11);
+  DrawRectangle(kShapeFilled, pathBox.left, pathBox.top, pathBox.right, pathBox.bottom);
+  DrawDialogItem(*dialog, *pathItem);
+  EXPECT_EQ(Mismatches(pathBox, [&](int x, int y) { return shown[y * kScreenWidth + x]; }), "");
 }
 
 TEST_F(FileDialogTest, ReturnOpensTheRowUnderTheRestingPointer) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -14,10 +16,10 @@
 
 namespace {
 
-// A dialog with a list item 120 high: ten rows of 12 pixels.
+// A dialog with a list item 124 high: ten rows of 12 pixels inside its frame.
 const char kResources[] =
     "DLOG\n700|4|700|100|100|300|400|Files|\n"
-    "DITL\n700|2|\n4|170|200|190|280|OK|\n12|20|20|140|215||\n";
+    "DITL\n700|2|\n4|170|200|190|280|OK|\n12|20|20|144|215||\n";
 
 class ListTest : public ToolkitTest {
  protected:
@@ -113,6 +115,58 @@ TEST_F(ListTest, APageIsSevenOfTenRowsAndSelectionComesBackInverted) {
   ASSERT_NE(record().savedPixels, nullptr);
   int x = dialog->bounds.left + 60, y = dialog->bounds.top + 20 + 6;
   EXPECT_NE(screen.pixels[y][x], 11) << "the selected row is shown inverted";
+}
+
+// A list 168 high, fourteen times the row height, as the file dialogs' list.
+class ListFrameTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    LoadResources(
+        "DLOG\n701|4|701|100|100|300|400|Files|\n"
+        "DITL\n701|1|\n12|10|20|178|215||\n");
+    dialog = GetDialogByNumber(701);
+    OpenDialog(dialog);
+    NewListInItem(dialog, 1, &list);
+  }
+  DlogRecord* dialog = nullptr;
+  ListHandle list = nullptr;
+};
+
+TEST_F(ListFrameTest, TheListDrawsOnlyInsideItsFrameAndAScrollLeavesNothingBehind) {
+  const Rectangle v = (*list)->view;
+  const int left = dialog->bounds.left, top = dialog->bounds.top;
+  Box inside{left + v.left + 2, top + v.top + 2, left + v.right - 2, top + v.bottom - 2};
+  Box scrollBar{left + v.right, top + v.top, left + v.right + 15, top + v.bottom};
+  std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  // Everything but the inside of the frame and the scroll bar stays as the
+  // dialog and the empty list drew it: frame, the view's edge, the dialog.
+  auto check = [&](const char* step) {
+    EXPECT_EQ(Mismatches([&](int x, int y) {
+                if (InBox(inside, x, y) || InBox(scrollBar, x, y)) return int{screen.pixels[y][x]};
+                return int{before[y * kScreenWidth + x]};
+              }),
+              "")
+        << step;
+  };
+  for (int i = 1; i <= 25; ++i)
+    AppendListRow(("a row name much wider than the list " + std::to_string(i)).c_str(), list);
+  check("rows added");
+  SelectListRow((*list)->bottomRow, list);
+  check("last visible row selected");
+  ScrollListDown(list, 1);
+  check("one row down");
+  ScrollListDown(list, 7);
+  check("a page down");
+  ScrollListDown(list, 100);
+  SelectListRow((*list)->bottomRow, list);
+  check("at the end, last row selected");
+  ScrollListUp(list, 100);
+  check("back at the top");
+  SelectListRow(1, list);
+  check("the first row selected");
+  ScrollListDown(list, 3);
+  check("the selected first row scrolled away");
 }
 
 TEST_F(ListTest, APositionBelowAShortListCanBeSelected) {

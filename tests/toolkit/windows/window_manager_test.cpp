@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/screen.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/dialogs/dialog_manager.h"
 
@@ -142,19 +145,59 @@ TEST_F(WindowManagerTest, LocatesMenuBarContentAndNothing) {
   }
 }
 
-TEST_F(WindowManagerTest, ResizeLeavesTheUncoveredAreaInTheWindowColour) {
+TEST_F(WindowManagerTest, ResizeGivesTheUncoveredAreaBackToTheDesktopAndTheWindowsUnder) {
+  WindowHead* under = Win(601);
   WindowHead* w = Win(602);
+  PresentWindow(under);
   PresentWindow(w);
   ResizeWindow(w, 100, 50);
   EXPECT_EQ(w->bounds.right, 300);
   EXPECT_EQ(w->bounds.bottom, 200);
-  EXPECT_EQ(screen.pixels[280][380], 11) << "old area, no longer covered";
-  EXPECT_EQ(screen.pixels[200][250], 0) << "new bottom edge";
+  EXPECT_TRUE(w->visible);
+  // Every pixel as if the two windows had been presented at these sizes on
+  // an empty desktop: no window colour left where 602 stood.
+  std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  FillScreen(3);
+  PresentWindow(under);
+  PresentWindow(w);
+  EXPECT_EQ(Mismatches([&](int x, int y) { return after[y * kScreenWidth + x]; }), "");
   MoveWindowTo(w, 20, 30);
   EXPECT_EQ(w->bounds.left, 20);
   EXPECT_EQ(w->bounds.top, 30);
   EXPECT_EQ(w->bounds.right, 120);
   EXPECT_EQ(w->bounds.bottom, 80);
+}
+
+TEST_F(WindowManagerTest, ResizeKeepsTheWindowWhollyOnTheScreen) {
+  struct Case {
+    int left, width, height;
+    int wantLeft, wantRight, wantBottom;
+  };
+  const Case cases[] = {
+      {200, 300, 100, 200, 500, 250},  // fits where it stands
+      {600, 100, 100, 539, 639, 250},  // moves left just enough
+      {10, 640, 100, 0, 639, 250},     // as wide as the screen: cut at the last column
+      {10, 100, 400, 10, 110, 479},    // too tall: cut at the last row
+  };
+  for (const Case& c : cases) {
+    FillScreen(3);
+    WindowHead* w = Win(602);
+    MoveWindowTo(w, c.left, 150);
+    PresentWindow(w);
+    ResizeWindow(w, c.width, c.height);
+    const Rectangle& r = w->bounds;
+    EXPECT_EQ(r.left, c.wantLeft) << c.left << "/" << c.width;
+    EXPECT_EQ(r.right, c.wantRight) << c.left << "/" << c.width;
+    EXPECT_EQ(r.bottom, c.wantBottom) << c.left << "/" << c.width;
+    // The whole outline is on the screen and drawn.
+    Box outline{r.left, r.top, r.right, r.bottom};
+    EXPECT_EQ(
+        Mismatches(outline,
+                   [&](int x, int y) { return OnBorder(outline, x, y) ? 0 : screen.pixels[y][x]; }),
+        "")
+        << c.left << "/" << c.width;
+    DismissWindow(w);
+  }
 }
 
 TEST_F(WindowManagerTest, NoWindowsAtAllIsFatal) {
