@@ -254,7 +254,7 @@ void SetWindowSize(int item) {
   SetCurrentPort(shell.drawingWindow);
   delete shell.figureImage;
   shell.figureImage = nullptr;
-  ResizeWindow(shell.drawingWindow, size.width, size.height);
+  ResizeWindow(shell.drawingWindow, size.width, size.height, shell.drawingWindowLeft);
   // The new window shows the drawing's background, not the window colour.
   SetCurrentPort(shell.drawingWindow);
   const Rectangle& bounds = shell.drawingWindow->bounds;

@@ -16,6 +16,7 @@ struct ShellState {
   CursorRecord busyCursor;
 
   Window* drawingWindow;      // WIND 601
+  int16_t drawingWindowLeft;  // its left edge as the resource file places it
   DlogRecord* controlDialog;  // 603
 
   Menu* appleMenu;      // 400

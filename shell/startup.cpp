@@ -86,6 +86,7 @@ void OpenDrawingWindow() {
   if (shell.drawingWindow == nullptr) {
     EndWithMessage("Error: Window not found in resource file - Window #601\n", 1);
   }
+  shell.drawingWindowLeft = shell.drawingWindow->bounds.left;
 }
 
 void SetUpMenus() {

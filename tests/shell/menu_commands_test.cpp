@@ -65,12 +65,16 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
   struct Case {
     int item;
     int width, height;
+    int left;
   };
   // 640 x 400 takes the screen's whole width: 640 columns, outline included.
-  const Case cases[] = {{1, 320, 200}, {2, 320, 320}, {4, 639, 400}, {3, 400, 400}};
+  // The sizes after it come back to the window's own place.
+  const Case cases[] = {
+      {1, 320, 200, 10}, {2, 320, 320, 10}, {4, 639, 400, 0}, {1, 320, 200, 10}, {3, 400, 400, 10}};
   for (const Case& c : cases) {
     HandleSizeChoice(c.item);
     const Rectangle& r = shell.drawingWindow->bounds;
+    EXPECT_EQ(r.left, c.left) << c.item;
     EXPECT_EQ(r.right - r.left, c.width) << c.item;
     EXPECT_EQ(r.bottom - r.top, c.height) << c.item;
     EXPECT_EQ(WindowSizeIndex(), c.item - 1) << c.item;

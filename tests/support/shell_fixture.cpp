@@ -42,6 +42,7 @@ void ShellTest::SetUp() {
   shell.saveLevelDialog = GetDialogByNumber(613);
   shell.stepWindow = GetDialogByNumber(611);
   shell.drawingWindow = FindWindowByID(601);
+  shell.drawingWindowLeft = shell.drawingWindow->bounds.left;
   Menu** menus[] = {&shell.appleMenu,   &shell.fileMenu, &shell.editMenu,    &shell.generatorMenu,
                     &shell.divisorMenu, &shell.sizeMenu, &shell.optionsMenu, &shell.viewMenu};
   for (int i = 0; i < 8; ++i)

@@ -260,7 +260,7 @@ void MoveWindowTo(WindowHead* window, int h, int v) {
   SetRectangle(r, h, v, h + width, v + height);
 }
 
-void ResizeWindow(WindowHead* window, int width, int height) {
+void ResizeWindow(WindowHead* window, int width, int height, int preferredLeft) {
   if (window == nullptr) return;
   Rectangle& r = window->bounds;
   // What the old area covered comes back: the desktop, and the windows
@@ -277,7 +277,8 @@ void ResizeWindow(WindowHead* window, int width, int height) {
   // width needs, and one wider than the screen ends at the last column.
   int lastColumn = kScreenWidth - 1;
   int lastRow = kScreenHeight - 1;
-  int left = std::max(0, std::min<int>(r.left, lastColumn - width));
+  int wantedLeft = preferredLeft >= 0 ? preferredLeft : r.left;
+  int left = std::max(0, std::min<int>(wantedLeft, lastColumn - width));
   r.left = static_cast<int16_t>(left);
   r.right = static_cast<int16_t>(std::min(left + width, lastColumn));
   r.bottom = static_cast<int16_t>(std::min(r.top + height, lastRow));

@@ -72,4 +72,6 @@ void MoveWindowTo(WindowHead* window, int h, int v);
 // Gives a window a new content size and presents it again: the old area
 // shows the desktop and the windows under it again, and the window keeps its
 // corner unless it must move left (or be cut) to stay wholly on the screen.
-void ResizeWindow(WindowHead* window, int width, int height);
+// A left of 0 or more puts the left edge there first (where the screen allows),
+// so a window moved for a wide size comes back to its place.
+void ResizeWindow(WindowHead* window, int width, int height, int left = -1);
