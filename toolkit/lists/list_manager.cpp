@@ -1,6 +1,7 @@
 // Sections: table, rows, drawing, selection, clicks and scrolling, dialogs.
 #include "toolkit/lists/list_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -345,14 +346,14 @@ bool ListClick(Point point, int, ListHandle list) {
   int x = point.h, y = point.v;
   int t = v.top, l = v.left, b = v.bottom, r = v.right;
   if (l <= x && x <= r && t <= y && y <= b) {
+    // Rows are found where they are drawn; the margins inside the frame
+    // belong to the first and the last row.
     int positions = record->bottomRow - record->topRow + 1;
-    for (int i = 1; i <= positions; ++i) {
-      if (t + (i - 1) * RowHeight() <= y && y <= t + i * RowHeight()) {
-        SelectListRow(record->topRow + i - 1, list);
-        return true;
-      }
-    }
-    return false;
+    if (positions < 1) return false;
+    int position = std::clamp((y - RowTop(*record, 0)) / RowHeight(), 0, positions - 1);
+    if (y < RowTop(*record, 0)) position = 0;
+    SelectListRow(record->topRow + position, list);
+    return true;
   }
   if (r <= x && x <= r + 15 && t <= y && y <= b) {
     int page = record->bottomRow - record->topRow - 2;

@@ -81,18 +81,18 @@ TEST_F(ListTest, ScrollingStopsAtBothEnds) {
   EXPECT_EQ(record().thumb, 0.0f);
 }
 
-TEST_F(ListTest, ClicksSelectRowsAndTheBoundaryBelongsToTheUpperRow) {
+TEST_F(ListTest, ClicksSelectTheRowDrawnUnderThePointer) {
   AddRows(25);
   struct Case {
     const char* label;
     int v;
     int selection;  // GetListSelection: row - 1
   };
+  // Rows are drawn 2 pixels below the view's top, 12 pixels each.
   const Case cases[] = {
-      {"first row", 25, 0},
-      {"boundary between rows 1 and 2", 32, 0},
-      {"just below the boundary", 33, 1},
-      {"last visible row", 139, 9},
+      {"margin above the first row", 20, 0}, {"first row", 25, 0},
+      {"last pixel of row 1", 33, 0},        {"first pixel of row 2", 34, 1},
+      {"last visible row", 139, 9},          {"margin below the last row", 143, 9},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(ListClick(Local(60, c.v), 0, list)) << c.label;
