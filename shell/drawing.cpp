@@ -29,6 +29,7 @@ namespace {
 // serviced when due, so that the poll costs a few nanoseconds.
 void PollForStop() {
   ServiceDisplayWhenDue();
+  if (drawing.stopRequested) return;  // answered: the drawing is unwinding
   const InputRecord& input = display.input;
   if (input.buttonDown || input.pressLatched) HandleDrawInterrupt();
 }
@@ -91,6 +92,10 @@ void HandleDrawInterrupt() {
   DrainEvents(0xFFFF, unused);
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
+  // The dialog answers as the button goes down. Until it comes up again
+  // the drawing's poll would take the same press for a new one and ask
+  // again: wait for the release and forget the press.
+  DrainEvents(0xFFFF, unused);
   SetBusyIndicator(shell.busyCursor);
   SetCurrentPort(shell.drawingWindow);
 }

@@ -1,20 +1,71 @@
-// The program's drawing: step mode showing the turtle, the turn angle's
-// text, and error alerts that end the program or not by number.
+// The program's drawing: the stop question answered by clicks of every
+// length, step mode showing the turtle and keeping what it drew, the turn
+// angle's text, and error alerts that end the program or not by number.
 #include <gtest/gtest.h>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "platform/display.h"
+#include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/windows/window_manager.h"
 
 namespace {
 
-class ProgramDrawingTest : public ShellTest {};
+class ProgramDrawingTest : public ShellTest {
+ protected:
+  // Where item of the stop question stands once it is open (centred).
+  static Spot StopAnswerSpot(int item) {
+    CentreDialog(shell.stopDialog);
+    return ItemSpot(shell.stopDialog, item);
+  }
+  // Segments of a whole drawing of the current document, nobody pressing.
+  static uint64_t WholeDrawing() {
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    return interpreter.segmentCount - before;
+  }
+};
+
+TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) {
+  struct Case {
+    int answer;  // 1 stops, 2 goes on
+    uint32_t heldMillis;
+  };
+  // Held 0: press and release come together, as a quick click on an idle
+  // machine. Held longer, the drawing polls while the button is still down.
+  const Case cases[] = {{1, 0}, {1, 1}, {1, 80}, {1, 400}, {2, 0}, {2, 1}, {2, 80}, {2, 400}};
+  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  Play({});
+  const uint64_t whole = WholeDrawing();
+  for (const Case& c : cases) {
+    Spot answer = StopAnswerSpot(c.answer);
+    // A press in the drawing as it starts, the click on the answer, then a
+    // key that would give the other answer if the question came back.
+    Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, answer.h, answer.v),
+          ReleaseAt(100 + c.heldMillis, answer.h, answer.v),
+          TypeKey(1000, c.answer == 1 ? 27 : '\r')});
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    uint64_t drawn = interpreter.segmentCount - before;
+    if (c.answer == 1) {
+      EXPECT_LT(drawn, whole / 2) << "stopped, held " << c.heldMillis;
+    } else {
+      EXPECT_EQ(drawn, whole) << "went on to the end, held " << c.heldMillis;
+    }
+    EXPECT_TRUE(InputScriptHasSteps() || display.input.keyCount > 0)
+        << "the question came back, held " << c.heldMillis;
+    EXPECT_FALSE(shell.stopDialog->visible);
+    EXPECT_EQ(drawing.stopRequested, 0);
+  }
+}
 
 TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   document.stepMode = 1;
