@@ -34,9 +34,15 @@ void PollForStop() {
   if (input.buttonDown || input.pressLatched) HandleDrawInterrupt();
 }
 
-void KeepFigure() {
-  if (shell.drawingWindow == nullptr) return;
+void ForgetFigure() {
   delete shell.figureImage;
+  shell.figureImage = nullptr;
+}
+
+// What the drawing window shows as the drawing ends, stopped or not.
+void KeepFigure() {
+  ForgetFigure();
+  if (shell.drawingWindow == nullptr) return;
   shell.figureImage = new SavedImage{};
   const Rectangle& r = shell.drawingWindow->bounds;
   SaveImage(r.left, r.top, r.right, r.bottom, *shell.figureImage);
@@ -58,6 +64,10 @@ void DrawDocument() {
   // The press that started the drawing must not stop it: wait for its
   // release and forget it.
   DrainEvents(0xFFFF, unused);
+  // The figure kept for redraws is the one this drawing replaces: a window
+  // taken away meanwhile (the step window after a stop question) must not
+  // bring it back over the new one.
+  ForgetFigure();
   bool stepping = document.stepMode != 0 && shell.stepWindow != nullptr;
   if (stepping) {
     PresentWindow(shell.stepWindow);

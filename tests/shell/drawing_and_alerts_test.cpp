@@ -89,6 +89,47 @@ TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   EXPECT_FALSE(shell.stepWindow->visible) << "hidden when the drawing ends";
 }
 
+TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
+  SetEventHandler(&shell.theEvent, HandleEvent);
+  const Rectangle& r = shell.drawingWindow->bounds;
+  auto figure = [&r] {
+    std::vector<uint8_t> pixels;
+    for (int y = r.top; y <= r.bottom; ++y)
+      pixels.insert(pixels.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
+    return pixels;
+  };
+  // First the whole level-3 figure, kept for redraws.
+  Play({});
+  DrawDocument();
+  const int wholeFigure = CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0);
+  // Then level 2 in step mode: the seven symbols of level 1, two of level
+  // 2, a press, and Stop held a while.
+  document.stepMode = 1;
+  SetItemTextByNumber(shell.controlDialog, 5, "2");
+  Spot stop = StopAnswerSpot(1);
+  std::vector<ScriptStep> steps;
+  for (int i = 0; i < 9; ++i)
+    steps.push_back(TypeKey(10 + 10 * i, ' '));
+  for (ScriptStep step : {PressAt(100, 200, 300), ReleaseAt(101, 200, 300),
+                          PressAt(200, stop.h, stop.v), ReleaseAt(280, stop.h, stop.v)})
+    steps.push_back(step);
+  Play(steps);
+  DrawDocument();
+  // The expansion under way when the press came ends; the others are skipped.
+  EXPECT_EQ(interpreter.segmentCount, 63u + 3u + 4u) << "level 1, then a third of level 2";
+  EXPECT_FALSE(shell.stepWindow->visible);
+  const int stoppedFigure = CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0);
+  EXPECT_GT(stoppedFigure, 50) << "a side of the level-2 figure";
+  EXPECT_LT(stoppedFigure, wholeFigure / 2) << "not the level-3 figure of the drawing before";
+  // A redraw of the drawing window puts back the same picture.
+  const std::vector<uint8_t> onScreen = figure();
+  shell.theEvent = InputEvent{};
+  shell.theEvent.kind = Update;
+  shell.theEvent.window = shell.drawingWindow;
+  HandleEvent();
+  EXPECT_EQ(figure(), onScreen) << "the figure kept is what the drawing left";
+}
+
 TEST_F(ProgramDrawingTest, TurnAngleTextReadsBackTheSameAngle) {
   struct Case {
     float angle;
