@@ -102,11 +102,12 @@ void HandleDrawInterrupt() {
   DrainEvents(0xFFFF, unused);
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
+  SetBusyIndicator(shell.busyCursor);
   // The dialog answers as the button goes down. Until it comes up again
   // the drawing's poll would take the same press for a new one and ask
-  // again: wait for the release and forget the press.
+  // again: wait for the release and forget the press. The indicator is
+  // back first: the drawing is not over while the button is held.
   DrainEvents(0xFFFF, unused);
-  SetBusyIndicator(shell.busyCursor);
   SetCurrentPort(shell.drawingWindow);
 }
 
