@@ -140,6 +140,7 @@ stops() {  # label
 }
 # Level 13 into the level field, then Return draws.
 quick_click 560 111
+sleep 0.3  # the editor takes the keys once the press has reached it
 xdotool key BackSpace BackSpace BackSpace BackSpace 1 3 Return
 wait_for 700 busy || xdotool key Return
 check "level 13 draws" 3000 busy
