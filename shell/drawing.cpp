@@ -29,13 +29,20 @@ namespace {
 // serviced when due, so that the poll costs a few nanoseconds.
 void PollForStop() {
   ServiceDisplayWhenDue();
+  if (drawing.stopRequested) return;  // answered: the drawing is unwinding
   const InputRecord& input = display.input;
   if (input.buttonDown || input.pressLatched) HandleDrawInterrupt();
 }
 
-void KeepFigure() {
-  if (shell.drawingWindow == nullptr) return;
+void ForgetFigure() {
   delete shell.figureImage;
+  shell.figureImage = nullptr;
+}
+
+// What the drawing window shows as the drawing ends, stopped or not.
+void KeepFigure() {
+  ForgetFigure();
+  if (shell.drawingWindow == nullptr) return;
   shell.figureImage = new SavedImage{};
   const Rectangle& r = shell.drawingWindow->bounds;
   SaveImage(r.left, r.top, r.right, r.bottom, *shell.figureImage);
@@ -59,6 +66,10 @@ void DrawDocument() {
   // The press that started the drawing must not stop it: wait for its
   // release and forget it.
   DrainEvents(0xFFFF, unused);
+  // The figure kept for redraws is the one this drawing replaces: a window
+  // taken away meanwhile (the step window after a stop question) must not
+  // bring it back over the new one.
+  ForgetFigure();
   bool stepping = document.stepMode != 0 && shell.stepWindow != nullptr;
   if (stepping) {
     PresentWindow(shell.stepWindow);
@@ -94,6 +105,11 @@ void HandleDrawInterrupt() {
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
   SetBusyIndicator(shell.busyCursor);
+  // The dialog answers as the button goes down. Until it comes up again
+  // the drawing's poll would take the same press for a new one and ask
+  // again: wait for the release and forget the press. The indicator is
+  // back first: the drawing is not over while the button is held.
+  DrainEvents(0xFFFF, unused);
   SetCurrentPort(shell.drawingWindow);
 }
 

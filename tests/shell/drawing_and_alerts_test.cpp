@@ -1,20 +1,71 @@
-// The program's drawing: step mode showing the turtle, the turn angle's
-// text, and error alerts that end the program or not by number.
+// The program's drawing: the stop question answered by clicks of every
+// length, step mode showing the turtle and keeping what it drew, the turn
+// angle's text, and error alerts that end the program or not by number.
 #include <gtest/gtest.h>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "platform/display.h"
+#include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/windows/window_manager.h"
 
 namespace {
 
-class ProgramDrawingTest : public ShellTest {};
+class ProgramDrawingTest : public ShellTest {
+ protected:
+  // Where item of the stop question stands once it is open (centred).
+  static Spot StopAnswerSpot(int item) {
+    CentreDialog(shell.stopDialog);
+    return ItemSpot(shell.stopDialog, item);
+  }
+  // Segments of a whole drawing of the current document, nobody pressing.
+  static uint64_t WholeDrawing() {
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    return interpreter.segmentCount - before;
+  }
+};
+
+TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) {
+  struct Case {
+    int answer;  // 1 stops, 2 goes on
+    uint32_t heldMillis;
+  };
+  // Held 0: press and release come together, as a quick click on an idle
+  // machine. Held longer, the drawing polls while the button is still down.
+  const Case cases[] = {{1, 0}, {1, 1}, {1, 80}, {1, 400}, {2, 0}, {2, 1}, {2, 80}, {2, 400}};
+  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  Play({});
+  const uint64_t whole = WholeDrawing();
+  for (const Case& c : cases) {
+    Spot answer = StopAnswerSpot(c.answer);
+    // A press in the drawing as it starts, the click on the answer, then a
+    // key that would give the other answer if the question came back.
+    Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, answer.h, answer.v),
+          ReleaseAt(100 + c.heldMillis, answer.h, answer.v),
+          TypeKey(1000, c.answer == 1 ? 27 : '\r')});
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    uint64_t drawn = interpreter.segmentCount - before;
+    if (c.answer == 1) {
+      EXPECT_LT(drawn, whole / 2) << "stopped, held " << c.heldMillis;
+    } else {
+      EXPECT_EQ(drawn, whole) << "went on to the end, held " << c.heldMillis;
+    }
+    EXPECT_TRUE(InputScriptHasSteps() || display.input.keyCount > 0)
+        << "the question came back, held " << c.heldMillis;
+    EXPECT_FALSE(shell.stopDialog->visible);
+    EXPECT_EQ(drawing.stopRequested, 0);
+  }
+}
 
 TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   document.stepMode = 1;
@@ -52,6 +103,47 @@ TEST_F(ProgramDrawingTest, StepWindowShowsValuesRounded) {
     for (int item : {13, 12, 5, 14, 15, 16})
       EXPECT_EQ(ItemText(shell.stepWindow, item), c.shown) << c.value << " item " << item;
   }
+}
+
+TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
+  SetEventHandler(&shell.theEvent, HandleEvent);
+  const Rectangle& r = shell.drawingWindow->bounds;
+  auto figure = [&r] {
+    std::vector<uint8_t> pixels;
+    for (int y = r.top; y <= r.bottom; ++y)
+      pixels.insert(pixels.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
+    return pixels;
+  };
+  // First the whole level-3 figure, kept for redraws.
+  Play({});
+  DrawDocument();
+  const int wholeFigure = CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0);
+  // Then level 2 in step mode: the seven symbols of level 1, two of level
+  // 2, a press, and Stop held a while.
+  document.stepMode = 1;
+  SetItemTextByNumber(shell.controlDialog, 5, "2");
+  Spot stop = StopAnswerSpot(1);
+  std::vector<ScriptStep> steps;
+  for (int i = 0; i < 9; ++i)
+    steps.push_back(TypeKey(10 + 10 * i, ' '));
+  for (ScriptStep step : {PressAt(100, 200, 300), ReleaseAt(101, 200, 300),
+                          PressAt(200, stop.h, stop.v), ReleaseAt(280, stop.h, stop.v)})
+    steps.push_back(step);
+  Play(steps);
+  DrawDocument();
+  // The expansion under way when the press came ends; the others are skipped.
+  EXPECT_EQ(interpreter.segmentCount, 63u + 3u + 4u) << "level 1, then a third of level 2";
+  EXPECT_FALSE(shell.stepWindow->visible);
+  const int stoppedFigure = CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0);
+  EXPECT_GT(stoppedFigure, 50) << "a side of the level-2 figure";
+  EXPECT_LT(stoppedFigure, wholeFigure / 2) << "not the level-3 figure of the drawing before";
+  // A redraw of the drawing window puts back the same picture.
+  const std::vector<uint8_t> onScreen = figure();
+  shell.theEvent = InputEvent{};
+  shell.theEvent.kind = Update;
+  shell.theEvent.window = shell.drawingWindow;
+  HandleEvent();
+  EXPECT_EQ(figure(), onScreen) << "the figure kept is what the drawing left";
 }
 
 TEST_F(ProgramDrawingTest, TurnAngleTextReadsBackTheSameAngle) {

@@ -2,8 +2,11 @@
 # The program in a real X window (Xvfb): the window comes up with the menu
 # bar, the drawing window and the control window where the resource file
 # puts them and the figure drawn; a press on the level-up button changes the
-# level; Alt+Q asks the quit question; answering it ends the program with the
-# preferences written. Screenshots are kept in the test folder.
+# level; during a long drawing a press asks the stop question, and clicks on
+# its buttons, held as a hand holds them or quick, answer it once: Go on
+# draws on without asking again, Stop stops and the program takes the next
+# command; Alt+Q asks the quit question; answering it ends the program with
+# the preferences written. Screenshots are kept in the test folder.
 #   real_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; data="$2"; work="$3"
@@ -13,13 +16,16 @@ done
 rm -rf "$work"; mkdir -p "$work/run"
 cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
 
-display_number=$(( 90 + $$ % 100 ))
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a display number that nobody uses (other test runs may have
+# theirs at the same time) and writes it down once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 app=""
 cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; }
 trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null
 
 # The desktop libraries keep a few allocations until exit; they are not ours.
@@ -63,6 +69,90 @@ sleep 2
 import -window root "$work/level-up.png"
 level_after=$(convert "$work/level-up.png" -crop "$(( 60 * scale ))x$(( 14 * scale ))+$(( offset_x + 520 * scale ))+$(( offset_y + 112 * scale ))" -format '%#' info:)
 if [ "$level_before" = "$level_after" ]; then echo "FAIL: the level field did not change"; fail=1; else echo "ok: the level field changed"; fi
+
+# ---- the stop question during a long drawing -------------------------------
+# Screen point of program pixel (h, v), for xdotool.
+at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
+# A click as a hand makes it: press, 0.08 s, release.
+held_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 mousedown 1 sleep 0.08 mouseup 1; }
+quick_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1; }
+# Fingerprint of the program's screen box (h1, v1)-(h2, v2) in a shot.
+box() {  # shot h1 v1 h2 v2
+  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%#' info:
+}
+figure() { box "$1" 11 41 409 439; }  # inside the drawing window
+idle_indicator=$(box "$work/start.png" 550 5 639 20)
+busy() { [ "$(box "$1" 550 5 639 20)" != "$idle_indicator" ]; }  # "Please Wait..."
+# The stop question (DLOG 602, centred): its title bar and its content.
+question_up() { [ "$(pixel "$1" 300 182)" = "194,194,194" ] && [ "$(pixel "$1" 196 280)" = "85,255,255" ]; }
+question_gone() { ! question_up "$1"; }
+done_drawing() { ! busy "$1" && ! question_up "$1"; }
+menu_down() { [ "$(pixel "$1" 335 45)" = "218,218,218" ]; }  # the Size menu
+menu_gone() { ! menu_down "$1"; }
+now_ms() { date +%s%3N; }
+# Takes shots into poll.png until the test holds (true) or timeout ms pass.
+wait_for() {  # timeout_ms test
+  local end=$(( $(now_ms) + $1 )); shift
+  while :; do
+    import -window root "$work/poll.png"
+    "$@" "$work/poll.png" && return 0
+    [ "$(now_ms)" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+check() {  # label timeout_ms test
+  if wait_for "$2" "$3"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+ask() {  # label: a press in the drawing brings the question up
+  quick_click 100 380
+  check "$1: the question comes up" 3000 question_up
+  cp "$work/poll.png" "$work/$1-question.png"
+}
+# After Go on: for 1.5 s the drawing goes on, the figure changes and the
+# question stays away.
+goes_on() {  # label
+  local first="" last="" end
+  check "$1: the question goes" 2000 question_gone
+  end=$(( $(now_ms) + 1500 ))
+  while [ "$(now_ms)" -lt "$end" ]; do
+    import -window root "$work/poll.png"
+    if question_up "$work/poll.png"; then echo "FAIL: $1: the question came back"; fail=1; break; fi
+    if ! busy "$work/poll.png"; then echo "FAIL: $1: the drawing ended"; fail=1; break; fi
+    last=$(figure "$work/poll.png"); [ -n "$first" ] || first=$last
+    sleep 0.1
+  done
+  cp "$work/poll.png" "$work/$1-going-on.png"
+  if [ "$first" = "$last" ]; then echo "FAIL: $1: the figure did not change"; fail=1; else echo "ok: $1: drawing on"; fi
+}
+# After Stop: the drawing ends at once and the figure stays as it is; the
+# main loop takes the next command (the Size menu drops down and goes).
+stops() {  # label
+  check "$1: the drawing ends" 3000 done_drawing
+  local before; before=$(figure "$work/poll.png")
+  sleep 0.5
+  import -window root "$work/$1-stopped.png"
+  if ! done_drawing "$work/$1-stopped.png" || [ "$(figure "$work/$1-stopped.png")" != "$before" ]; then
+    echo "FAIL: $1: the drawing went on"; fail=1
+  else
+    echo "ok: $1: the figure stays"
+  fi
+  xdotool mousemove $(at 276 10) sleep 0.1 mousedown 1
+  check "$1: the main loop answers a menu press" 2000 menu_down
+  xdotool mouseup 1
+  check "$1: the menu goes" 2000 menu_gone
+}
+# Level 13 into the level field, then Return draws.
+quick_click 560 111
+sleep 0.3  # the editor takes the keys once the press has reached it
+xdotool key BackSpace BackSpace BackSpace BackSpace 1 3 Return
+wait_for 700 busy || xdotool key Return
+check "level 13 draws" 3000 busy
+ask held-go-on;    held_click 298 265; goes_on held-go-on
+ask quick-stop;    quick_click 394 265; stops quick-stop
+xdotool key Return
+check "level 13 draws again" 3000 busy
+ask quick-go-on;   quick_click 298 265; goes_on quick-go-on
+ask held-stop;     held_click 394 265; stops held-stop
 
 # Alt+Q with unsaved changes asks; "Don't Save" ends the program.
 xdotool key alt+q
