@@ -15,6 +15,7 @@ inline constexpr Rectangle kHelpTextBox{4, 150, 260, 491};
 struct HelpTopic {
   char title[kHelpTitleSize];
   char body[kHelpBodySize];  // a paragraph break is '\n'
+  bool tooLong;              // the topic went on past the reading limit (64 KiB)
 };
 
 // What the viewer showed last, for tests and diagnostics.
@@ -27,7 +28,8 @@ struct HelpViewerState {
 extern HelpViewerState helpViewer;
 
 // Reads the next topic of file into topic; false at the end of the file
-// before a title was read.
+// before a title was read, and false with topic.tooLong set when the topic
+// has not ended within 64 KiB (the reading stops there).
 bool ReadHelpTopic(std::FILE* file, HelpTopic& topic);
 // Shows the help file at path in dialog 402 until its button closes it
 // (true); false when the file cannot be opened.
