@@ -28,6 +28,25 @@ void ResetDocument() {
   SetDefaultDocument();
 }
 
+void SetStartPreferences() {
+  CopyText(document.preferenceText, "11:00pm");
+}
+
+int16_t HeldLevel(int level) {
+  if (level < 0) return 0;
+  return static_cast<int16_t>(level > kMaxLevel ? kMaxLevel : level);
+}
+
+float HeldTurnAngle(float degrees) {
+  if (!(degrees >= 0.0f)) return 0.0f;
+  return degrees > 360.0f ? 360.0f : degrees;
+}
+
+void HoldControlValues() {
+  document.level = HeldLevel(document.level);
+  document.turnAngle = HeldTurnAngle(document.turnAngle);
+}
+
 void SetDefaultDocument() {
   // The drawing window's title follows the name; the shell shows it.
   CopyText(document.documentFileName, "default.ls");

@@ -82,6 +82,18 @@ void ResetDocument();
 // block, the run-time flags and documentClean as they are.
 void SetDefaultDocument();
 
+// The preferences as the program starts, before its preferences file is
+// read: the text "11:00pm"; the bytes are 0 from ResetDocument on.
+void SetStartPreferences();
+
+// The control window's limits: before every drawing and save the program
+// reads the level and the turn angle back through them, and so must every
+// tool that draws or saves as the program does.
+int16_t HeldLevel(int level);        // 0..10000
+float HeldTurnAngle(float degrees);  // 0.0..360.0; a value that is not >= 0 gives 0
+// Holds document.level and document.turnAngle to those limits.
+void HoldControlValues();
+
 // Drawing-window size of a window size index 0..3 (others give index 2's).
 struct WindowSize {
   int16_t width;

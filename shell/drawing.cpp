@@ -2,7 +2,9 @@
 // the turn angle's text.
 #include "shell/drawing.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,8 +81,11 @@ void DrawDocument() {
 
 void ReadControlValues() {
   if (shell.controlDialog == nullptr) return;
-  GetItemInt(shell.controlDialog, 5, &document.level, 0, kMaxLevel);
-  GetItemReal(shell.controlDialog, 10, &document.turnAngle, 0.0f, 360.0f);
+  // The fields as typed, then the limits every drawing and save keeps.
+  GetItemInt(shell.controlDialog, 5, &document.level, INT16_MIN, INT16_MAX);
+  GetItemReal(shell.controlDialog, 10, &document.turnAngle, -FLT_MAX, FLT_MAX);
+  HoldControlValues();
+  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
   ShowTurnAngle(document.turnAngle);
 }
 

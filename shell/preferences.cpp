@@ -71,7 +71,7 @@ constexpr size_t kPreferencesReadLimit = 64 * 1024;
 }  // namespace
 
 void InitPreferences() {
-  CopyText(document.preferenceText, "11:00pm");
+  SetStartPreferences();
   SetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
   std::FILE* file = std::fopen(PreferencesPath().c_str(), "rb");
   if (file == nullptr) {
