@@ -606,4 +606,51 @@ TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
   }
 }
 
+// tarvo-render reads a document and saves it as the program does after
+// opening it: the program's start state, the control window's limits.
+TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  auto lines = [](int level, const char* angle) {
+    return "Tarvo File\r\nx\r\n0000000000\r\npt\r\n" + std::to_string(level) +
+           "\r\n-100\r\n-50\r\n0\r\n0\r\n90\r\n0\r\n" + angle +
+           "\r\n3\r\n0\r\n0\r\n200\r\n0\r\n0\r\n0\r\n300\r\nD--D--D|\r\n|\r\nD+D--D+D|\r\n";
+  };
+  const Case cases[] = {
+      {"turn angle below 0", lines(3, "-60")},
+      {"turn angle above 360", lines(3, "400.5")},
+      {"level above 10000", lines(10001, "60")},
+      {"level below 0", lines(-7, "60")},
+      {"ends before the preference text", "Tarvo File\r\nx\r\n0000010000\r\n"},
+  };
+  const fs::path start = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(folder / "raw.ls", c.bytes);
+    // The program as it starts without a preferences file, then File > Open.
+    ResetDocument();
+    SetStartPreferences();
+    document.preferenceFlags[kWindowSizeIndexByte] = 2;
+    fs::current_path(folder);
+    CopyText(document.documentFileName, "raw.ls");
+    ASSERT_TRUE(LoadDocument());
+    ShowControlValues();
+    CopyText(document.documentFileName, "prog.ls");
+    Play({TypeKey(10, '\r')});
+    SaveDocument();
+    fs::current_path(start);
+    ASSERT_EQ(documentClean, 1);
+    fs::create_directories(folder / "out");
+    const fs::path out = folder / "out" / "prog.ls";
+    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" +
+                          (folder / "raw.ls").string() + "' --ls '" + out.string() +
+                          "' >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
+  }
+}
+
 }  // namespace
