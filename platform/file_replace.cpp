@@ -131,14 +131,19 @@ bool StageFile(const char* path, StagedFile& staged, std::string* error) {
     SetError(error, errno);
     return false;
   }
+  // Only a file is ever replaced: never a device (a link to /dev/zero), a
+  // fifo, a socket or a folder.
+  struct stat status {};
+  const bool exists = stat(target.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
+    SetError(error, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    return false;
+  }
   std::string temporary;
   std::FILE* stream = CreateTemporaryBeside(target.c_str(), &temporary, error);
   if (stream == nullptr) return false;
   // The new file keeps the permissions of the one it replaces.
-  struct stat status {};
-  if (stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-    fchmod(fileno(stream), status.st_mode & 07777);
-  }
+  if (exists) fchmod(fileno(stream), status.st_mode & 07777);
   staged.target = target;
   staged.temporary = temporary;
   staged.stream = stream;

@@ -20,7 +20,9 @@ struct StagedFile {
 
 // Creates a new temporary beside path's target, exclusively (never over an
 // existing file), with a name that fits wherever the target's name fits.
-// False, with nothing created and *error set, when that is impossible.
+// False, with nothing created and *error set, when that is impossible or
+// the target is there but no regular file (a device, a fifo, a folder):
+// only files are replaced.
 bool StageFile(const char* path, StagedFile& staged, std::string* error);
 // Flushes, syncs and closes the temporary; false when any of it did not
 // reach the disk (a full disk, a file size limit).

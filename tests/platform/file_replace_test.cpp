@@ -78,6 +78,24 @@ TEST_F(FileReplaceTest, LinksAreWrittenThroughToTheirTarget) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "dangling", "loop1", "loop2", "outer"}));
 }
 
+// Only files are replaced: a link to a device or a fifo (as a Tarvo.Prf
+// linked to /dev/zero) must never see it replaced by a file.
+TEST_F(FileReplaceTest, WhatIsNoFileIsNeverReplaced) {
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(folder / "fifo", folder / "to-fifo");
+  fs::create_directories(folder / "dir");
+  std::string error;
+  for (const char* name : {"fifo", "to-fifo", "dir"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(
+        ReplaceFile((folder / name).c_str(), [](std::FILE* f) { return Put(f, "x"); }, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+  EXPECT_TRUE(fs::is_directory(folder / "dir"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dir", "fifo", "to-fifo"}));
+}
+
 TEST_F(FileReplaceTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporary) {
   const fs::path path = folder / "kept";
   WriteAll(path, "old");
