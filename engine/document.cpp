@@ -1,5 +1,9 @@
 #include "engine/document.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/bounded_text.h"
 
 LSystemDocument document;
@@ -45,6 +49,18 @@ float HeldTurnAngle(float degrees) {
 void HoldControlValues() {
   document.level = HeldLevel(document.level);
   document.turnAngle = HeldTurnAngle(document.turnAngle);
+}
+
+void FormatTurnAngleText(float angle, char* text, size_t size) {
+  if (text == nullptr || size == 0) return;
+  if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
+    std::snprintf(text, size, "%3d", static_cast<int>(angle));
+    return;
+  }
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    std::snprintf(text, size, "%.*f", decimals, static_cast<double>(angle));
+    if (std::strtof(text, nullptr) == angle) return;
+  }
 }
 
 void SetDefaultDocument() {

@@ -3,6 +3,7 @@
 // Every part of the program reads and writes it in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kRuleSlotCount = 11;
@@ -93,6 +94,11 @@ int16_t HeldLevel(int level);        // 0..10000
 float HeldTurnAngle(float degrees);  // 0.0..360.0; a value that is not >= 0 gives 0
 // Holds document.level and document.turnAngle to those limits.
 void HoldControlValues();
+inline constexpr int kTurnAngleTextSize = 32;
+// The turn angle as the control window shows it: "%3d" when whole, else the
+// shortest text of at most six decimals that reads back the same; at most
+// size - 1 characters.
+void FormatTurnAngleText(float angle, char* text, size_t size);
 
 // Drawing-window size of a window size index 0..3 (others give index 2's).
 struct WindowSize {

@@ -137,17 +137,8 @@ void ShowStepInfo(char symbol) {
 // ---- the turn angle's text -------------------------------------------------------
 
 const char* FormatTurnAngle(float angle) {
-  char* shown = shell.turnAngleText;
-  const size_t size = sizeof shell.turnAngleText;
-  if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
-    std::snprintf(shown, size, "%3d", static_cast<int>(angle));
-    return shown;
-  }
-  for (int decimals = 1; decimals <= 6; ++decimals) {
-    std::snprintf(shown, size, "%.*f", decimals, static_cast<double>(angle));
-    if (std::strtof(shown, nullptr) == angle) return shown;
-  }
-  return shown;
+  FormatTurnAngleText(angle, shell.turnAngleText, sizeof shell.turnAngleText);
+  return shell.turnAngleText;
 }
 
 void ShowTurnAngle(float angle) {

@@ -26,6 +26,7 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "files/control_values.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/display.h"
@@ -297,9 +298,9 @@ int main(int argc, char** argv) {
     return Fail("cannot read document", options.documentPath);
   }
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
-  // Read back through the control window's limits, as the program does
-  // before every drawing and save.
-  HoldControlValues();
+  // Read back through the control window's text and limits, as the
+  // program does before every drawing and save.
+  ReadBackControlValues();
   if (options.count) PrintSegmentCounts(document.level);
 
   Outputs outputs;

@@ -18,7 +18,9 @@
 #include <string>
 
 #include "engine/document.h"
+#include "files/control_values.h"
 #include "platform/bounded_text.h"
+#include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
@@ -651,6 +653,35 @@ TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
   }
+}
+
+// The turn angle comes back from the control window's text through the
+// dialogs' number reader, which can land one step of a float beside the
+// value shown; tools read it back the same way as the program.
+TEST_F(DocumentSaveTest, ToolsReadTheControlValuesBackAsTheProgramDoes) {
+  const float angles[] = {0.0238799993f, 0.00264899991f, 25.7f,  22.5f,     60.0f,
+                          1e-42f,        -60.0f,         400.5f, 359.99997f};
+  const int16_t levels[] = {3, -1, 10001, 32767};
+  for (float angle : angles) {
+    for (int16_t level : levels) {
+      SCOPED_TRACE(std::to_string(angle) + " " + std::to_string(level));
+      document.turnAngle = angle;
+      document.level = level;
+      ShowControlValues();
+      ReadControlValues();
+      const float programAngle = document.turnAngle;
+      const int16_t programLevel = document.level;
+      document.turnAngle = angle;
+      document.level = level;
+      ReadBackControlValues();
+      EXPECT_EQ(document.turnAngle, programAngle);
+      EXPECT_EQ(document.level, programLevel);
+    }
+  }
+  // The reader's step beside the value, seen here: 0.02388 reads back larger.
+  document.turnAngle = 0.0238799993f;
+  ReadBackControlValues();
+  EXPECT_EQ(document.turnAngle, 0.0238800012f);
 }
 
 }  // namespace
