@@ -343,6 +343,30 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
   }
 }
 
+// The collected file is made new: a user's NAME.qx.tmp is never written
+// over or removed (the export fails instead); a final name too long for
+// ".tmp" after it is collected under a short name of the export's own.
+TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
+  segmentsToDraw = {{0, 0, 0, 10, 0, 0}};
+  const fs::path path = folder / "mine.qx";
+  WriteAll(path, "old export");
+  WriteAll(folder / "mine.qx.tmp", "the user's file");
+  EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel));
+  EXPECT_EQ(ReadAll(folder / "mine.qx.tmp"), "the user's file");
+  EXPECT_EQ(ReadAll(path), "old export");
+  fs::remove(folder / "mine.qx.tmp");
+  fs::remove(path);
+  for (size_t length : {250u, 251u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");
+    ASSERT_TRUE(ExportObjects(longName.c_str(), DrawDeepestLevel));
+    EXPECT_EQ(ReadAll(longName).rfind(kHeader + " 1\r\n", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+        << "no temporary left";
+    fs::remove(longName);
+  }
+}
+
 void* NoMemory(size_t) {
   return nullptr;
 }
