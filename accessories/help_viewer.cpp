@@ -14,13 +14,38 @@ namespace {
 
 constexpr int kHelpDialog = 402;
 
-// The next character with a CR in front of an LF dropped; EOF at the end.
-int NextChar(std::FILE* file) {
-  int c = std::fgetc(file);
+// A topic is a few kilobytes: a title, a line and a body of at most 2999
+// characters that are kept. Reading a topic stops after this many.
+constexpr int kTopicReadLimit = 64 * 1024;
+
+// The help file's characters for one topic, counted against the limit.
+struct TopicReader {
+  std::FILE* file;
+  int count;
+  bool overLimit;
+};
+
+int ReadOne(TopicReader& reader) {
+  if (reader.count >= kTopicReadLimit) {
+    reader.overLimit = true;
+    return EOF;
+  }
+  int c = std::fgetc(reader.file);
+  if (c != EOF) ++reader.count;
+  return c;
+}
+
+// The next character with a CR in front of an LF dropped; EOF at the end
+// and at the limit.
+int NextChar(TopicReader& reader) {
+  int c = ReadOne(reader);
   if (c != '\r') return c;
-  int after = std::fgetc(file);
+  int after = ReadOne(reader);
   if (after == '\n') return '\n';
-  if (after != EOF) std::ungetc(after, file);
+  if (after != EOF) {
+    std::ungetc(after, reader.file);
+    --reader.count;
+  }
   return c;
 }
 
@@ -43,30 +68,39 @@ void ShowTopic(std::FILE* file, int k) {
 bool ReadHelpTopic(std::FILE* file, HelpTopic& topic) {
   topic.title[0] = '\0';
   topic.body[0] = '\0';
-  int c = NextChar(file);
+  topic.tooLong = false;
+  TopicReader reader{file, 0, false};
+  int c = NextChar(reader);
   if (c == EOF) return false;
   int length = 0;
-  for (; c != EOF && c != '\n'; c = NextChar(file)) {
+  for (; c != EOF && c != '\n'; c = NextChar(reader)) {
     if (length < kHelpTitleSize - 1) topic.title[length++] = static_cast<char>(c);
   }
   topic.title[length] = '\0';
-  if (c == EOF) return true;
   // The line under the title is skipped whatever it holds.
-  for (c = NextChar(file); c != EOF && c != '\n'; c = NextChar(file)) {
+  if (c != EOF) {
+    for (c = NextChar(reader); c != EOF && c != '\n'; c = NextChar(reader)) {
+    }
   }
-  if (c == EOF) return true;
   length = 0;
-  bool afterLineEnd = false;
-  for (c = NextChar(file); c != EOF && c != '|'; c = NextChar(file)) {
-    bool lineEnd = c == '\n';
-    // A lone line end joins the lines; a second one in a row breaks the paragraph.
-    bool keep = !lineEnd || afterLineEnd;
-    afterLineEnd = lineEnd;
-    if (keep && length < kHelpBodySize - 1) topic.body[length++] = static_cast<char>(c);
+  if (c != EOF) {
+    bool afterLineEnd = false;
+    for (c = NextChar(reader); c != EOF && c != '|'; c = NextChar(reader)) {
+      bool lineEnd = c == '\n';
+      // A lone line end joins the lines; a second one in a row breaks the paragraph.
+      bool keep = !lineEnd || afterLineEnd;
+      afterLineEnd = lineEnd;
+      if (keep && length < kHelpBodySize - 1) topic.body[length++] = static_cast<char>(c);
+    }
   }
   topic.body[length] = '\0';
   for (int i = 0; c != EOF && i < 5; ++i)
-    c = std::fgetc(file);
+    c = ReadOne(reader);
+  if (reader.overLimit) {
+    // No help file holds such a topic: the reading ends here.
+    topic.tooLong = true;
+    return false;
+  }
   return true;
 }
 
@@ -104,6 +138,15 @@ bool ShowHelp(const char* path) {
       helpViewer.showCount = 1;
     }
     ++topicCount;
+  }
+  if (topic.tooLong || std::ferror(file)) {
+    // Not a help file: as one that cannot be opened.
+    std::fclose(file);
+    DismissWindow(dialog);
+    DisposeList(topicList);
+    SetCurrentPort(savedPort);
+    helpViewer.topicCount = 0;
+    return false;
   }
   helpViewer.topicCount = topicCount;
   FrameRectangle(kHelpTextBox);

@@ -17,6 +17,7 @@ inline constexpr Rectangle kHelpTextInside{6, 154, 258, 487};
 struct HelpTopic {
   char title[kHelpTitleSize];
   char body[kHelpBodySize];  // a paragraph break is '\n'
+  bool tooLong;              // the topic went on past the reading limit (64 KiB)
 };
 
 // What the viewer showed last, for tests and diagnostics.
@@ -29,7 +30,8 @@ struct HelpViewerState {
 extern HelpViewerState helpViewer;
 
 // Reads the next topic of file into topic; false at the end of the file
-// before a title was read.
+// before a title was read, and false with topic.tooLong set when the topic
+// has not ended within 64 KiB (the reading stops there).
 bool ReadHelpTopic(std::FILE* file, HelpTopic& topic);
 // Draws a topic's text in the framed box of dialog 402, the current port.
 void DrawHelpBody(char* body);

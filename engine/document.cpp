@@ -1,5 +1,9 @@
 #include "engine/document.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/bounded_text.h"
 
 LSystemDocument document;
@@ -26,6 +30,37 @@ void ResetDocument() {
   document.zoomStep = 50.0f;
   documentClean = 1;
   SetDefaultDocument();
+}
+
+void SetStartPreferences() {
+  CopyText(document.preferenceText, "11:00pm");
+}
+
+int16_t HeldLevel(int level) {
+  if (level < 0) return 0;
+  return static_cast<int16_t>(level > kMaxLevel ? kMaxLevel : level);
+}
+
+float HeldTurnAngle(float degrees) {
+  if (!(degrees >= 0.0f)) return 0.0f;
+  return degrees > 360.0f ? 360.0f : degrees;
+}
+
+void HoldControlValues() {
+  document.level = HeldLevel(document.level);
+  document.turnAngle = HeldTurnAngle(document.turnAngle);
+}
+
+void FormatTurnAngleText(float angle, char* text, size_t size) {
+  if (text == nullptr || size == 0) return;
+  if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
+    std::snprintf(text, size, "%3d", static_cast<int>(angle));
+    return;
+  }
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    std::snprintf(text, size, "%.*f", decimals, static_cast<double>(angle));
+    if (std::strtof(text, nullptr) == angle) return;
+  }
 }
 
 void SetDefaultDocument() {

@@ -3,6 +3,7 @@
 // Every part of the program reads and writes it in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kRuleSlotCount = 11;
@@ -81,6 +82,23 @@ void ResetDocument();
 // "default.ls" and "default.qx". Leaves view, zoom, steps, the preference
 // block, the run-time flags and documentClean as they are.
 void SetDefaultDocument();
+
+// The preferences as the program starts, before its preferences file is
+// read: the text "11:00pm"; the bytes are 0 from ResetDocument on.
+void SetStartPreferences();
+
+// The control window's limits: before every drawing and save the program
+// reads the level and the turn angle back through them, and so must every
+// tool that draws or saves as the program does.
+int16_t HeldLevel(int level);        // 0..10000
+float HeldTurnAngle(float degrees);  // 0.0..360.0; a value that is not >= 0 gives 0
+// Holds document.level and document.turnAngle to those limits.
+void HoldControlValues();
+inline constexpr int kTurnAngleTextSize = 32;
+// The turn angle as the control window shows it: "%3d" when whole, else the
+// shortest text of at most six decimals that reads back the same; at most
+// size - 1 characters.
+void FormatTurnAngleText(float angle, char* text, size_t size);
 
 // Drawing-window size of a window size index 0..3 (others give index 2's).
 struct WindowSize {

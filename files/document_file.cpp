@@ -12,6 +12,8 @@
 
 #include "engine/document.h"
 #include "platform/bounded_text.h"
+#include "platform/file_replace.h"
+#include "platform/text_reader.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
@@ -90,19 +92,15 @@ std::string DocumentText(const char* name, int16_t level) {
 
 // ---- reading --------------------------------------------------------------------
 
-// Reads one whole line, whatever its length, without its LF and one CR
-// before it; false at the end of the file.
-bool ReadLine(FILE* file, std::string* line) {
-  line->clear();
-  int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    if (c == '\n') {
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return true;
-    }
-    line->push_back(static_cast<char>(c));
-  }
-  return !line->empty();
+// A document is a few kilobytes; anything larger is no document.
+constexpr size_t kDocumentFileLimit = 1 << 20;
+
+// What one line of a document keeps: enough for its widest field, a rule.
+constexpr size_t kKeptPerLine = kMaxRuleLength;
+
+// Reads the next line, keeping its first characters only; false at the end.
+bool ReadLine(TextReader& reader, BoundedLine* line) {
+  return ReadBoundedLine(reader, kKeptPerLine, '|', line);
 }
 
 std::string Cut(const std::string& line, size_t limit) {
@@ -110,8 +108,8 @@ std::string Cut(const std::string& line, size_t limit) {
 }
 
 // "%d" of the line's first 79 characters, held to the field's 16 bits.
-void ConvertInt(const std::string& line, int16_t* field) {
-  std::string text = Cut(line, kLineLimit);
+void ConvertInt(const BoundedLine& line, int16_t* field) {
+  std::string text = Cut(line.kept, kLineLimit);
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
   if (end == text.c_str()) return;
@@ -119,8 +117,8 @@ void ConvertInt(const std::string& line, int16_t* field) {
 }
 
 // "%f" of the line's first 79 characters into a 32-bit float.
-bool ConvertFloat(const std::string& line, float* value) {
-  std::string text = Cut(line, kLineLimit);
+bool ConvertFloat(const BoundedLine& line, float* value) {
+  std::string text = Cut(line.kept, kLineLimit);
   char* end = nullptr;
   float parsed = std::strtof(text.c_str(), &end);
   if (end == text.c_str()) return false;
@@ -128,85 +126,99 @@ bool ConvertFloat(const std::string& line, float* value) {
   return true;
 }
 
-void ConvertDouble(const std::string& line, double* field) {
+void ConvertDouble(const BoundedLine& line, double* field) {
   float value = 0.0f;
   if (ConvertFloat(line, &value)) *field = value;
 }
 
 // The text before the line's last bar, or the whole line without one,
-// cut to a rule's 127 characters.
-void StoreRule(int slot, const std::string& line) {
-  size_t bar = line.rfind('|');
-  std::string rule = Cut(line, bar == std::string::npos ? line.size() : bar);
-  SetRuleText(slot, Cut(rule, kMaxRuleLength).c_str());
+// cut to a rule's 127 characters. The line keeps 127 characters, so a bar
+// further on cuts nothing more.
+void StoreRule(int slot, const BoundedLine& line) {
+  size_t before = line.lastMark == std::string::npos ? line.kept.size() : line.lastMark;
+  SetRuleText(slot, Cut(line.kept, std::min<size_t>(before, kMaxRuleLength)).c_str());
 }
 
-void ReadBody(FILE* file) {
-  std::string line;
-  if (!ReadLine(file, &line)) return;  // the base name, not used
-  if (ReadLine(file, &line)) {
+void ReadBody(TextReader& reader) {
+  BoundedLine line;
+  if (!ReadLine(reader, &line)) return;  // the base name, not used
+  if (ReadLine(reader, &line)) {
     int windowSize = WindowSizeIndex();
     for (size_t i = 0; i < kPreferenceFlagCount; ++i) {
-      char c = i < line.size() ? line[i] : '\0';
+      char c = i < line.kept.size() ? line.kept[i] : '\0';
       document.preferenceFlags[i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
     }
     // The window size is the program's, never the document's.
     document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(windowSize);
   }
-  if (ReadLine(file, &line)) CopyText(document.preferenceText, Cut(line, kLineLimit).c_str());
+  if (ReadLine(reader, &line))
+    CopyText(document.preferenceText, Cut(line.kept, kLineLimit).c_str());
 
   int16_t* const ints[] = {
       &document.level,          &document.startX,         &document.startY,        &document.startZ,
       &document.startHeadingXZ, &document.startHeadingXY, &document.startHeadingYZ};
   for (int16_t* field : ints) {
-    if (ReadLine(file, &line)) ConvertInt(line, field);
+    if (ReadLine(reader, &line)) ConvertInt(line, field);
   }
   float* const floats[] = {&document.turnAngle, &document.divisor1, &document.divisor2,
                            &document.divisor3, &document.stepLength};
   for (float* field : floats) {
-    if (ReadLine(file, &line)) ConvertFloat(line, field);
+    if (ReadLine(reader, &line)) ConvertFloat(line, field);
   }
   double* const angles[] = {&document.viewAngleY, &document.viewAngleX, &document.viewAngleZ};
   for (double* field : angles) {
-    if (ReadLine(file, &line)) ConvertDouble(line, field);
+    if (ReadLine(reader, &line)) ConvertDouble(line, field);
   }
-  if (ReadLine(file, &line)) ConvertFloat(line, &document.zoom);
+  if (ReadLine(reader, &line)) ConvertFloat(line, &document.zoom);
+}
+
+// The rest of the file is read (and dropped) only to learn that it ends
+// within the limit.
+bool EndsWithinLimit(TextReader& reader) {
+  while (SkipTextLine(reader)) {
+  }
+  return !reader.overLimit;
 }
 
 }  // namespace
 
+bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level) {
+  const std::string text = DocumentText(name != nullptr ? name : "", level);
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
 bool WriteDocumentFile(const char* path, const char* name, int16_t level) {
   if (path == nullptr || *path == '\0') return false;
-  const std::string text = DocumentText(name != nullptr ? name : "", level);
-  const std::string temporary = std::string(path) + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fflush(file) == 0 && written;
-  written = fsync(fileno(file)) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return ReplaceFile(
+      path, [&](std::FILE* stream) { return WriteDocumentTo(stream, name, level); }, nullptr);
 }
 
 bool ReadDocumentFile(const char* path) {
   if (path == nullptr) return false;
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  std::string header;
-  if (!ReadLine(file, &header) || Cut(header, kLineLimit).compare(0, 5, "Tarvo") != 0) {
+  TextReader reader = MakeTextReader(file, kDocumentFileLimit);
+  BoundedLine header;
+  if (!ReadLine(reader, &header) || Cut(header.kept, kLineLimit).compare(0, 5, "Tarvo") != 0) {
     std::fclose(file);
     return false;
   }
-  ReadBody(file);
+  // A file that turns out to be too large, or cannot be read to its end,
+  // leaves the document as it was.
+  const LSystemDocument kept = document;
+  ReadBody(reader);
   // Rule slots past the end of the file are left empty.
-  std::string line;
+  BoundedLine line;
   for (int slot = kSlotInitial; slot <= kSlotT; ++slot) {
     SetRuleText(slot, "");
-    if (ReadLine(file, &line)) StoreRule(slot, line);
+    if (ReadLine(reader, &line)) StoreRule(slot, line);
   }
+  bool complete = EndsWithinLimit(reader) && !std::ferror(file);
   std::fclose(file);
+  if (!complete) {
+    document = kept;
+    return false;
+  }
   documentClean = 1;
   return true;
 }

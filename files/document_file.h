@@ -4,15 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Writes the document to path with level on line 5 and, on line 2, name
 // without its last three characters. Writes a temporary file beside path
 // and renames it over path only when everything was written; false (path
 // untouched) otherwise.
 bool WriteDocumentFile(const char* path, const char* name, int16_t level);
+// The same text written to stream, for a file the caller stages itself.
+bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level);
 
 // Reads the document file at path into the document; false, with nothing
-// changed, when it cannot be opened or its first line is not a Tarvo header.
+// changed, when it cannot be opened, its first line is not a Tarvo header,
+// it cannot be read to its end or it is larger than a megabyte. Memory
+// stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
 
 // Asks for the level to store and saves under documentFileName; a failed

@@ -1,13 +1,16 @@
 // Sections: the export's state, the object record, the final file, the export.
 #include "files/object_export.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -31,9 +34,10 @@ struct ExportState {
   int32_t counter;
   bool writeFailed;
   ExportResult result;
+  int errorNumber;  // why a write failed, 0 while none did
 };
 
-ExportState state{nullptr, nullptr, 0, false, ExportResult::written};
+ExportState state{nullptr, nullptr, 0, false, ExportResult::written, 0};
 
 void* AllocateWithNew(size_t size) {
   return ::operator new(size, std::nothrow);
@@ -41,7 +45,14 @@ void* AllocateWithNew(size_t size) {
 
 // Notes a failed write so that the export ends without a final file.
 void Check(int printed) {
-  if (printed < 0) state.writeFailed = true;
+  if (printed >= 0) return;
+  if (!state.writeFailed) state.errorNumber = errno;
+  state.writeFailed = true;
+}
+
+// Notes why the export failed, if nothing else was noted before.
+void NoteError(int number) {
+  if (state.errorNumber == 0) state.errorNumber = number != 0 ? number : EIO;
 }
 
 }  // namespace
@@ -59,26 +70,30 @@ void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z
   ObjectRecord& r = *state.record;
   r.number = ++state.counter;
   r.kind = 3;
-  float length = static_cast<float>(
-      std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2) + (z1 - z2) * (z1 - z2)));
+  // Each named value is worked out in double from the 32-bit values before
+  // it and then stored as a 32-bit float: squares of large differences
+  // do not overflow, and the last digit is the same on every machine.
+  auto d = [](float value) { return static_cast<double>(value); };
+  const double ex = d(x1) - d(x2), ey = d(y1) - d(y2), ez = d(z1) - d(z2);
+  const float length = static_cast<float>(std::sqrt(ey * ey + ex * ex + ez * ez));
   r.size[0] = 1.0f;
-  r.size[1] = static_cast<float>(0.5 * length);
+  r.size[1] = static_cast<float>(0.5 * d(length));
   r.size[2] = 1.0f;
-  r.centre[0] = static_cast<float>((x2 + x1) * 0.5);
-  r.centre[1] = static_cast<float>((y2 + y1) * 0.5);
-  r.centre[2] = static_cast<float>((z2 + z1) * 0.5);
-  float dx = x1 - r.centre[0];
-  float dy = y1 - r.centre[1];
-  float dz = z1 - r.centre[2];
-  float h = static_cast<float>(std::sqrt(dy * dy + dx * dx));
+  r.centre[0] = static_cast<float>((d(x2) + d(x1)) * 0.5);
+  r.centre[1] = static_cast<float>((d(y2) + d(y1)) * 0.5);
+  r.centre[2] = static_cast<float>((d(z2) + d(z1)) * 0.5);
+  const float dx = static_cast<float>(d(x1) - d(r.centre[0]));
+  const float dy = static_cast<float>(d(y1) - d(r.centre[1]));
+  const float dz = static_cast<float>(d(z1) - d(r.centre[2]));
+  const float h = static_cast<float>(std::sqrt(d(dy) * d(dy) + d(dx) * d(dx)));
   r.angle[1] = 0.0f;
   if (h == 0.0f) {
     // Along the z axis no direction in the x-y plane exists: heading 0.
     r.angle[0] = 90.0f;
     r.angle[2] = 0.0f;
   } else {
-    r.angle[0] = static_cast<float>(std::atan(dz / h) * kDegreesPerRadian);
-    double w = std::acos(dx / h) * kDegreesPerRadian;
+    r.angle[0] = static_cast<float>(std::atan(d(dz) / d(h)) * kDegreesPerRadian);
+    const double w = std::acos(d(dx) / d(h)) * kDegreesPerRadian;
     r.angle[2] = static_cast<float>(dy < 0.0f ? -90.0 - w : w - 90.0);
   }
   std::FILE* f = state.collect;
@@ -114,15 +129,9 @@ bool SkipTwoLines(std::FILE* in) {
   return true;
 }
 
-// Writes the header, the count and the collected object lines under
-// collectName, then renames that over path. The collected file is read
-// after its name is unlinked, so the same name can take the final text.
-bool WriteFinalFile(const char* path, const std::string& collectName) {
-  std::FILE* in = std::fopen(collectName.c_str(), "rb");
-  if (in == nullptr) return false;
-  bool ok = SkipTwoLines(in) && std::remove(collectName.c_str()) == 0;
-  std::FILE* out = ok ? std::fopen(collectName.c_str(), "wb") : nullptr;
-  ok = out != nullptr;
+// Writes the header, the count and the collected object lines to out.
+bool WriteFinalText(std::FILE* in, std::FILE* out) {
+  bool ok = SkipTwoLines(in);
   if (ok) ok = std::fputs(kHeader, out) >= 0 && std::fprintf(out, "%2d\r\n", state.counter) >= 0;
   char buffer[8192];
   while (ok) {
@@ -130,27 +139,36 @@ bool WriteFinalFile(const char* path, const std::string& collectName) {
     if (got > 0 && std::fwrite(buffer, 1, got, out) != got) ok = false;
     if (got < sizeof buffer) break;
   }
-  if (std::ferror(in)) ok = false;
-  std::fclose(in);
-  if (out != nullptr && std::fclose(out) != 0) ok = false;
-  return ok && std::rename(collectName.c_str(), path) == 0;
+  return ok && !std::ferror(in);
 }
 
-}  // namespace
+// The file the objects are collected in while the drawing runs: the final
+// name plus ".tmp", made new (a file already there is not ours and stays
+// as it is, and the export fails); where that name would be too long, a
+// short name of its own. With ownName, always a name of its own.
+std::FILE* CreateCollectFile(const char* path, bool ownName, std::string* name) {
+  if (!ownName) {
+    *name = std::string(path) + ".tmp";
+    if (std::FILE* file = CreateNewFile(name->c_str())) return file;
+    if (errno != ENAMETOOLONG) return nullptr;
+  }
+  return CreateTemporaryBeside(path, name, nullptr);
+}
 
-// ---- the export -------------------------------------------------------------------
-
-bool ExportObjects(const char* path, void (*draw)()) {
-  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written};
+// Collects the objects of draw and writes the final file's text to the
+// staged file; false, with the collected file gone, on any failure.
+bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
+  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
   void* memory = allocateWorkRecord(sizeof(ObjectRecord));
   if (memory == nullptr) {
     state.result = ExportResult::noMemory;
     return false;
   }
   state.record = new (memory) ObjectRecord{};
-  const std::string collectName = std::string(path) + ".tmp";
-  state.collect = std::fopen(collectName.c_str(), "wb");
+  std::string collectName;
+  state.collect = CreateCollectFile(path, ownName, &collectName);
   bool ok = state.collect != nullptr;
+  if (!ok) NoteError(errno);
   if (ok) {
     if (std::fputs(kHeader, state.collect) < 0) state.writeFailed = true;
     Check(std::fprintf(state.collect, "%2d\r\n", 1));
@@ -161,16 +179,55 @@ bool ExportObjects(const char* path, void (*draw)()) {
     document.exportActive = 0;
     drawing.hooks.exportSegment = previousHook;
     ok = !state.writeFailed;
-    if (std::fclose(state.collect) != 0) ok = false;
+    if (std::fclose(state.collect) != 0 && ok) {
+      NoteError(errno);
+      ok = false;
+    }
     state.collect = nullptr;
-    if (ok) ok = WriteFinalFile(path, collectName);
-    if (!ok) std::remove(collectName.c_str());
+    std::FILE* in = ok ? std::fopen(collectName.c_str(), "rb") : nullptr;
+    if (ok && in == nullptr) NoteError(errno);
+    ok = in != nullptr && StageFile(path, final, nullptr);
+    if (in != nullptr && !ok) NoteError(errno);
+    if (ok) {
+      errno = 0;
+      ok = WriteFinalText(in, final.stream);
+      if (!ok) NoteError(errno);
+    }
+    if (ok && !SealStagedFile(final, nullptr)) {
+      NoteError(errno);
+      ok = false;
+    }
+    if (!ok) DiscardStagedFile(final);
+    if (in != nullptr) std::fclose(in);
+    std::remove(collectName.c_str());
   }
   state.record->~ObjectRecord();
   ::operator delete(memory);
   state.record = nullptr;
   state.result = ok ? ExportResult::written : ExportResult::cannotWrite;
   return ok;
+}
+
+}  // namespace
+
+// ---- the export -------------------------------------------------------------------
+
+bool ExportObjects(const char* path, void (*draw)()) {
+  StagedFile final;
+  if (!Export(path, draw, false, final)) return false;
+  if (CommitStagedFile(final, nullptr)) return true;
+  NoteError(errno);
+  DiscardStagedFile(final);
+  state.result = ExportResult::cannotWrite;
+  return false;
+}
+
+const char* LastExportError() {
+  return state.errorNumber != 0 ? std::strerror(state.errorNumber) : "";
+}
+
+bool StageExport(const char* path, void (*draw)(), StagedFile& final) {
+  return Export(path, draw, true, final);
 }
 
 bool ExportDocument(const char* path) {

@@ -1,7 +1,9 @@
 // Wireframe object export: every segment of the deepest level becomes one
 // object of a "Quarlex Object File". Objects are collected in the final
-// name plus ".tmp"; the final file appears, by a rename, only when every
-// write succeeded, so a failed export leaves an older file as it was.
+// name plus ".tmp", made new (never over a file already there); the final
+// file is written under a temporary name of its own and appears, by a
+// rename, only when every write succeeded, so a failed export leaves an
+// older file as it was.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,12 @@ bool ExportDocument(const char* path);
 // path; true when the whole file was written. ExportDocument and
 // SaveObjectsEvent are this with their own drawing.
 bool ExportObjects(const char* path, void (*draw)());
+
+struct StagedFile;
+// For tools with several outputs: the same export, collected under a name
+// of its own, with the final file left staged (written and synced, not yet
+// renamed over path) in final; the caller commits or discards it.
+bool StageExport(const char* path, void (*draw)(), StagedFile& final);
 
 // File menu: exports to objectFileName through the program's DrawDocument;
 // a file that cannot be written gives error 20, no memory error 1.
@@ -35,3 +43,6 @@ extern void* (*allocateWorkRecord)(size_t size);
 // What ExportObjects found: why the last export failed.
 enum class ExportResult : uint8_t { written, noMemory, cannotWrite };
 ExportResult LastExportResult();
+// Why the last failed export could not write, as the system says it ("File
+// too large", "No space left on device"); empty when it did not fail so.
+const char* LastExportError();

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace {
 
-char programFolder[PATH_MAX];  // empty until recorded
+std::string programFolder;  // empty until recorded; as long as the system allows
 
 }  // namespace
 
@@ -38,17 +40,20 @@ bool CurrentFolder(char* buffer, size_t size) {
 }
 
 void RecordProgramFolder() {
-  if (programFolder[0] != '\0') return;
-  CurrentFolder(programFolder, sizeof programFolder);
+  if (!programFolder.empty()) return;
+  if (char* here = getcwd(nullptr, 0)) {
+    programFolder = here;
+    std::free(here);
+  }
 }
 
 void ForgetProgramFolder() {
-  programFolder[0] = '\0';
+  programFolder.clear();
 }
 
 std::string ProgramFilePath(const char* name) {
   std::string file = name != nullptr ? name : "";
-  if (programFolder[0] == '\0') return file;
+  if (programFolder.empty()) return file;
   std::string folder = programFolder;
   if (folder.back() != '/') folder += '/';
   return folder + file;

@@ -1,7 +1,6 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/screen.h"
 
 namespace {
@@ -58,8 +58,8 @@ bool WritePng(FILE* file, int left, int top, int width, int height, std::string*
 
 }  // namespace
 
-bool WriteScreenPng(const char* path, int left, int top, int right, int bottom,
-                    std::string* error) {
+bool WriteScreenPngTo(std::FILE* file, int left, int top, int right, int bottom,
+                      std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   if (right < left || bottom < top || right < 0 || bottom < 0 || left >= kScreenWidth ||
@@ -71,21 +71,18 @@ bool WriteScreenPng(const char* path, int left, int top, int right, int bottom,
   right = Clamp(right, 0, kScreenWidth - 1);
   top = Clamp(top, 0, kScreenHeight - 1);
   bottom = Clamp(bottom, 0, kScreenHeight - 1);
-  std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = WritePng(file, left, top, right - left + 1, bottom - top + 1, error);
-  if (std::fclose(file) != 0 && written) {
-    *error = std::strerror(errno);
-    written = false;
-  }
-  if (written && std::rename(temporary.c_str(), path) != 0) {
-    *error = std::strerror(errno);
-    written = false;
-  }
-  if (!written) std::remove(temporary.c_str());
-  return written;
+  return WritePng(file, left, top, right - left + 1, bottom - top + 1, error);
+}
+
+bool WriteScreenPng(const char* path, int left, int top, int right, int bottom,
+                    std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  std::string reason;
+  auto write = [&](std::FILE* file) {
+    return WriteScreenPngTo(file, left, top, right, bottom, &reason);
+  };
+  if (ReplaceFile(path, write, error)) return true;
+  if (!reason.empty()) *error = reason;
+  return false;
 }

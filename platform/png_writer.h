@@ -1,6 +1,7 @@
 // Writing the screen as an 8-bit palette PNG.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // Writes the screen area (left, top)-(right, bottom), corners inclusive and
@@ -9,3 +10,6 @@
 // temporary name and renamed over it. On failure returns false and sets
 // *error to a short reason.
 bool WriteScreenPng(const char* path, int left, int top, int right, int bottom, std::string* error);
+// The same PNG written to an open stream, for a file the caller stages.
+bool WriteScreenPngTo(std::FILE* file, int left, int top, int right, int bottom,
+                      std::string* error);

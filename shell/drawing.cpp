@@ -2,7 +2,9 @@
 // the turn angle's text.
 #include "shell/drawing.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,8 +94,11 @@ void DrawDocument() {
 
 void ReadControlValues() {
   if (shell.controlDialog == nullptr) return;
-  GetItemInt(shell.controlDialog, 5, &document.level, 0, kMaxLevel);
-  GetItemReal(shell.controlDialog, 10, &document.turnAngle, 0.0f, 360.0f);
+  // The fields as typed, then the limits every drawing and save keeps.
+  GetItemInt(shell.controlDialog, 5, &document.level, INT16_MIN, INT16_MAX);
+  GetItemReal(shell.controlDialog, 10, &document.turnAngle, -FLT_MAX, FLT_MAX);
+  HoldControlValues();
+  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
   ShowTurnAngle(document.turnAngle);
 }
 
@@ -150,17 +155,8 @@ void ShowStepInfo(char symbol) {
 // ---- the turn angle's text -------------------------------------------------------
 
 const char* FormatTurnAngle(float angle) {
-  char* shown = shell.turnAngleText;
-  const size_t size = sizeof shell.turnAngleText;
-  if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
-    std::snprintf(shown, size, "%3d", static_cast<int>(angle));
-    return shown;
-  }
-  for (int decimals = 1; decimals <= 6; ++decimals) {
-    std::snprintf(shown, size, "%.*f", decimals, static_cast<double>(angle));
-    if (std::strtof(shown, nullptr) == angle) return shown;
-  }
-  return shown;
+  FormatTurnAngleText(angle, shell.turnAngleText, sizeof shell.turnAngleText);
+  return shell.turnAngleText;
 }
 
 void ShowTurnAngle(float angle) {

@@ -1,4 +1,5 @@
 // Tarvo: draws Lindenmayer systems with a three-dimensional turtle.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
   }
   // Before anything can change the folder: the program's own files live here.
   RecordProgramFolder();
+  // A file size limit makes a save fail (and show its alert) instead of
+  // ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   return RunProgram();
 }

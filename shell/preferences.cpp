@@ -8,6 +8,8 @@
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "platform/file_replace.h"
+#include "platform/text_reader.h"
 #include "shell/alerts.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -53,38 +55,53 @@ constexpr CheckBox kCheckBoxes[] = {{3, 0}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10,
 
 // ---- the file's place --------------------------------------------------------
 
-const char* PreferencesPath() {
+std::string PreferencesPath() {
   // Beside the program, whatever folder a file dialog moved to.
-  static char path[4200];
-  CopyText(path, ProgramFilePath("Tarvo.Prf").c_str());
-  return path;
+  return ProgramFilePath("Tarvo.Prf");
 }
 
 // ---- reading -----------------------------------------------------------------
 
+namespace {
+
+// Line 1 is ten digits and line 2 a short text: a file that has not given
+// both within this many characters is no preferences file.
+constexpr size_t kPreferencesReadLimit = 64 * 1024;
+
+}  // namespace
+
 void InitPreferences() {
-  CopyText(document.preferenceText, "11:00pm");
+  SetStartPreferences();
   SetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
-  std::FILE* file = std::fopen(PreferencesPath(), "rb");
+  std::FILE* file = std::fopen(PreferencesPath().c_str(), "rb");
   if (file == nullptr) {
     ReportError(11, "InitPreferences");
     return;
   }
+  TextReader reader = MakeTextReader(file, kPreferencesReadLimit);
   // One digit a byte; anything else, a line end or the end of the file gives 0.
-  for (int i = 0; i < kPreferenceFlagCount; ++i) {
-    int c = std::fgetc(file);
-    document.preferenceFlags[i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
+  uint8_t bytes[kPreferenceFlagCount];
+  for (uint8_t& byte : bytes) {
+    int c = ReadTextCharacter(reader);
+    byte = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
   }
-  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
-  }
+  SkipTextLine(reader);
   char line[kLineTwoLimit + 1] = {};
   int length = 0;
   while (length < kLineTwoLimit) {
-    int c = std::fgetc(file);
+    int c = ReadTextCharacter(reader);
     if (c == EOF) break;
     line[length++] = static_cast<char>(c);
     if (c == '\n') break;
   }
+  bool damaged = reader.overLimit || std::ferror(file);
+  std::fclose(file);
+  if (damaged) {
+    // As without a file: bytes 0 and the start text.
+    ReportError(11, "InitPreferences");
+    return;
+  }
+  std::memcpy(document.preferenceFlags, bytes, sizeof bytes);
   if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
   if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
   CopyText(document.preferenceText, line);
@@ -94,7 +111,6 @@ void InitPreferences() {
     *FlagOfByte(flag.byte) = 1;
     SetOptionCheck(flag.menuItem, true);
   }
-  std::fclose(file);
 }
 
 // ---- the dialog --------------------------------------------------------------
@@ -138,23 +154,16 @@ void DoPreferences() {
 // ---- writing -----------------------------------------------------------------
 
 void SavePreferences() {
-  // A new file beside the old one, renamed over it once it is complete, so
-  // that a failed write never leaves half a file.
-  char temporary[1024];
-  int needed = std::snprintf(temporary, sizeof temporary, "%s.tmp", PreferencesPath());
+  // A new file beside the old one (or a link's target), renamed over it
+  // once it is complete, so that a failed write never leaves half a file.
   GetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
-  bool fits = needed > 0 && static_cast<size_t>(needed) < sizeof temporary;
-  std::FILE* file = fits ? std::fopen(temporary, "wb") : nullptr;
-  bool written = file != nullptr;
-  if (file != nullptr) {
-    for (int i = 0; i < kPreferenceFlagCount; ++i)
-      written = written && std::fprintf(file, "%d", document.preferenceFlags[i]) > 0;
-    written = written && std::fprintf(file, "\r\n%s\r\n", document.preferenceText) > 0;
-    written = std::fclose(file) == 0 && written;
-    written = written && std::rename(temporary, PreferencesPath()) == 0;
-    if (!written) std::remove(temporary);
-  }
-  if (!written) ReportError(10, "SavePreferences");
+  auto write = [](std::FILE* file) {
+    for (uint8_t byte : document.preferenceFlags) {
+      if (std::fprintf(file, "%d", byte) < 0) return false;
+    }
+    return std::fprintf(file, "\r\n%s\r\n", document.preferenceText) >= 0;
+  };
+  if (!ReplaceFile(PreferencesPath().c_str(), write, nullptr)) ReportError(10, "SavePreferences");
 }
 
 // ---- check marks -------------------------------------------------------------

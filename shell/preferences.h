@@ -3,10 +3,12 @@
 // the option flags.
 #pragma once
 
+#include <string>
+
 #include "toolkit/windows/resources.h"
 
 // Where the preferences file is read and written.
-const char* PreferencesPath();
+std::string PreferencesPath();
 // Reads the preferences file and applies it: flags, check marks of menu 406, dialog 403's text.
 void InitPreferences();
 // The preferences dialog (403); confirming applies the flags and their check marks.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/document.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/windows/resources.h"
@@ -49,7 +50,7 @@ struct ShellState {
   // The drawing window's content after the last drawing, put back when the
   // window has to be redrawn; none before the first drawing.
   SavedImage* figureImage;
-  char turnAngleText[32];  // FormatTurnAngle's result, overwritten by the next call
+  char turnAngleText[kTurnAngleTextSize];  // FormatTurnAngle's result, overwritten by the next call
 
   // Save as: true when the document was saved. The file commands put the
   // real one here; until then tests put in a stand-in.

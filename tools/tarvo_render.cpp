@@ -1,13 +1,20 @@
 // tarvo-render: draws a document without a window, with the same engine and
 // port code as the program, and writes what the drawing window would show.
 //
-//   tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]
-//                [--qx OUT.qx] [--ls OUT.ls] [--count]
+//   tarvo-render [--level N] [--window-size K] [--png OUT.png]
+//                [--qx OUT.qx] [--ls OUT.ls] [--count] [--] [DOCUMENT]
+//
+// It reads and draws as the program does: the program's start state (as
+// without a preferences file), the control window's limits on the level
+// and the turn angle. Every output is written to a temporary file of its
+// own first and renamed into place only when all of them were written, so
+// a failure leaves every existing file as it was.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +26,11 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "files/control_values.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/display.h"
+#include "platform/file_replace.h"
 #include "platform/png_writer.h"
 #include "shell/figure_window.h"
 #include "toolkit/graphics/port.h"
@@ -42,8 +51,8 @@ struct RenderOptions {
 };
 
 const char kUsage[] =
-    "usage: tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]\n"
-    "                    [--qx OUT.qx] [--ls OUT.ls] [--count]\n"
+    "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
+    "                    [--qx OUT.qx] [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
@@ -51,6 +60,7 @@ const char kUsage[] =
     "  --qx OUT.qx      export the deepest level as a wireframe object file\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "  --               ends the options: what follows is the document\n"
     "At least one output is required. With --png, prints \"N segments in S s\" after drawing.\n";
 
 int Fail(const char* message, const char* detail = nullptr) {
@@ -62,9 +72,13 @@ int Fail(const char* message, const char* detail = nullptr) {
   return kUsageStatus;
 }
 
-// A whole decimal number within low..high, nothing else.
+// A whole decimal number within low..high: decimal digits and nothing
+// else (no sign, no blanks).
 bool ParseNumber(const char* text, long low, long high, int* value) {
   if (text == nullptr || *text == '\0') return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+  }
   errno = 0;
   char* end = nullptr;
   long parsed = std::strtol(text, &end, 10);
@@ -78,8 +92,18 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
   *options = RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, false};
   *helpOnly = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (optionsEnded || std::strcmp(argument, "--") == 0) {
+      if (!optionsEnded) {
+        optionsEnded = true;
+        continue;
+      }
+      if (options->documentPath != nullptr) return Fail("more than one document given", argument);
+      options->documentPath = argument;
+      continue;
+    }
     auto value = [&](const char* name) -> const char* {
       if (i + 1 >= argc) return nullptr;
       (void)name;
@@ -233,9 +257,26 @@ void TimedDrawing() {
   drawingSeconds = seconds.count();
 }
 
+// The outputs of a run, staged until all of them are written.
+struct Outputs {
+  std::vector<StagedFile> staged;
+  ~Outputs() {
+    for (StagedFile& file : staged)
+      DiscardStagedFile(file);
+  }
+};
+
+// What went wrong with a file: its name and the reason.
+std::string Reason(const char* path, const std::string& error) {
+  return error.empty() ? std::string(path) : std::string(path) + ": " + error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes writes fail (EFBIG) instead of killing the
+  // process, so that it is reported and cleaned up as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   RenderOptions options;
   bool helpOnly = false;
   if (int status = ParseArguments(argc, argv, &options, &helpOnly); status != 0) {
@@ -249,23 +290,33 @@ int main(int argc, char** argv) {
 
   ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
+  // The program's start state, as without a preferences file.
+  SetStartPreferences();
   // The window size is the program's own, never a document's: --ls stores this one.
   document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(options.windowSizeIndex);
   if (options.documentPath != nullptr && !ReadDocumentFile(options.documentPath)) {
     return Fail("cannot read document", options.documentPath);
   }
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
+  // Read back through the control window's text and limits, as the
+  // program does before every drawing and save.
+  ReadBackControlValues();
   if (options.count) PrintSegmentCounts(document.level);
 
+  Outputs outputs;
+  std::string error;
   if (options.pngPath != nullptr || options.qxPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
     SetDrawColor(0);
     // One drawing serves both outputs: the export collects its deepest level.
     if (options.qxPath != nullptr) {
-      if (!ExportObjects(options.qxPath, TimedDrawing)) {
-        return Fail("cannot write the object file", options.qxPath);
+      StagedFile objects;
+      if (!StageExport(options.qxPath, TimedDrawing, objects)) {
+        return Fail("cannot write the object file",
+                    Reason(options.qxPath, LastExportError()).c_str());
       }
+      outputs.staged.push_back(objects);
     } else {
       TimedDrawing();
     }
@@ -274,21 +325,38 @@ int main(int argc, char** argv) {
 
     if (options.pngPath != nullptr) {
       const Rectangle& bounds = figureWindow.bounds;
-      std::string error;
-      if (!WriteScreenPng(options.pngPath, bounds.left, bounds.top, bounds.right, bounds.bottom,
-                          &error)) {
-        if (options.qxPath != nullptr) std::remove(options.qxPath);
-        return Fail("cannot write PNG", (std::string(options.pngPath) + ": " + error).c_str());
+      StagedFile png;
+      bool written = StageFile(options.pngPath, png, &error);
+      if (written) {
+        outputs.staged.push_back(png);
+        StagedFile& staged = outputs.staged.back();
+        written = WriteScreenPngTo(staged.stream, bounds.left, bounds.top, bounds.right,
+                                   bounds.bottom, &error) &&
+                  SealStagedFile(staged, &error);
       }
+      if (!written) return Fail("cannot write PNG", Reason(options.pngPath, error).c_str());
     }
     SetVideoMode(kVideoModeRestore);
   }
-  if (options.lsPath != nullptr &&
-      !WriteDocumentFile(options.lsPath, BaseName(options.lsPath), document.level)) {
-    // Nothing half done: the other outputs of this run go as well.
-    if (options.pngPath != nullptr) std::remove(options.pngPath);
-    if (options.qxPath != nullptr) std::remove(options.qxPath);
-    return Fail("cannot write document", options.lsPath);
+  if (options.lsPath != nullptr) {
+    StagedFile ls;
+    bool written = StageFile(options.lsPath, ls, &error);
+    if (written) {
+      outputs.staged.push_back(ls);
+      StagedFile& staged = outputs.staged.back();
+      errno = 0;
+      written = WriteDocumentTo(staged.stream, BaseName(options.lsPath), document.level);
+      if (!written) error = std::strerror(errno != 0 ? errno : EIO);
+      written = written && SealStagedFile(staged, &error);
+    }
+    if (!written) return Fail("cannot write document", Reason(options.lsPath, error).c_str());
+  }
+  // Everything is written: only now do the outputs take their names.
+  for (StagedFile& staged : outputs.staged) {
+    const std::string target = staged.target;
+    if (!CommitStagedFile(staged, &error)) {
+      return Fail("cannot write", Reason(target.c_str(), error).c_str());
+    }
   }
   return 0;
 }

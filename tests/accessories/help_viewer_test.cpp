@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "shell/menu_commands.h"
@@ -125,6 +126,45 @@ TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnCloses) {
     EXPECT_FALSE(shell.helpDialog->visible) << c.what;
     EXPECT_FALSE(InputScriptHasSteps()) << c.what;
   }
+}
+
+// No help file holds a topic of 64 KiB: reading stops there, memory and
+// time stay small whatever the file (here /dev/zero, a line without end).
+TEST(HelpTopicTest, ATopicPastTheReadingLimitEndsTheReading) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool read;
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {"endless title", std::string(70000, 't'), false, true},
+      {"endless skipped line", "T\n" + std::string(70000, '-'), false, true},
+      {"endless body", "T\n-\n" + std::string(70000, 'b'), false, true},
+      {"long body within the limit", "T\n-\n" + std::string(60000, 'b') + "|", true, false},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = FromText(c.content);
+    static HelpTopic topic;
+    EXPECT_EQ(ReadHelpTopic(file, topic), c.read) << c.what;
+    EXPECT_EQ(topic.tooLong, c.tooLong) << c.what;
+    if (c.read) {
+      EXPECT_EQ(std::strlen(topic.body), 2999u) << c.what;
+    }
+    std::fclose(file);
+  }
+  std::FILE* zero = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zero, nullptr);
+  static HelpTopic topic;
+  EXPECT_FALSE(ReadHelpTopic(zero, topic));
+  EXPECT_TRUE(topic.tooLong);
+  std::fclose(zero);
+}
+
+TEST_F(HelpViewerTest, AFileWithoutEndAnswersFalseAsAMissingOne) {
+  EXPECT_FALSE(ShowHelp("/dev/zero"));
+  EXPECT_FALSE(shell.helpDialog->visible);
+  EXPECT_EQ(helpViewer.topicCount, 0);
 }
 
 TEST_F(HelpViewerTest, ListsAtMostFiftyTopics) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,7 +18,9 @@
 #include <string>
 
 #include "engine/document.h"
+#include "files/control_values.h"
 #include "platform/bounded_text.h"
+#include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
@@ -375,6 +379,70 @@ TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
   }
 }
 
+// Lines are kept only as far as their fields hold and the file is read no
+// further than a megabyte, so that no input makes memory grow: a line
+// without end, /dev/zero or a huge file fails like a file that is no
+// document, and changes nothing.
+TEST_F(DocumentFileTest, ReadingIsBoundedWhateverTheFileHolds) {
+  const std::string good = FileOf(
+      {"Tarvo File", "n",    "1002000007", "pt",  "4",    "1",     "2",   "3",   "10",  "20",
+       "30",         "45.5", "2.0",        "0.5", "0.25", "100.0", "0.1", "0.2", "0.3", "500.0",
+       "X|",         "d|",   "D|",         "L|",  "R|",   "X|",    "Y|",  "T|"});
+  const std::string rules = good.substr(0, good.find("X|"));
+  const std::string megabyte(1 << 20, 'x');
+  struct Case {
+    const char* label;
+    std::string bytes;  // empty: read /dev/zero
+    bool read;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "", false, [] {}},
+      {"a header line without end", "Tarvo File" + megabyte, false, [] {}},
+      {"a base name line without end", "Tarvo File\n" + megabyte, false, [] {}},
+      {"a rule line without end", rules + megabyte, false, [] {}},
+      {"a good file with a megabyte after it", good + megabyte, false, [] {}},
+      {"the last bar far beyond the kept part",
+       rules + "ab|" + std::string(300000, 'c') + "|\r\nd|\r\n", true,
+       [] {
+         EXPECT_EQ(std::string(document.ruleTable[kSlotInitial]), ("ab|" + std::string(124, 'c')));
+         EXPECT_STREQ(document.ruleTable[kSlotLowerD], "d") << "the next line still in step";
+       }},
+      {"a bar within the kept part and none after it",
+       rules + "ab|" + std::string(300000, 'c') + "\r\nd|\r\n", true,
+       [] { EXPECT_STREQ(document.ruleTable[kSlotInitial], "ab"); }},
+      {"a long number line",
+       good.substr(0, good.find("4\r\n")) + std::string(500000, ' ') + "7\r\n" +
+           good.substr(good.find("4\r\n") + 3),
+       true,
+       [] {
+         EXPECT_EQ(document.level, 9) << "unchanged";
+         EXPECT_EQ(document.startX, 1) << "the next line still in step";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    UsePreferences();
+    document.level = 9;
+    SetRuleText(kSlotInitial, "before");
+    documentClean = 0;
+    std::string path = "/dev/zero";
+    if (!c.bytes.empty()) {
+      path = Path("bounded.ls");
+      WriteBytes(path, c.bytes);
+    }
+    EXPECT_EQ(ReadDocumentFile(path.c_str()), c.read);
+    if (!c.read) {
+      EXPECT_EQ(document.level, 9) << "nothing changed";
+      EXPECT_STREQ(document.ruleTable[kSlotInitial], "before");
+      EXPECT_STREQ(document.preferenceText, "11:00pm");
+      EXPECT_EQ(documentClean, 0);
+    }
+    c.check();
+  }
+}
+
 class DocumentSaveTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -413,36 +481,73 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
   struct Case {
     const char* label;
     std::string name;
-    bool blockTemporary;  // a folder where the temporary file would go
+    rlim_t sizeLimit;  // a full disk: files may not grow past this; 0 none
   };
   const Case cases[] = {
-      {"folder missing", (folder / "none" / "doc.ls").string(), false},
-      {"folder in the way of the temporary file", (folder / "doc.ls").string(), true},
+      {"folder missing", (folder / "none" / "doc.ls").string(), 0},
+      {"disk full during the write", (folder / "doc.ls").string(), 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string old = "old contents\r\n";
-    if (c.blockTemporary) {
-      WriteBytes(c.name, old);
-      fs::create_directories(c.name + ".tmp");
-    }
+    if (c.sizeLimit != 0) WriteBytes(c.name, old);
     CopyText(document.documentFileName, c.name.c_str());
     documentClean = 0;
     shell.quitRequested = 0;
     // Return takes the offered level; Escape then closes the alert.
     Play({TypeKey(10, '\r'), TypeKey(20, 27)});
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+    if (c.sizeLimit != 0) {
+      rlimit limited = previous;
+      limited.rlim_cur = c.sizeLimit;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
     SaveDocument();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, handler);
     EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file");
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
     EXPECT_EQ(documentClean, 0);
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-    if (c.blockTemporary) {
+    if (c.sizeLimit != 0) {
       EXPECT_EQ(ReadBytes(c.name), old);
-      EXPECT_TRUE(fs::is_directory(c.name + ".tmp"));
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+          << "no temporary file left";
     } else {
       EXPECT_FALSE(fs::exists(folder / "none"));
     }
   }
+}
+
+// The temporary file is the save's own, made new beside the document: a
+// user's NAME.tmp is neither used nor removed, a link is written through to
+// its target, and a name as long as the system allows can be saved.
+TEST_F(DocumentSaveTest, TheSaveTouchesNoFileButTheOneItReplaces) {
+  const std::string path = (folder / "doc.ls").string();
+  WriteBytes(path + ".tmp", "the user's own file");
+  ASSERT_TRUE(WriteDocumentFile(path.c_str(), "doc.ls", 3));
+  EXPECT_EQ(ReadBytes(path + ".tmp"), "the user's own file");
+  EXPECT_EQ(ReadBytes(path).rfind("Tarvo File\r\ndoc\r\n", 0), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
+
+  fs::create_directories(folder / "real");
+  WriteBytes(folder / "real" / "target.ls", "old");
+  fs::create_symlink("real/target.ls", folder / "link.ls");
+  ASSERT_TRUE(WriteDocumentFile((folder / "link.ls").c_str(), "link.ls", 3));
+  EXPECT_TRUE(fs::is_symlink(folder / "link.ls")) << "the link stays a link";
+  EXPECT_EQ(ReadBytes(folder / "real" / "target.ls").rfind("Tarvo File\r\n", 0), 0u);
+
+  for (size_t length : {250u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    const fs::path longName = folder / std::string(length, 'n');
+    EXPECT_TRUE(WriteDocumentFile(longName.c_str(), "n", 3));
+    EXPECT_EQ(ReadBytes(longName).rfind("Tarvo File\r\n", 0), 0u);
+    fs::remove(longName);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 4)
+      << "doc.ls, doc.ls.tmp, real, link.ls: no temporary left";
 }
 
 TEST_F(DocumentSaveTest, LoadDocumentReadsTheDocumentFileName) {
@@ -501,6 +606,82 @@ TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
     EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
     EXPECT_EQ(ReadBytes(out).rfind("Tarvo File\r\nprog\r\n", 0), 0u);
   }
+}
+
+// tarvo-render reads a document and saves it as the program does after
+// opening it: the program's start state, the control window's limits.
+TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  auto lines = [](int level, const char* angle) {
+    return "Tarvo File\r\nx\r\n0000000000\r\npt\r\n" + std::to_string(level) +
+           "\r\n-100\r\n-50\r\n0\r\n0\r\n90\r\n0\r\n" + angle +
+           "\r\n3\r\n0\r\n0\r\n200\r\n0\r\n0\r\n0\r\n300\r\nD--D--D|\r\n|\r\nD+D--D+D|\r\n";
+  };
+  const Case cases[] = {
+      {"turn angle below 0", lines(3, "-60")},
+      {"turn angle above 360", lines(3, "400.5")},
+      {"level above 10000", lines(10001, "60")},
+      {"level below 0", lines(-7, "60")},
+      {"ends before the preference text", "Tarvo File\r\nx\r\n0000010000\r\n"},
+  };
+  const fs::path start = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(folder / "raw.ls", c.bytes);
+    // The program as it starts without a preferences file, then File > Open.
+    ResetDocument();
+    SetStartPreferences();
+    document.preferenceFlags[kWindowSizeIndexByte] = 2;
+    fs::current_path(folder);
+    CopyText(document.documentFileName, "raw.ls");
+    ASSERT_TRUE(LoadDocument());
+    ShowControlValues();
+    CopyText(document.documentFileName, "prog.ls");
+    Play({TypeKey(10, '\r')});
+    SaveDocument();
+    fs::current_path(start);
+    ASSERT_EQ(documentClean, 1);
+    fs::create_directories(folder / "out");
+    const fs::path out = folder / "out" / "prog.ls";
+    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" +
+                          (folder / "raw.ls").string() + "' --ls '" + out.string() +
+                          "' >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
+  }
+}
+
+// The turn angle comes back from the control window's text through the
+// dialogs' number reader, which can land one step of a float beside the
+// value shown; tools read it back the same way as the program.
+TEST_F(DocumentSaveTest, ToolsReadTheControlValuesBackAsTheProgramDoes) {
+  const float angles[] = {0.0238799993f, 0.00264899991f, 25.7f,  22.5f,     60.0f,
+                          1e-42f,        -60.0f,         400.5f, 359.99997f};
+  const int16_t levels[] = {3, -1, 10001, 32767};
+  for (float angle : angles) {
+    for (int16_t level : levels) {
+      SCOPED_TRACE(std::to_string(angle) + " " + std::to_string(level));
+      document.turnAngle = angle;
+      document.level = level;
+      ShowControlValues();
+      ReadControlValues();
+      const float programAngle = document.turnAngle;
+      const int16_t programLevel = document.level;
+      document.turnAngle = angle;
+      document.level = level;
+      ReadBackControlValues();
+      EXPECT_EQ(document.turnAngle, programAngle);
+      EXPECT_EQ(document.level, programLevel);
+    }
+  }
+  // The reader's step beside the value, seen here: 0.02388 reads back larger.
+  document.turnAngle = 0.0238799993f;
+  ReadBackControlValues();
+  EXPECT_EQ(document.turnAngle, 0.0238800012f);
 }
 
 }  // namespace

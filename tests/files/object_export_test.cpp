@@ -145,6 +145,91 @@ TEST_F(ObjectExportTest, SegmentsBecomeObjectsByteForByte) {
   }
 }
 
+// Each value of the object (length, half-size, centre, dx dy dz, h,
+// elevation, heading) is worked out in double from the 32-bit values before
+// it and stored as a 32-bit float. Expected lines from a separate
+// calculation of that chain; the all-float chain gives what "float" says.
+TEST_F(ObjectExportTest, ObjectValuesAreWorkedOutInDoubleAndStoredAsFloats) {
+  struct Case {
+    const char* name;
+    Segment segment;
+    const char* line2;
+    const char* centreZ;
+    const char* asFloats;  // what squaring in 32-bit floats gave instead
+  };
+  const Case cases[] = {
+      // Start values 10000 and a step of 1e20: the squares overflow a float.
+      {"overflow: towards the first point",
+       {10000, 10000, 10000, 1e20f, 10002, 10000},
+       " 1 3     1.0 50000001002043867136.0     1.0     0.0     0.0  -270.0 "
+       "50000001002043867136.0 10001.0\r\n",
+       "10000.0",
+       "size inf, heading -180.0"},
+      {"overflow: away from the first point",
+       {1e20f, 10002, 10000, 10000, 10000, 10000},
+       " 1 3     1.0 50000001002043867136.0     1.0     0.0     0.0   -90.0 "
+       "50000001002043867136.0 10001.0\r\n",
+       "10000.0",
+       "size inf, heading 0.0"},
+      {"last digit of the size",
+       {-95.2f, -93.7f, 175.7f, 110.8f, -45.6f, -160.6f},
+       " 1 3     1.0   198.7     1.0    57.8     0.0  -256.9     7.8   -69.6\r\n",
+       "    7.5",
+       "size 198.6"},
+      {"last digit of the heading",
+       {-136.2f, 4.8f, -71.2f, 117.1f, -72.4f, 34.5f},
+       " 1 3     1.0   142.6     1.0   -21.8     0.0    73.0    -9.5   -33.8\r\n",
+       "  -18.3",
+       "heading 73.1"},
+      {"a heading just under 90",
+       {-175.4f, -88.2f, 191.8f, 46.5f, -88.4f, 97.7f},
+       " 1 3     1.0   120.5     1.0    23.0     0.0    89.9   -64.4   -88.3\r\n",
+       "  144.8",
+       "heading 90.0"},
+      // 2.25 is a float exactly: the format rounds the tie to even.
+      {"ties: half-size and centre 2.25",
+       {0, 0, 0, 4.5f, 0, 0},
+       " 1 3     1.0     2.2     1.0     0.0     0.0    90.0     2.2     0.0\r\n",
+       "    0.0",
+       ""},
+      {"ties: centre -2.25 and 0.25",
+       {0, 0, 0, -4.5f, 0, 0.5f},
+       " 1 3     1.0     2.3     1.0    -6.3     0.0   -90.0    -2.2     0.0\r\n",
+       "    0.2",
+       ""},
+      {"0: along -x, w = 0",
+       {10, 0, 0, 0, 0, 0},
+       " 1 3     1.0     5.0     1.0     0.0     0.0   -90.0     5.0     0.0\r\n",
+       "    0.0",
+       ""},
+      {"0: along -y, dy > 0",
+       {0, 10, 0, 0, 0, 0},
+       " 1 3     1.0     5.0     1.0     0.0     0.0     0.0     0.0     5.0\r\n",
+       "    0.0",
+       ""},
+      {"45 up: dz = h",
+       {0, 0, 10, 10, 0, 0},
+       " 1 3     1.0     7.1     1.0    45.0     0.0    90.0     5.0     0.0\r\n",
+       "    5.0",
+       ""},
+      {"90: along z",
+       {0, 0, 0, 0, 0, 10},
+       " 1 3     1.0     5.0     1.0    90.0     0.0     0.0     0.0     0.0\r\n",
+       "    5.0",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    segmentsToDraw = {c.segment};
+    fs::path path = folder / "values.qx";
+    ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel));
+    std::vector<std::string> lines = Lines(ReadAll(path));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], c.line2) << "all in floats: " << c.asFloats;
+    EXPECT_EQ(lines[4].substr(0, lines[4].find(' ', lines[4].find_first_not_of(' '))), c.centreZ);
+  }
+}
+
 TEST_F(ObjectExportTest, ObjectsAreNumberedInDrawingOrderAndOnlyWhileExporting) {
   segmentsToDraw = {{0, 0, 0, 10, 0, 0}, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 3, 4, 0}};
   fs::path path = folder / "two.qx";
@@ -255,6 +340,30 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
       EXPECT_FALSE(fs::exists(collect)) << c.name << ": .tmp removed";
     }
     EXPECT_EQ(document.exportActive, 0) << c.name;
+  }
+}
+
+// The collected file is made new: a user's NAME.qx.tmp is never written
+// over or removed (the export fails instead); a final name too long for
+// ".tmp" after it is collected under a short name of the export's own.
+TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
+  segmentsToDraw = {{0, 0, 0, 10, 0, 0}};
+  const fs::path path = folder / "mine.qx";
+  WriteAll(path, "old export");
+  WriteAll(folder / "mine.qx.tmp", "the user's file");
+  EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel));
+  EXPECT_EQ(ReadAll(folder / "mine.qx.tmp"), "the user's file");
+  EXPECT_EQ(ReadAll(path), "old export");
+  fs::remove(folder / "mine.qx.tmp");
+  fs::remove(path);
+  for (size_t length : {250u, 251u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");
+    ASSERT_TRUE(ExportObjects(longName.c_str(), DrawDeepestLevel));
+    EXPECT_EQ(ReadAll(longName).rfind(kHeader + " 1\r\n", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+        << "no temporary left";
+    fs::remove(longName);
   }
 }
 

@@ -2,7 +2,10 @@
 // file whole at exit, and the check marks of the option flags.
 #include "shell/preferences.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 
 #include "engine/document.h"
 #include "platform/bounded_text.h"
+#include "platform/directory.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
@@ -60,6 +64,17 @@ class PreferencesTest : public ShellTest {
   static bool Exists(const std::string& name) {
     struct stat info {};
     return stat(name.c_str(), &info) == 0;
+  }
+  // The names in the current folder besides . and ..
+  static std::vector<std::string> FilesHere() {
+    std::vector<std::string> names;
+    DIR* here = opendir(".");
+    while (dirent* entry = here != nullptr ? readdir(here) : nullptr) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (here != nullptr) closedir(here);
+    return names;
   }
   static bool Checked(int item) { return FindMenuItem(shell.optionsMenu, item)->checked != 0; }
   // Return a while after now closes the alert.
@@ -199,15 +214,102 @@ TEST_F(PreferencesTest, WrittenFileReadsBack) {
 }
 
 TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
-  // Something in the way of the new file: the old one must stay whole.
+  // A full disk: the new file cannot be written, the old one must stay whole.
   WriteFile("Tarvo.Prf", "0000010000\r\nold\r\n");
-  ASSERT_EQ(mkdir("Tarvo.Prf.tmp", 0700), 0);
   AnswerAlert();
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit limited = previous;
+  limited.rlim_cur = 5;
+  sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limited);
   SavePreferences();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, handler);
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
   EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
   EXPECT_EQ(ReadFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
+}
+
+// The save's temporary is its own: a user's Tarvo.Prf.tmp stays as it is.
+TEST_F(PreferencesTest, AUsersFileBesideIsNeitherUsedNorRemoved) {
+  WriteFile("Tarvo.Prf.tmp", "mine");
+  SetItemTextByNumber(shell.preferencesDialog, 4, "saved");
+  SavePreferences();
+  EXPECT_EQ(ReadFile("Tarvo.Prf.tmp"), "mine");
+  EXPECT_EQ(ReadFile("Tarvo.Prf"), "0000000000\r\nsaved\r\n");
+  EXPECT_EQ(shell.quitRequested, 0) << "no alert";
+}
+
+// A Tarvo.Prf that is a link is written through to its target.
+TEST_F(PreferencesTest, ALinkedFileIsWrittenThroughToItsTarget) {
+  ASSERT_EQ(mkdir("keep", 0700), 0);
+  WriteFile("keep/prefs", "0000000000\r\nold\r\n");
+  ASSERT_EQ(symlink("keep/prefs", "Tarvo.Prf"), 0);
+  SetItemTextByNumber(shell.preferencesDialog, 4, "linked");
+  SavePreferences();
+  struct stat info {};
+  ASSERT_EQ(lstat("Tarvo.Prf", &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "still a link";
+  EXPECT_EQ(ReadFile("keep/prefs"), "0000000000\r\nlinked\r\n");
+  std::remove("keep/prefs");
+  rmdir("keep");
+}
+
+// A start folder of any length: the file's name is not held in a buffer of
+// a fixed size.
+TEST_F(PreferencesTest, AVeryLongStartFolderStillGetsItsFile) {
+  std::string deep = folder_;
+  std::vector<std::string> made;
+  while (deep.size() < 1500) {
+    deep += "/" + std::string(200, 'f');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    made.push_back(deep);
+  }
+  ASSERT_EQ(chdir(deep.c_str()), 0);
+  ForgetProgramFolder();
+  RecordProgramFolder();
+  SetItemTextByNumber(shell.preferencesDialog, 4, "deep");
+  SavePreferences();
+  EXPECT_EQ(shell.quitRequested, 0) << "no alert";
+  EXPECT_EQ(ReadFile(deep + "/Tarvo.Prf"), "0000000000\r\ndeep\r\n");
+  ForgetProgramFolder();
+  ASSERT_EQ(chdir(folder_.c_str()), 0);
+  std::remove((deep + "/Tarvo.Prf").c_str());
+  for (auto it = made.rbegin(); it != made.rend(); ++it)
+    rmdir(it->c_str());
+}
+
+// Every skip ends at a bound: a file without line ends (here /dev/zero)
+// is no preferences file, as if there were none.
+TEST_F(PreferencesTest, AFileWithoutEndIsAsAMissingOne) {
+  struct Case {
+    const char* label;
+    std::string content;  // empty: a link to /dev/zero
+  };
+  const Case cases[] = {
+      {"/dev/zero", ""},
+      {"a first line without end", "0000010000" + std::string(100000, '1')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove("Tarvo.Prf");
+    if (c.content.empty()) {
+      ASSERT_EQ(symlink("/dev/zero", "Tarvo.Prf"), 0);
+    } else {
+      WriteFile("Tarvo.Prf", c.content);
+    }
+    ResetDocument();
+    AnswerAlert();
+    InitPreferences();
+    EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot find preferences file");
+    EXPECT_STREQ(document.preferenceText, "11:00pm");
+    EXPECT_EQ(document.preferenceFlags[5], 0);
+    EXPECT_EQ(document.autoRedraw, 0);
+  }
 }
 
 TEST_F(PreferencesTest, AFolderThatCannotBeWrittenShowsError10) {

@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,8 +71,10 @@ class RenderTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  RunResult Run(const std::vector<std::string>& arguments) {
-    std::string command = Quote(TARVO_RENDER_PATH);
+  // Runs tarvo-render with arguments; prefix, if given, is a command
+  // line put before it (a shell command that runs what follows).
+  RunResult Run(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+    std::string command = prefix + Quote(TARVO_RENDER_PATH);
     for (const std::string& argument : arguments)
       command += " " + Quote(argument);
     fs::path out = folder / "stdout.txt";
@@ -86,6 +92,7 @@ class RenderTest : public EngineTest {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
       names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -437,6 +444,221 @@ TEST_F(RenderExportTest, ExportsTheDeepestLevelAsTheProgramDoes) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err.rfind("tarvo-render: ", 0), 0u) << result.err;
   EXPECT_TRUE(Leftovers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- outputs that never destroy ------------------------------------------------
+
+class RenderOutputTest : public RenderTest {};
+
+TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;  // names in the test's folder
+  };
+  const Case cases[] = {
+      {"an older export when the PNG fails", {"--qx", "good.qx", "--png", "nodir/x.png"}},
+      {"an older document when the PNG fails", {"--ls", "good.ls", "--png", "nodir/x.png"}},
+      {"the input document as an output", {"in.ls", "--qx", "in.ls", "--png", "nodir/x.png"}},
+      {"an older PNG when the document fails", {"--png", "good.png", "--ls", "nodir/x.ls"}},
+      {"everything when the export fails",
+       {"--png", "good.png", "--ls", "good.ls", "--qx", "nodir/x.qx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* name : {"good.qx", "good.ls", "good.png"})
+      WriteWhole(folder / name, std::string("OLD ") + name);
+    ASSERT_TRUE(WriteDocumentFile((folder / "in.ls").c_str(), "in.ls", 2));
+    const std::string input = ReadWhole(folder / "in.ls");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(argument.rfind("--", 0) == 0 ? argument : (folder / argument).string());
+    RunResult result = Run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("tarvo-render: cannot write", 0), 0u) << result.err;
+    for (const char* name : {"good.qx", "good.ls", "good.png"})
+      EXPECT_EQ(ReadWhole(folder / name), std::string("OLD ") + name) << name;
+    EXPECT_EQ(ReadWhole(folder / "in.ls"), input);
+    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.ls", "good.png", "good.qx", "in.ls"}))
+        << "no temporary left";
+  }
+}
+
+// Temporary files are the run's own: made new, never over a file there.
+TEST_F(RenderOutputTest, FilesNamedLikeTemporariesAreTheUsers) {
+  const char* users[] = {"out.ls.tmp", "out.qx.tmp", "out.png.tmp"};
+  for (const char* name : users)
+    WriteWhole(folder / name, std::string("mine ") + name);
+  RunResult result = Run({"--ls", (folder / "out.ls").string(), "--qx",
+                          (folder / "out.qx").string(), "--png", (folder / "out.png").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* name : users)
+    EXPECT_EQ(ReadWhole(folder / name), std::string("mine ") + name) << name;
+  EXPECT_EQ(ReadWhole(folder / "out.qx").rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"out.ls", "out.ls.tmp", "out.png", "out.png.tmp",
+                                                   "out.qx", "out.qx.tmp"}));
+}
+
+// A name the system allows is a name every output can be written under.
+TEST_F(RenderOutputTest, TheLongestNamesCanBeWritten) {
+  for (size_t length : {245u, 250u, 252u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string stem(length - 3, 'n');
+    const fs::path ls = folder / (stem + ".ls"), qx = folder / (stem + ".qx");
+    const fs::path png = folder / (std::string(length - 4, 'p') + ".png");
+    RunResult result = Run({"--ls", ls.string(), "--qx", qx.string(), "--png", png.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadWhole(ls).rfind("Tarvo File\r\n", 0), 0u);
+    EXPECT_EQ(ReadWhole(qx).rfind("Quarlex Object File\r\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_EQ(Leftovers().size(), 3u) << "no temporary left";
+    fs::remove(ls);
+    fs::remove(qx);
+    fs::remove(png);
+  }
+}
+
+// A file size limit is a full disk: a message, status 2, nothing left behind.
+TEST_F(RenderOutputTest, AFileSizeLimitIsReportedAsAFullDisk) {
+  struct Case {
+    const char* label;
+    const char* option;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"export", "--qx", "big.qx"},
+      {"document", "--ls", "big.ls"},
+      {"PNG", "--png", "big.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteWhole(folder / c.name, "OLD");
+    // Level 5 exports 768 objects, far more than 600 bytes; the document
+    // holds a long rule.
+    const std::string document = (folder / "long.ls").string();
+    for (int slot = kSlotL; slot <= kSlotT; ++slot)
+      SetRuleText(slot, std::string(127, 'F').c_str());
+    ASSERT_TRUE(WriteDocumentFile(document.c_str(), "long.ls", 5));
+    ResetDocument();
+    RunResult result =
+        Run({document, c.option, (folder / c.name).string()}, "prlimit --fsize=600 ");
+    EXPECT_EQ(result.status, 2) << "not killed by the signal";
+    EXPECT_NE(result.err.find("tarvo-render: cannot write"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadWhole(folder / c.name), "OLD");
+    EXPECT_EQ(Leftovers(), (std::vector<std::string>{c.name, "long.ls"})) << "no temporary left";
+    fs::remove(folder / c.name);
+  }
+}
+
+TEST_F(RenderOutputTest, LevelsAreDecimalDigitsAndTwoDashesEndTheOptions) {
+  struct Case {
+    const char* level;
+    int status;
+  };
+  const Case cases[] = {{"5", 0},   {"05", 0}, {" 5", 2},
+                        {"+3", 2},  {"5 ", 2}, {"-0", 2},
+                        {"0x5", 2}, {"", 2},   {"99999999999999999999", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.level + "'");
+    RunResult result = Run({"--count", "--level", c.level});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(LinesOf(result.out).size(), 5u);
+    }
+  }
+  // A document whose name starts with a dash.
+  SetRuleText(kSlotInitial, "DD");
+  SetRuleText(kSlotUpperD, "D");
+  ASSERT_TRUE(WriteDocumentFile((folder / "-x.ls").c_str(), "-x.ls", 2));
+  const std::string here = fs::current_path();
+  fs::current_path(folder);
+  RunResult dashed = Run({"--count", "--", "-x.ls"});
+  RunResult unknown = Run({"--count", "-x.ls"});
+  fs::current_path(here);
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_EQ(dashed.out, "level 1: 2 segments\nlevel 2: 2 segments\n");
+  EXPECT_EQ(unknown.status, 2) << "without --, an option";
+  RunResult two = Run({"--count", "--", (folder / "-x.ls").string(), "--level"});
+  EXPECT_EQ(two.status, 2) << "after --, every argument is a document: " << two.err;
+}
+
+// Memory stays flat whatever the document: /dev/zero, a fifo that never
+// ends, a huge line. The maximum resident size of the child is that of the
+// largest child run so far, so this test runs the small ones only.
+TEST_F(RenderOutputTest, DocumentsWithoutEndFailWithTheDocumentsLineAndFlatMemory) {
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* label;
+    std::string prefix;
+    std::string document;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "", "/dev/zero"},
+      {"a fifo with a header and then zeros",
+       "(printf 'Tarvo File\\nx\\n'; cat /dev/zero) >" + Quote((folder / "fifo").string()) +
+           " 2>/dev/null & ",
+       (folder / "fifo").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunResult result = Run({c.document, "--count"}, c.prefix);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tarvo-render: cannot read document: " + c.document + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "kilobytes: no growing buffer";
+}
+
+// ---- the program's own rules ---------------------------------------------------
+
+TEST_F(RenderOutputTest, ValuesAreReadBackThroughTheControlWindowsLimits) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+    const char* levelLine;
+    const char* angleLine;
+  };
+  const Case cases[] = {
+      {"turn angle below 0", [] { document.turnAngle = -60.0f; }, "\r\n3\r\n-100\r\n",
+       "\r\n0\r\n0.000000\r\n3.000000\r\n"},
+      {"turn angle above 360", [] { document.turnAngle = 400.5f; }, "\r\n3\r\n-100\r\n",
+       "\r\n0\r\n360.000000\r\n3.000000\r\n"},
+      {"level above 10000", [] { document.level = 10001; }, "\r\n10000\r\n-100\r\n",
+       "\r\n0\r\n60.000000\r\n"},
+      {"level below 0", [] { document.level = -5; }, "\r\n0\r\n-100\r\n", "\r\n0\r\n60.000000\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = WriteDocument(folder, "limits.ls", c.change);
+    fs::path out = folder / "out.ls";
+    RunResult result = Run({path, "--ls", out.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string bytes = ReadWhole(out);
+    EXPECT_NE(bytes.find(c.levelLine), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(c.angleLine), std::string::npos) << bytes;
+  }
+  // Level 32767 would take minutes; the count shows the level drawn.
+  std::string path = WriteDocument(folder, "deep.ls", [] { document.level = 32767; });
+  RunResult result = Run({path, "--count"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(LinesOf(result.out).size(), 10000u);
+}
+
+// As the program starts, as without a preferences file: a document that
+// ends before its preference text leaves the start text.
+TEST_F(RenderOutputTest, StartsFromTheProgramsStartState) {
+  WriteWhole(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  fs::path out = folder / "out.ls";
+  RunResult result = Run({(folder / "short.ls").string(), "--ls", out.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadWhole(out).rfind("Tarvo File\r\nout\r\n1002000000\r\n11:00pm\r\n3\r\n", 0), 0u)
+      << ReadWhole(out);
 }
 
 }  // namespace

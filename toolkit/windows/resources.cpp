@@ -17,15 +17,38 @@ namespace {
 constexpr char kCommandKeyMark = 0x11;
 constexpr int kEndOfInput = -1;
 
-// The loader's cursor over the resource text; nothing is ever read at or
-// past `size`.
+// A resource file is some kilobytes; the loader reads no more than this of
+// one, so that no file (a huge one, /dev/zero, a fifo) can keep it busy.
+constexpr size_t kResourceFileLimit = 16 << 20;
+
+// The loader's cursor over the resource text, in memory or read from the
+// file as it goes; nothing is ever read at or past `size`.
 struct ResourceReader {
   const char* text;
   size_t size;
   size_t position;
+  std::FILE* file;  // when set, the text comes from here, `size` its limit
 };
 
+int ReadFileCharacter(ResourceReader& reader) {
+  if (reader.position >= reader.size) return kEndOfInput;
+  int c = std::fgetc(reader.file);
+  if (c == EOF) return kEndOfInput;
+  ++reader.position;
+  // Text-mode reading: a carriage return before a line feed is not data.
+  if (c == '\r') {
+    int after = std::fgetc(reader.file);
+    if (after == '\n') {
+      ++reader.position;
+      return after;
+    }
+    if (after != EOF) std::ungetc(after, reader.file);
+  }
+  return c;
+}
+
 int ReadCharacter(ResourceReader& reader) {
+  if (reader.file != nullptr) return ReadFileCharacter(reader);
   if (reader.position >= reader.size) return kEndOfInput;
   return static_cast<unsigned char>(reader.text[reader.position++]);
 }
@@ -376,8 +399,9 @@ void ResetResources() {
   resources = ResourceState{};
 }
 
-void LoadResourceText(const char* resourceText, size_t size) {
-  ResourceReader reader{resourceText, resourceText == nullptr ? 0 : size, 0};
+namespace {
+
+void LoadResources(ResourceReader& reader) {
   ResourceType type = ResourceType::kNone;
   while (ReadPiece(reader, type)) {
     // A resource cut short by the end of the input ends the loading.
@@ -385,31 +409,20 @@ void LoadResourceText(const char* resourceText, size_t size) {
   }
 }
 
+}  // namespace
+
+void LoadResourceText(const char* resourceText, size_t size) {
+  ResourceReader reader{resourceText, resourceText == nullptr ? 0 : size, 0, nullptr};
+  LoadResources(reader);
+}
+
 void LoadResourceFile() {
   FILE* file = std::fopen("XResource", "rb");
   if (file == nullptr) EndWithMessage("Error: File not found\n", 1);
-  size_t capacity = 4096;
-  size_t size = 0;
-  char* content = static_cast<char*>(std::malloc(capacity));
-  if (content == nullptr) OutOfMemory();
-  for (;;) {
-    size_t got = std::fread(content + size, 1, capacity - size, file);
-    size += got;
-    if (size < capacity) break;
-    char* larger = static_cast<char*>(std::realloc(content, capacity * 2));
-    if (larger == nullptr) OutOfMemory();
-    content = larger;
-    capacity *= 2;
-  }
+  // Read as it goes: past the limit the file counts as ended there.
+  ResourceReader reader{nullptr, kResourceFileLimit, 0, file};
+  LoadResources(reader);
   std::fclose(file);
-  // Text-mode reading: a carriage return before a line feed is not data.
-  size_t kept = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (content[i] == '\r' && i + 1 < size && content[i + 1] == '\n') continue;
-    content[kept++] = content[i];
-  }
-  LoadResourceText(content, kept);
-  std::free(content);
   // Nothing of the file is on the screen yet.
   windowManager.frontWindow = nullptr;
   windowManager.previousFrontWindow = nullptr;

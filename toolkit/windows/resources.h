@@ -92,10 +92,12 @@ extern ResourceState resources;
 // Frees every record: the state before loading.
 void ResetResources();
 
-// Reads "XResource" from the current folder whole; a missing file prints
-// "Error: File not found\n" and ends the process with status 1.
+// Reads "XResource" from the current folder as it goes, at most 16 MiB of
+// it (past that the file counts as ended there), keeping no more of a field
+// than its record holds; a missing file prints "Error: File not found\n"
+// and ends the process with status 1.
 void LoadResourceFile();
 
-// Reads resources from text of the given size (the loader's own work, used
-// by LoadResourceFile and by tests).
+// Reads resources from text of the given size, line ends already LF (the
+// loader's own work on text in memory, for tools and tests).
 void LoadResourceText(const char* resourceText, size_t size);

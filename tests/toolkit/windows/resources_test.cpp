@@ -850,6 +850,28 @@ TEST_F(ResourceFileTest, ReadsCarriageReturnLineEndsAsText) {
   EXPECT_STREQ(FirstWindow(5)->title, "two\nlines");
 }
 
+// The file is read as it goes and no further than 16 MiB: /dev/zero under
+// the resource file's name loads nothing and returns, with memory flat.
+TEST_F(ResourceFileTest, AFileWithoutEndIsReadToTheLimitOnly) {
+  ASSERT_EQ(symlink("/dev/zero", (folder + "/XResource").c_str()), 0);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  LoadResourceFile();
+  EXPECT_EQ(resources.headWindow, nullptr);
+  EXPECT_EQ(resources.headMenu, nullptr);
+}
+
+// Resources after 16 MiB of notes are past the limit; those before it load.
+TEST_F(ResourceFileTest, ResourcesPastTheLimitAreNotRead) {
+  std::string content = "WIND\n601|40|10|440|410|Figure|\n";
+  content += std::string((16 << 20) + 10, '\n');
+  content += "WIND\n602|1|2|3|4|Last|\n";
+  Write(content);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  LoadResourceFile();
+  ASSERT_EQ(Length(resources.headWindow), 1);
+  EXPECT_NE(FirstWindow(601), nullptr);
+}
+
 TEST_F(ResourceFileTest, MissingFileEndsTheProcess) {
   // stdout goes to stderr so the death test can see the message.
   EXPECT_EXIT(

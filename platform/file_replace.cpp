@@ -1,0 +1,211 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the system's own limit on links in a path
+constexpr int kNameTries = 100;
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void SetError(std::string* error, int number) {
+  if (error != nullptr) *error = std::strerror(number);
+}
+
+// The file a name stands for: links followed to the last one's target,
+// which need not exist yet. False (errno set) on a loop of links.
+bool FollowLinks(const std::string& path, std::string* target) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat status {};
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      *target = current;
+      return true;
+    }
+    std::vector<char> link(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    ssize_t length = readlink(current.c_str(), link.data(), link.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) >= link.size()) {
+      errno = ENAMETOOLONG;  // the link changed while it was read
+      return false;
+    }
+    std::string next(link.data(), static_cast<size_t>(length));
+    if (next.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Six characters that differ from call to call and from process to process.
+std::string NameTag() {
+  static unsigned long counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long mixed = static_cast<unsigned long>(getpid()) * 2654435761ul ^
+                        static_cast<unsigned long>(now.tv_nsec) ^ (++counter * 40503ul);
+  const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag += kLetters[mixed % 36];
+    mixed /= 36;
+  }
+  return tag;
+}
+
+}  // namespace
+
+std::FILE* CreateNewFile(const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = fdopen(fd, "wb");
+  if (stream == nullptr) {
+    int saved = errno;
+    close(fd);
+    unlink(name);
+    errno = saved;
+  }
+  return stream;
+}
+
+std::FILE* CreateTemporaryBeside(const char* path, std::string* name, std::string* error) {
+  const std::string full = path != nullptr ? path : "";
+  const std::string base = BaseOf(full);
+  if (base.empty()) {
+    SetError(error, EISDIR);
+    return nullptr;
+  }
+  const std::string folder = FolderOf(full);
+  long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  const std::string prefix =
+      full.size() > base.size() ? full.substr(0, full.size() - base.size()) : std::string();
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    // NAME.tmp-xxxxxx, or a short name of our own where that would not fit.
+    std::string candidate = base + ".tmp-" + NameTag();
+    if (static_cast<long>(candidate.size()) > nameMax) candidate = ".tarvo-" + NameTag() + ".tmp";
+    std::string temporary = prefix + candidate;
+    if (std::FILE* stream = CreateNewFile(temporary.c_str())) {
+      *name = temporary;
+      return stream;
+    }
+    if (errno != EEXIST) {
+      SetError(error, errno);
+      return nullptr;
+    }
+  }
+  SetError(error, EEXIST);
+  return nullptr;
+}
+
+bool StageFile(const char* path, StagedFile& staged, std::string* error) {
+  staged = StagedFile{};
+  if (path == nullptr || *path == '\0') {
+    SetError(error, ENOENT);
+    return false;
+  }
+  std::string target;
+  if (!FollowLinks(path, &target)) {
+    SetError(error, errno);
+    return false;
+  }
+  // Only a file is ever replaced: never a device (a link to /dev/zero), a
+  // fifo, a socket or a folder.
+  struct stat status {};
+  const bool exists = stat(target.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
+    SetError(error, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    return false;
+  }
+  std::string temporary;
+  std::FILE* stream = CreateTemporaryBeside(target.c_str(), &temporary, error);
+  if (stream == nullptr) return false;
+  // The new file keeps the permissions of the one it replaces.
+  if (exists) fchmod(fileno(stream), status.st_mode & 07777);
+  staged.target = target;
+  staged.temporary = temporary;
+  staged.stream = stream;
+  return true;
+}
+
+bool SealStagedFile(StagedFile& staged, std::string* error) {
+  if (staged.stream == nullptr) {
+    SetError(error, EBADF);
+    return false;
+  }
+  std::FILE* stream = staged.stream;
+  staged.stream = nullptr;
+  int failure = 0;
+  if (std::fflush(stream) != 0 || std::ferror(stream)) failure = errno != 0 ? errno : EIO;
+  if (failure == 0 && fsync(fileno(stream)) != 0) failure = errno;
+  if (std::fclose(stream) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    SetError(error, failure);
+    return false;
+  }
+  return true;
+}
+
+bool CommitStagedFile(StagedFile& staged, std::string* error) {
+  if (staged.stream != nullptr || staged.temporary.empty()) {
+    SetError(error, EBADF);
+    return false;
+  }
+  if (std::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+    SetError(error, errno);
+    return false;
+  }
+  staged.temporary.clear();
+  // The rename itself reaches the disk with the folder.
+  int folder = open(FolderOf(staged.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
+
+void DiscardStagedFile(StagedFile& staged) {
+  if (staged.stream != nullptr) std::fclose(staged.stream);
+  staged.stream = nullptr;
+  if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
+  staged.temporary.clear();
+}
+
+bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write,
+                 std::string* error) {
+  StagedFile staged;
+  if (!StageFile(path, staged, error)) return false;
+  errno = 0;
+  bool written = write(staged.stream);
+  if (!written) {
+    SetError(error, errno != 0 ? errno : EIO);
+    DiscardStagedFile(staged);
+    return false;
+  }
+  if (SealStagedFile(staged, error) && CommitStagedFile(staged, error)) return true;
+  DiscardStagedFile(staged);
+  return false;
+}
