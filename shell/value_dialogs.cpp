@@ -80,6 +80,8 @@ bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
   DlogRecord* dialog = shell.stringDialog;
   SetItemTextByNumber(dialog, 4, prompt);
   SetItemTextByNumber(dialog, 3, text);
+  // The field takes as much as a rule slot holds.
+  SetItemEditLimit(dialog, 3, kMaxRuleLength);
   if (!RunOkCancelDialog(dialog)) return false;
   // The item itself, not the 79-character reader: a rule slot holds 127.
   DialogItem* field = nullptr;

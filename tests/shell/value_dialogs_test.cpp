@@ -10,6 +10,7 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -74,7 +75,6 @@ TEST_F(ValueDialogsTest, EnterStringKeepsARuleOfUpTo127Characters) {
     int erased;  // characters taken off the end in the field
     int keptLength;
   };
-  // The field takes no typing beyond its width, so long rules are only kept or shortened.
   const Case cases[] = {
       {"80 characters confirmed unchanged", 80, 0, 80},
       {"127 characters confirmed unchanged", 127, 0, 127},
@@ -101,6 +101,41 @@ TEST_F(ValueDialogsTest, EnterStringKeepsARuleOfUpTo127Characters) {
     std::string expected = start.substr(0, static_cast<size_t>(c.keptLength));
     EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), expected);
     EXPECT_EQ(std::strlen(document.ruleTable[kSlotUpperD]), static_cast<size_t>(c.keptLength));
+  }
+}
+
+TEST_F(ValueDialogsTest, EnterStringTakesAWholeRuleAndLeavesNothingBehind) {
+  // A rule far wider than the field: 120 characters, then typing at its end.
+  std::string start(120, 'D');
+  for (size_t i = 0; i < start.size(); i += 4)
+    start[i] = '+';
+  struct Case {
+    const char* label;
+    const char* typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typed up to 127 characters", "LRLRLRL", start + "LRLRLRL"},
+      {"typing past 127 characters is ignored", "LRLRLRLXYZ", start + "LRLRLRL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetRuleText(kSlotUpperD, start.c_str());
+    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    CentreDialog(shell.stringDialog);
+    std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+    for (const char* t = c.typed; *t != '\0'; ++t)
+      steps.push_back(TypeKey(20, *t));
+    steps.push_back(TypeKey(30, '\r'));
+    steps.push_back(TypeKey(100, '\r'));
+    Play(steps);
+    ASSERT_TRUE(EnterString("Enter the D generator string", document.ruleTable[kSlotUpperD]));
+    EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), c.expected);
+    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+      changed += after[i] != before[i];
+    EXPECT_EQ(changed, 0) << "the screen is as it was before the dialog opened";
   }
 }
 
