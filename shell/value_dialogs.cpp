@@ -66,10 +66,10 @@ void StepAngle(double* angle, double step) {
   *angle = Held(*angle + step, 0.0, kFullTurn);
 }
 
+// A field without a number keeps the angle it had, exactly.
 void ReadAngle(DlogRecord* dialog, int item, double* angle) {
-  float degrees = 0.0f;
-  GetItemReal(dialog, item, &degrees, 0.0f, 360.0f);
-  *angle = degrees * kRadiansPerDegree;
+  float degrees = static_cast<float>(*angle * kDegreesPerRadian);
+  if (GetItemReal(dialog, item, &degrees, 0.0f, 360.0f)) *angle = degrees * kRadiansPerDegree;
 }
 
 }  // namespace

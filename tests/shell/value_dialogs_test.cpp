@@ -523,6 +523,115 @@ TEST_F(ValueDialogsTest, ViewAnglesConfirmedAreReadAsDegrees) {
   EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6) << "held to 360 degrees";
 }
 
+// ---- typed numbers ----------------------------------------------------------------
+
+float divisorEntered;
+int16_t levelChosen;
+
+void EnterTheDivisor() {
+  divisorEntered = 3.0f;
+  EnterNumber("Enter the divisor", &divisorEntered);
+}
+void ChooseTheLevel() {
+  levelChosen = ChooseSaveLevel(3);
+}
+
+struct TypedCase {
+  const char* label;
+  void (*run)();
+  DlogRecord* ShellState::*dialog;
+  int field;
+  const char* typed;
+  void (*check)();
+};
+
+// Every number field of the dialogs, as the document's defaults and these
+// start values leave it: a number past a limit gives that limit, letters
+// leave the value it had.
+void SetStartValues() {
+  document.viewAngleY = 0.5;
+  document.viewAngleX = 0.25;
+  document.viewAngleZ = 1.5;
+  document.viewAngleStep = 0.2617992;
+  document.zoom = 300;
+  document.zoomStep = 50;
+  document.startX = 20;
+  document.startY = -30;
+  document.startZ = 40;
+  document.startHeadingXZ = 45;
+  document.startHeadingYZ = 90;
+  document.startHeadingXY = 135;
+  document.stepLength = 12.5f;
+}
+
+const TypedCase kTypedCases[] = {
+    {"divisor above 10000", EnterTheDivisor, &ShellState::numberDialog, 3, "99999",
+     [] { EXPECT_EQ(divisorEntered, 10000.0f); }},
+    {"divisor, letters", EnterTheDivisor, &ShellState::numberDialog, 3, "abc",
+     [] { EXPECT_EQ(divisorEntered, 3.0f); }},
+    {"view Y above 360", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 3, "99999",
+     [] { EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6); }},
+    {"view Y, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 3, "abc",
+     [] { EXPECT_EQ(document.viewAngleY, 0.5); }},
+    {"view X, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 4, "x",
+     [] { EXPECT_EQ(document.viewAngleX, 0.25); }},
+    {"view Z above 360", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 5, "99999",
+     [] { EXPECT_NEAR(document.viewAngleZ, 360 * kDegree, 1e-6); }},
+    {"view step, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 13, "step",
+     [] { EXPECT_EQ(document.viewAngleStep, 0.2617992); }},
+    {"zoom above 7000", DoZoomDialog, &ShellState::zoomDialog, 3, "99999",
+     [] { EXPECT_EQ(document.zoom, 7000.0f); }},
+    {"zoom, letters", DoZoomDialog, &ShellState::zoomDialog, 3, "abc",
+     [] { EXPECT_EQ(document.zoom, 300.0f); }},
+    {"zoom step above 200", DoZoomDialog, &ShellState::zoomDialog, 7, "99999",
+     [] { EXPECT_EQ(document.zoomStep, 200.0f); }},
+    {"zoom step, letters", DoZoomDialog, &ShellState::zoomDialog, 7, "abc",
+     [] { EXPECT_EQ(document.zoomStep, 50.0f); }},
+    {"start x above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "99999",
+     [] { EXPECT_EQ(document.startX, 10000); }},
+    {"start x below -10000", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "-99999",
+     [] { EXPECT_EQ(document.startX, -10000); }},
+    {"start x, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "abc",
+     [] { EXPECT_EQ(document.startX, 20); }},
+    {"start y above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 6, "99999",
+     [] { EXPECT_EQ(document.startY, 10000); }},
+    {"start y, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 6, "abc",
+     [] { EXPECT_EQ(document.startY, -30); }},
+    {"start z above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 10, "70000",
+     [] { EXPECT_EQ(document.startZ, 10000); }},
+    {"start z, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 10, "abc",
+     [] { EXPECT_EQ(document.startZ, 40); }},
+    {"heading XZ above 360", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 3, "99999",
+     [] { EXPECT_EQ(document.startHeadingXZ, 360); }},
+    {"heading XZ, letters", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 3, "abc",
+     [] { EXPECT_EQ(document.startHeadingXZ, 45); }},
+    {"heading YZ above 360", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 4, "70000",
+     [] { EXPECT_EQ(document.startHeadingYZ, 360); }},
+    {"heading XY, letters", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 5, "abc",
+     [] { EXPECT_EQ(document.startHeadingXY, 135); }},
+    {"step length above 10000", DoStepLengthDialog, &ShellState::stepLengthDialog, 3, "99999",
+     [] { EXPECT_EQ(document.stepLength, 10000.0f); }},
+    {"step length, letters", DoStepLengthDialog, &ShellState::stepLengthDialog, 3, "abc",
+     [] { EXPECT_EQ(document.stepLength, 12.5f); }},
+    {"save level above 10000", ChooseTheLevel, &ShellState::saveLevelDialog, 2, "99999",
+     [] { EXPECT_EQ(levelChosen, 10000); }},
+    {"save level, letters", ChooseTheLevel, &ShellState::saveLevelDialog, 2, "abc",
+     [] { EXPECT_EQ(levelChosen, 3); }},
+};
+
+TEST_F(ValueDialogsTest, TypedNumbersPastALimitGiveItAndLettersLeaveTheValue) {
+  for (const TypedCase& c : kTypedCases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    SetStartValues();
+    document.autoRedraw = 0;
+    TypeIntoField(shell.*c.dialog, c.field, c.typed, true);
+    c.run();
+    EXPECT_FALSE(InputScriptHasSteps()) << "confirmed by the last key";
+    c.check();
+  }
+}
+
 // ---- the save level ------------------------------------------------------------
 
 TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
