@@ -523,6 +523,42 @@ TEST_F(ValueDialogsTest, ViewAnglesConfirmedAreReadAsDegrees) {
   EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6) << "held to 360 degrees";
 }
 
+TEST_F(ValueDialogsTest, APressOutsideTheFieldEndsTheEditAndChoosesItsItem) {
+  struct Case {
+    const char* label;
+    int pressed;  // the item pressed while the field is being edited
+    bool confirmed;
+    float value;
+  };
+  const Case cases[] = {
+      {"OK takes the typed number at once", 1, true, 7.0f},
+      {"Cancel cancels at once", 2, false, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DlogRecord* dialog = shell.numberDialog;
+    CentreDialog(dialog);
+    std::vector<ScriptStep> steps = Click(dialog, 3, 10);
+    for (int i = 0; i < 10; ++i)
+      steps.push_back(TypeKey(20, '\b'));
+    steps.push_back(TypeKey(30, '7'));
+    for (const ScriptStep& s : Click(dialog, c.pressed, 40))
+      steps.push_back(s);
+    Play(steps);
+    float value = 3.0f;
+    bool confirmed = false;
+    try {
+      confirmed = EnterNumber("Enter the divisor", &value);
+    } catch (const ScriptExhausted&) {
+      ADD_FAILURE() << "the press did not end the edit and the dialog";
+      continue;
+    }
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(value, c.value);
+    EXPECT_FALSE(dialog->visible);
+  }
+}
+
 // ---- typed numbers ----------------------------------------------------------------
 
 float divisorEntered;
