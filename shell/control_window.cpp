@@ -157,18 +157,6 @@ bool RedrawsAfter(int item) {
   return document.autoRedraw == 1 && item != 5;
 }
 
-// True when a press at (h, v) lands on the Draw button.
-bool OnDrawButton(int h, int v) {
-  DlogRecord* dialog = shell.controlDialog;
-  Rectangle r{};
-  LookUpDialogItem(dialog, 1, nullptr, nullptr, &r);
-  int left = dialog->bounds.left + r.left;
-  int top = dialog->bounds.top + r.top;
-  int right = dialog->bounds.left + r.right;
-  int bottom = dialog->bounds.top + r.bottom;
-  return left <= h && h <= right && top <= v && v <= bottom;
-}
-
 }  // namespace
 
 void HandleControlItem(int item) {
@@ -193,7 +181,7 @@ bool HandleControlFieldEdit(int item, const EditEnding& ending) {
     if (valueField || RedrawsAfter(item)) DrawDocument();
     return false;
   }
-  // The press draws by itself when it lands on Draw.
-  if (RedrawsAfter(item) && !OnDrawButton(ending.pressH, ending.pressV)) DrawDocument();
+  // The press acts next, and its own action redraws where one is due: a
+  // drawing here would first wait for its release and so swallow it.
   return true;
 }
