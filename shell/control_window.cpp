@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
 
@@ -82,7 +83,11 @@ void ChangeInitialString() {
 
 // ---- the item handler ------------------------------------------------------------
 
-void HandleControlItem(int item) {
+namespace {
+
+// The item's own action and its mark, without the redraw rule. Item 1 has
+// no action here: it is the drawing itself.
+void ApplyControlItem(int item) {
   LSystemDocument& d = document;
   const double step = d.viewAngleStep;
   // The items that change a value, and the turn-angle field, mark the
@@ -90,9 +95,6 @@ void HandleControlItem(int item) {
   bool marks = item == 2 || (item >= 7 && item <= 23 && item != 12 && item != 17);
   if (marks) documentClean = 0;
   switch (item) {
-    case 1:
-      DrawDocument();
-      return;
     case 2:
       ChangeInitialString();
       break;
@@ -148,5 +150,38 @@ void HandleControlItem(int item) {
     default:
       break;  // 3..6, 10, 12, 17 and numbers beyond the list: nothing of their own
   }
-  if (d.autoRedraw == 1 && item != 5) DrawDocument();
+}
+
+// With automatic redraw every item but the level field redraws after its action.
+bool RedrawsAfter(int item) {
+  return document.autoRedraw == 1 && item != 5;
+}
+
+}  // namespace
+
+void HandleControlItem(int item) {
+  if (item == 1) {
+    DrawDocument();
+    return;
+  }
+  ApplyControlItem(item);
+  if (RedrawsAfter(item)) DrawDocument();
+}
+
+bool HandleControlFieldEdit(int item, const EditEnding& ending) {
+  bool valueField = item == 5 || item == 10;
+  // The edited value counts from now on, held to its limits as the field
+  // then shows it: a step button pressed next steps from it.
+  if (valueField) ReadControlValues();
+  ApplyControlItem(item);
+  if (!ending.byPress) {
+    // A window closing ends the edit as Enter does, but nobody waits for a drawing.
+    if (display.input.closeRequested || !display.open) return false;
+    // Return ends the edit and draws, as Return does everywhere else: once.
+    if (valueField || RedrawsAfter(item)) DrawDocument();
+    return false;
+  }
+  // The press acts next, and its own action redraws where one is due: a
+  // drawing here would first wait for its release and so swallow it.
+  return true;
 }

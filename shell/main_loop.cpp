@@ -96,27 +96,43 @@ void HandleEvent() {
 }
 
 void HandleMouseDown() {
-  int h = shell.theEvent.pressH;
-  int v = shell.theEvent.pressV;
-  WindowHead* window = nullptr;
-  int part = LocateWindowPart(h, v, &window);
-  if (part == partMenuBar) {
-    HandleMenuChoice(TrackMenuBar(h, v));
-  } else if (part == partContent) {
-    // The widest drawing window covers the control window: presses there
-    // belong to the drawing window, never to the items under it.
-    if (window == shell.drawingWindow ||
-        (shell.drawingWindow != nullptr && Inside(*shell.drawingWindow, h, v))) {
-      return;
+  // A press that ends the edit of a field is handled here next, in turn.
+  for (;;) {
+    int h = shell.theEvent.pressH;
+    int v = shell.theEvent.pressV;
+    WindowHead* window = nullptr;
+    int part = LocateWindowPart(h, v, &window);
+    if (part == partMenuBar) {
+      HandleMenuChoice(TrackMenuBar(h, v));
+    } else if (part == partContent) {
+      // The widest drawing window covers the control window: presses there
+      // belong to the drawing window, never to the items under it.
+      if (window == shell.drawingWindow ||
+          (shell.drawingWindow != nullptr && Inside(*shell.drawingWindow, h, v))) {
+        return;
+      }
+      if (HandleControlClick()) continue;
     }
-    HandleControlClick();
+    return;
   }
 }
 
-void HandleControlClick() {
+bool HandleControlClick() {
   DlogRecord* dialog = nullptr;
   int16_t item = 0;
-  if (LocateDialogItem(shell.theEvent, &dialog, &item) && dialog == shell.controlDialog) {
-    HandleControlItem(item);
+  const uint32_t edits = dialogManager.editCount;
+  if (!LocateDialogItem(shell.theEvent, &dialog, &item) || dialog != shell.controlDialog) {
+    return false;
   }
+  if (dialogManager.editCount == edits) {
+    HandleControlItem(item);
+    return false;
+  }
+  const EditEnding ending = dialogManager.lastEdit;
+  if (!HandleControlFieldEdit(item, ending)) return false;
+  shell.theEvent = InputEvent{};
+  shell.theEvent.kind = MouseDown;
+  shell.theEvent.pressH = ending.pressH;
+  shell.theEvent.pressV = ending.pressV;
+  return true;
 }

@@ -10,4 +10,6 @@ int RunEventLoop();
 // for every update event it sends.
 void HandleEvent();
 void HandleMouseDown();
-void HandleControlClick();
+// A press on the control window; true when it edited a field and a press
+// outside the field ended the edit: that press is then in shell.theEvent.
+bool HandleControlClick();

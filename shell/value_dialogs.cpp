@@ -66,10 +66,10 @@ void StepAngle(double* angle, double step) {
   *angle = Held(*angle + step, 0.0, kFullTurn);
 }
 
+// A field without a number keeps the angle it had, exactly.
 void ReadAngle(DlogRecord* dialog, int item, double* angle) {
-  float degrees = 0.0f;
-  GetItemReal(dialog, item, &degrees, 0.0f, 360.0f);
-  *angle = degrees * kRadiansPerDegree;
+  float degrees = static_cast<float>(*angle * kDegreesPerRadian);
+  if (GetItemReal(dialog, item, &degrees, 0.0f, 360.0f)) *angle = degrees * kRadiansPerDegree;
 }
 
 }  // namespace
@@ -80,6 +80,8 @@ bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
   DlogRecord* dialog = shell.stringDialog;
   SetItemTextByNumber(dialog, 4, prompt);
   SetItemTextByNumber(dialog, 3, text);
+  // The field takes as much as a rule slot holds.
+  SetItemEditLimit(dialog, 3, kMaxRuleLength);
   if (!RunOkCancelDialog(dialog)) return false;
   // The item itself, not the 79-character reader: a rule slot holds 127.
   DialogItem* field = nullptr;

@@ -1,6 +1,6 @@
 // The control window's items: each change with its limits, the view-angle
-// wrap, the redraw rule, the repeating turn-angle buttons and the initial
-// string's dialog.
+// wrap, the redraw rule, the repeating turn-angle buttons, the initial
+// string's dialog, and how an edit of the level or turn-angle field ends.
 #include "shell/control_window.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,14 @@
 #include "engine/document.h"
 #include "engine/interpreter.h"
 #include "shell/drawing.h"
+#include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/events.h"
+#include "toolkit/windows/window_manager.h"
 
 namespace {
 
@@ -323,6 +325,131 @@ TEST_F(ControlWindowTest, InitialStringCancelledLeavesItButMarksTheDocument) {
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
   EXPECT_EQ(ItemText(shell.controlDialog, 2), "D--D--D");
   EXPECT_EQ(documentClean, 0);
+}
+
+// ---- ending an edit of the level or turn-angle field -----------------------------
+
+// What follows the typing: a step list from a time on.
+using Ending = std::vector<ScriptStep> (*)(uint32_t at);
+
+// A press and release in the middle of a control-window item.
+std::vector<ScriptStep> ClickControl(int item, uint32_t at) {
+  Rectangle r{};
+  LookUpDialogItem(shell.controlDialog, item, nullptr, nullptr, &r);
+  int h = shell.controlDialog->bounds.left + (r.left + r.right) / 2;
+  int v = shell.controlDialog->bounds.top + (r.top + r.bottom) / 2;
+  return {PressAt(at, h, v), ReleaseAt(at + 1, h, v)};
+}
+
+std::vector<ScriptStep> PressReturn(uint32_t at) {
+  return {TypeKey(at, '\r')};
+}
+template <int kItem>
+std::vector<ScriptStep> PressItem(uint32_t at) {
+  return ClickControl(kItem, at);
+}
+// The turn-angle field, "45" and Return.
+std::vector<ScriptStep> OnToTheAngleField(uint32_t at) {
+  std::vector<ScriptStep> steps = ClickControl(10, at);
+  for (int i = 0; i < 6; ++i)
+    steps.push_back(TypeKey(at + 10, '\b'));
+  for (char c : std::string("45\r"))
+    steps.push_back(TypeKey(at + 20, c));
+  return steps;
+}
+// View > Hide Axes: press on the title, release on the seventh item.
+std::vector<ScriptStep> HideAxesFromTheMenu(uint32_t at) {
+  const Menu& view = *shell.viewMenu;
+  int h = (view.titleRect.left + view.titleRect.right) / 2;
+  int row = view.pullDown.top + 6 * 14 + 6;
+  return {PressAt(at, h, 10), MoveTo(at + 5, view.pullDown.left + 10, row),
+          ReleaseAt(at + 9, view.pullDown.left + 10, row)};
+}
+
+struct EditEndCase {
+  const char* label;
+  int field;
+  const char* typed;  // replaces the field's text
+  uint8_t autoRedraw;
+  Ending ending;
+  int16_t level;  // afterwards, level 3 and angle 60 before
+  float turnAngle;
+  const char* levelShown;
+  const char* angleShown;
+  int drawings;  // of the document as it is afterwards
+  uint8_t hideAxes;
+};
+
+const EditEndCase kEditEndCases[] = {
+    {"Return after a level draws it", 5, "4", 0, PressReturn, 4, 60, "  4", " 60", 1, 0},
+    {"Return after a turn angle draws it", 10, "45", 0, PressReturn, 3, 45, "  3", " 45", 1, 0},
+    {"Return with auto redraw draws once", 10, "45", 1, PressReturn, 3, 45, "  3", " 45", 1, 0},
+    {"a press on Draw ends the edit and draws", 5, "2", 0, PressItem<1>, 2, 60, "  2", " 60", 1, 0},
+    {"a press on Draw with auto redraw draws once", 10, "45", 1, PressItem<1>, 3, 45, "  3", " 45",
+     1, 0},
+    {"level up steps from the typed level", 5, "4", 0, PressItem<8>, 5, 60, "  5", " 60", 0, 0},
+    {"turn angle up steps from the typed angle", 10, "45", 0, PressItem<11>, 3, 46, "  3", " 46", 0,
+     0},
+    {"a press on the other field edits that one", 5, "4", 0, OnToTheAngleField, 4, 45, "  4", " 45",
+     1, 0},
+    {"a press on a label only ends the edit", 5, "4", 0, PressItem<4>, 4, 60, "  4", " 60", 0, 0},
+    {"a press on the menu bar opens the menu", 5, "4", 0, HideAxesFromTheMenu, 4, 60, "  4", " 60",
+     0, 1},
+    {"with auto redraw the menu still opens, and its choice draws", 10, "45", 1,
+     HideAxesFromTheMenu, 3, 45, "  3", " 45", 1, 1},
+    {"with auto redraw level up draws once, from the typed level", 5, "4", 1, PressItem<8>, 5, 60,
+     "  5", " 60", 1, 0},
+    {"a level above 10000 gives 10000", 5, "99999", 0, PressItem<4>, 10000, 60, "10000", " 60", 0,
+     0},
+    {"letters leave the level", 5, "abc", 0, PressItem<4>, 3, 60, "  3", " 60", 0, 0},
+    {"a turn angle above 360 gives 360", 10, "99999", 0, PressItem<6>, 3, 360, "  3", "360", 0, 0},
+    {"letters leave the turn angle", 10, "x", 0, PressItem<6>, 3, 60, "  3", " 60", 0, 0},
+};
+
+TEST_F(ControlWindowTest, AnEditOfTheLevelOrTurnAngleEndsByReturnOrAPressThatThenActs) {
+  SetEventHandler(&shell.theEvent, HandleEvent);
+  for (const EditEndCase& c : kEditEndCases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    document.level = 3;
+    document.turnAngle = 60;
+    document.hideAxes = 0;
+    document.autoRedraw = c.autoRedraw;
+    shell.autoRepeat = 0;
+    ShowValues();
+    std::vector<ScriptStep> steps = Click(shell.controlDialog, c.field, 10);
+    for (int i = 0; i < 6; ++i)
+      steps.push_back(TypeKey(20, '\b'));
+    for (const char* t = c.typed; *t != '\0'; ++t)
+      steps.push_back(TypeKey(30, *t));
+    for (const ScriptStep& step : c.ending(40))
+      steps.push_back(step);
+    Play(steps);
+    uint64_t before = interpreter.segmentCount;
+    try {
+      WaitForEvent(0xFFFF, shell.theEvent);
+      HandleEvent();
+    } catch (const ScriptExhausted&) {
+      ADD_FAILURE() << "the edit did not end";
+      continue;
+    }
+    uint64_t drawn = interpreter.segmentCount - before;
+    EXPECT_FALSE(InputScriptHasSteps()) << "every step taken in one turn of the loop";
+    EXPECT_EQ(ItemText(shell.controlDialog, 5), c.levelShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, 10), c.angleShown);
+    EXPECT_EQ(document.hideAxes, c.hideAxes);
+    ReadControlValues();
+    EXPECT_EQ(document.level, c.level);
+    EXPECT_EQ(document.turnAngle, c.turnAngle);
+    if (c.drawings == 0) {
+      EXPECT_EQ(drawn, 0u);
+    } else {
+      document.autoRedraw = 0;
+      uint64_t one = SegmentsOfOneDrawing();
+      ASSERT_GT(one, 0u);
+      EXPECT_EQ(drawn, c.drawings * one);
+    }
+  }
 }
 
 }  // namespace

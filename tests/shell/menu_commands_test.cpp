@@ -176,10 +176,12 @@ TEST_F(MenuCommandTest, TypingIntoTheLevelFieldThenDrawing) {
   steps.push_back(ExtendedKey(40, 0x22, true));  // Alt+G
   Play(steps);
   uint64_t before = interpreter.segmentCount;
-  OneTurn();  // the press edits the field in place
-  OneTurn();  // Alt+G draws what the field says
+  OneTurn();  // the press edits the field in place; Return ends the edit and draws
   EXPECT_EQ(document.level, 2);
   EXPECT_EQ(interpreter.segmentCount - before, 15u) << "levels 1 and 2";
+  OneTurn();  // Alt+G draws what the field says
+  EXPECT_EQ(document.level, 2);
+  EXPECT_EQ(interpreter.segmentCount - before, 30u) << "levels 1 and 2 again";
 }
 
 // What the put-file dialog showed as its title when it waited for input.

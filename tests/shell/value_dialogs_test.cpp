@@ -10,6 +10,7 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -74,7 +75,6 @@ TEST_F(ValueDialogsTest, EnterStringKeepsARuleOfUpTo127Characters) {
     int erased;  // characters taken off the end in the field
     int keptLength;
   };
-  // The field takes no typing beyond its width, so long rules are only kept or shortened.
   const Case cases[] = {
       {"80 characters confirmed unchanged", 80, 0, 80},
       {"127 characters confirmed unchanged", 127, 0, 127},
@@ -101,6 +101,41 @@ TEST_F(ValueDialogsTest, EnterStringKeepsARuleOfUpTo127Characters) {
     std::string expected = start.substr(0, static_cast<size_t>(c.keptLength));
     EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), expected);
     EXPECT_EQ(std::strlen(document.ruleTable[kSlotUpperD]), static_cast<size_t>(c.keptLength));
+  }
+}
+
+TEST_F(ValueDialogsTest, EnterStringTakesAWholeRuleAndLeavesNothingBehind) {
+  // A rule far wider than the field: 120 characters, then typing at its end.
+  std::string start(120, 'D');
+  for (size_t i = 0; i < start.size(); i += 4)
+    start[i] = '+';
+  struct Case {
+    const char* label;
+    const char* typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typed up to 127 characters", "LRLRLRL", start + "LRLRLRL"},
+      {"typing past 127 characters is ignored", "LRLRLRLXYZ", start + "LRLRLRL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetRuleText(kSlotUpperD, start.c_str());
+    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    CentreDialog(shell.stringDialog);
+    std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+    for (const char* t = c.typed; *t != '\0'; ++t)
+      steps.push_back(TypeKey(20, *t));
+    steps.push_back(TypeKey(30, '\r'));
+    steps.push_back(TypeKey(100, '\r'));
+    Play(steps);
+    ASSERT_TRUE(EnterString("Enter the D generator string", document.ruleTable[kSlotUpperD]));
+    EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), c.expected);
+    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+      changed += after[i] != before[i];
+    EXPECT_EQ(changed, 0) << "the screen is as it was before the dialog opened";
   }
 }
 
@@ -486,6 +521,151 @@ TEST_F(ValueDialogsTest, ViewAnglesConfirmedAreReadAsDegrees) {
   TypeIntoField(shell.viewAnglesDialog, 3, "400", true);
   DoViewAnglesDialog();
   EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6) << "held to 360 degrees";
+}
+
+TEST_F(ValueDialogsTest, APressOutsideTheFieldEndsTheEditAndChoosesItsItem) {
+  struct Case {
+    const char* label;
+    int pressed;  // the item pressed while the field is being edited
+    bool confirmed;
+    float value;
+  };
+  const Case cases[] = {
+      {"OK takes the typed number at once", 1, true, 7.0f},
+      {"Cancel cancels at once", 2, false, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DlogRecord* dialog = shell.numberDialog;
+    CentreDialog(dialog);
+    std::vector<ScriptStep> steps = Click(dialog, 3, 10);
+    for (int i = 0; i < 10; ++i)
+      steps.push_back(TypeKey(20, '\b'));
+    steps.push_back(TypeKey(30, '7'));
+    for (const ScriptStep& s : Click(dialog, c.pressed, 40))
+      steps.push_back(s);
+    Play(steps);
+    float value = 3.0f;
+    bool confirmed = false;
+    try {
+      confirmed = EnterNumber("Enter the divisor", &value);
+    } catch (const ScriptExhausted&) {
+      ADD_FAILURE() << "the press did not end the edit and the dialog";
+      continue;
+    }
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(value, c.value);
+    EXPECT_FALSE(dialog->visible);
+  }
+}
+
+// ---- typed numbers ----------------------------------------------------------------
+
+float divisorEntered;
+int16_t levelChosen;
+
+void EnterTheDivisor() {
+  divisorEntered = 3.0f;
+  EnterNumber("Enter the divisor", &divisorEntered);
+}
+void ChooseTheLevel() {
+  levelChosen = ChooseSaveLevel(3);
+}
+
+struct TypedCase {
+  const char* label;
+  void (*run)();
+  DlogRecord* ShellState::*dialog;
+  int field;
+  const char* typed;
+  void (*check)();
+};
+
+// Every number field of the dialogs, as the document's defaults and these
+// start values leave it: a number past a limit gives that limit, letters
+// leave the value it had.
+void SetStartValues() {
+  document.viewAngleY = 0.5;
+  document.viewAngleX = 0.25;
+  document.viewAngleZ = 1.5;
+  document.viewAngleStep = 0.2617992;
+  document.zoom = 300;
+  document.zoomStep = 50;
+  document.startX = 20;
+  document.startY = -30;
+  document.startZ = 40;
+  document.startHeadingXZ = 45;
+  document.startHeadingYZ = 90;
+  document.startHeadingXY = 135;
+  document.stepLength = 12.5f;
+}
+
+const TypedCase kTypedCases[] = {
+    {"divisor above 10000", EnterTheDivisor, &ShellState::numberDialog, 3, "99999",
+     [] { EXPECT_EQ(divisorEntered, 10000.0f); }},
+    {"divisor, letters", EnterTheDivisor, &ShellState::numberDialog, 3, "abc",
+     [] { EXPECT_EQ(divisorEntered, 3.0f); }},
+    {"view Y above 360", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 3, "99999",
+     [] { EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6); }},
+    {"view Y, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 3, "abc",
+     [] { EXPECT_EQ(document.viewAngleY, 0.5); }},
+    {"view X, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 4, "x",
+     [] { EXPECT_EQ(document.viewAngleX, 0.25); }},
+    {"view Z above 360", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 5, "99999",
+     [] { EXPECT_NEAR(document.viewAngleZ, 360 * kDegree, 1e-6); }},
+    {"view step, letters", DoViewAnglesDialog, &ShellState::viewAnglesDialog, 13, "step",
+     [] { EXPECT_EQ(document.viewAngleStep, 0.2617992); }},
+    {"zoom above 7000", DoZoomDialog, &ShellState::zoomDialog, 3, "99999",
+     [] { EXPECT_EQ(document.zoom, 7000.0f); }},
+    {"zoom, letters", DoZoomDialog, &ShellState::zoomDialog, 3, "abc",
+     [] { EXPECT_EQ(document.zoom, 300.0f); }},
+    {"zoom step above 200", DoZoomDialog, &ShellState::zoomDialog, 7, "99999",
+     [] { EXPECT_EQ(document.zoomStep, 200.0f); }},
+    {"zoom step, letters", DoZoomDialog, &ShellState::zoomDialog, 7, "abc",
+     [] { EXPECT_EQ(document.zoomStep, 50.0f); }},
+    {"start x above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "99999",
+     [] { EXPECT_EQ(document.startX, 10000); }},
+    {"start x below -10000", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "-99999",
+     [] { EXPECT_EQ(document.startX, -10000); }},
+    {"start x, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 3, "abc",
+     [] { EXPECT_EQ(document.startX, 20); }},
+    {"start y above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 6, "99999",
+     [] { EXPECT_EQ(document.startY, 10000); }},
+    {"start y, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 6, "abc",
+     [] { EXPECT_EQ(document.startY, -30); }},
+    {"start z above 10000", DoStartPositionDialog, &ShellState::startPositionDialog, 10, "70000",
+     [] { EXPECT_EQ(document.startZ, 10000); }},
+    {"start z, letters", DoStartPositionDialog, &ShellState::startPositionDialog, 10, "abc",
+     [] { EXPECT_EQ(document.startZ, 40); }},
+    {"heading XZ above 360", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 3, "99999",
+     [] { EXPECT_EQ(document.startHeadingXZ, 360); }},
+    {"heading XZ, letters", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 3, "abc",
+     [] { EXPECT_EQ(document.startHeadingXZ, 45); }},
+    {"heading YZ above 360", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 4, "70000",
+     [] { EXPECT_EQ(document.startHeadingYZ, 360); }},
+    {"heading XY, letters", DoStartHeadingsDialog, &ShellState::startHeadingsDialog, 5, "abc",
+     [] { EXPECT_EQ(document.startHeadingXY, 135); }},
+    {"step length above 10000", DoStepLengthDialog, &ShellState::stepLengthDialog, 3, "99999",
+     [] { EXPECT_EQ(document.stepLength, 10000.0f); }},
+    {"step length, letters", DoStepLengthDialog, &ShellState::stepLengthDialog, 3, "abc",
+     [] { EXPECT_EQ(document.stepLength, 12.5f); }},
+    {"save level above 10000", ChooseTheLevel, &ShellState::saveLevelDialog, 2, "99999",
+     [] { EXPECT_EQ(levelChosen, 10000); }},
+    {"save level, letters", ChooseTheLevel, &ShellState::saveLevelDialog, 2, "abc",
+     [] { EXPECT_EQ(levelChosen, 3); }},
+};
+
+TEST_F(ValueDialogsTest, TypedNumbersPastALimitGiveItAndLettersLeaveTheValue) {
+  for (const TypedCase& c : kTypedCases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    SetStartValues();
+    document.autoRedraw = 0;
+    TypeIntoField(shell.*c.dialog, c.field, c.typed, true);
+    c.run();
+    EXPECT_FALSE(InputScriptHasSteps()) << "confirmed by the last key";
+    c.check();
+  }
 }
 
 // ---- the save level ------------------------------------------------------------

@@ -75,6 +75,14 @@ DialogItem& ItemOf(DlogRecord* dialog, int number) {
   return *item;
 }
 
+// A text without a digit holds no number at all.
+bool HoldsDigit(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (*s >= '0' && *s <= '9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SetItemTextByNumber(DlogRecord* dialog, int number, const char* newText) {
@@ -98,13 +106,16 @@ void SetItemValue(DlogRecord* dialog, int number, int value) {
   }
 }
 
-void GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper) {
+bool GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper) {
   char read[kItemReadSize];
   GetItemText(ItemOf(dialog, number), read, sizeof read);
   int position = 0;
   int16_t value = 0;
   int error = 0;
   ParseInt(read, &position, &value, &error);
+  const bool isNumber = HoldsDigit(read);
+  // Letters alone leave the value as it was.
+  if (!isNumber && destination != nullptr) value = *destination;
   int held = value;
   if (held < lower) held = lower;
   if (held > upper) held = upper;
@@ -115,20 +126,24 @@ void GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower,
   }
   SetItemTextByNumber(dialog, number, FormatInt(static_cast<int16_t>(held)));
   documentClean = 0;
+  return isNumber;
 }
 
-void GetItemReal(DlogRecord* dialog, int number, float* destination, float lower, float upper) {
+bool GetItemReal(DlogRecord* dialog, int number, float* destination, float lower, float upper) {
   char read[kItemReadSize];
   GetItemText(ItemOf(dialog, number), read, sizeof read);
   int position = 0;
   float value = 0;
   int error = 0;
   ParseReal(read, &position, &value, &error);
+  const bool isNumber = HoldsDigit(read);
+  if (!isNumber && destination != nullptr) value = *destination;
   if (!(value >= lower)) value = lower;
   if (value > upper) value = upper;
   if (destination != nullptr) *destination = value;
   SetItemTextByNumber(dialog, number, FormatReal(value));
   documentClean = 0;
+  return isNumber;
 }
 
 // ---- formats -----------------------------------------------------------------
@@ -147,7 +162,10 @@ const char* FormatReal(float value) {
 
 void ParseInt(const char* text, int* position, int16_t* destination, int* error) {
   int length = static_cast<int>(std::strlen(text));
-  uint16_t value = 0;  // wraps as a 16-bit number does
+  // Digits past the 16-bit range give its limit: 99999 reads as 32767,
+  // never as what a wrapped sum would leave.
+  constexpr int32_t kBeyond = 32768;
+  int32_t value = 0;
   int sign = 1;
   bool seen = false;
   int& p = *position;
@@ -158,14 +176,16 @@ void ParseInt(const char* text, int* position, int16_t* destination, int* error)
       sign = -1;
       seen = true;
     } else if (c >= '0' && c <= '9') {
-      value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
+      value = value * 10 + (c - '0');
+      if (value > kBeyond) value = kBeyond;
       seen = true;
     } else if (seen) {
       break;
     }
   }
   if (!seen) *error = 1;
-  *destination = static_cast<int16_t>(sign < 0 ? static_cast<uint16_t>(0u - value) : value);
+  int32_t signedValue = sign < 0 ? -value : value;
+  *destination = static_cast<int16_t>(signedValue > INT16_MAX ? INT16_MAX : signedValue);
 }
 
 void ParseReal(const char* text, int* position, float* destination, int* error) {

@@ -38,16 +38,19 @@ void SetItemTextByNumber(DlogRecord* dialog, int number, const char* newText);
 void GetItemTextByNumber(DlogRecord* dialog, int number, char destination[kItemReadSize]);
 // Sets a check box or radio button on (non-zero) or off and redraws it.
 void SetItemValue(DlogRecord* dialog, int number, int value);
-// Reads an integer held to lower..upper, writes it back as shown, marks the document changed.
-void GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper);
-// Reads a real held to lower..upper, writes it back as shown, marks the document changed.
-void GetItemReal(DlogRecord* dialog, int number, float* destination, float lower, float upper);
+// Reads an integer held to lower..upper, writes it back as shown, marks the
+// document changed. A text without a digit keeps the destination's value
+// (held likewise) and answers false.
+bool GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper);
+// The same for a real.
+bool GetItemReal(DlogRecord* dialog, int number, float* destination, float lower, float upper);
 
 // "%3d" and "%7.3f" into the shared format buffer.
 const char* FormatInt(int16_t value);
 const char* FormatReal(float value);
 
-// Tolerant integer scan from position; sets error when no digit or sign was seen.
+// Tolerant integer scan from position; sets error when no digit or sign was
+// seen. Beyond the 16-bit range it gives the nearer end of that range.
 void ParseInt(const char* text, int* position, int16_t* destination, int* error);
 // Tolerant real scan with exponents and scale suffixes (k, M, MEG, u, ...).
 void ParseReal(const char* text, int* position, float* destination, int* error);

@@ -64,11 +64,21 @@ void SetCurrentDialogHook(WindowHead* dialog) {
   dialogManager.currentDialog = dialog;
 }
 
-// Edits an edit field in place, as the modal loop and a press on the field do.
-void EditItem(DlogRecord& dialog, DialogItem& item) {
+// Edits an edit field in place, as the modal loop and a press on the field
+// do, up to the field's limit, and tells how the edit ended.
+EditEnding EditItem(DlogRecord& dialog, DialogItem& item) {
+  int limit = item.editLimit > 0 ? item.editLimit : kDefaultEditLimit;
+  if (limit > kItemTextSize - 1) limit = kItemTextSize - 1;
+  // A text put in longer than the limit is kept whole: the field never
+  // loses characters by being opened.
+  int length = static_cast<int>(strnlen(item.text, kItemTextSize - 1));
+  if (length > limit) limit = length;
   HideMouseCursor();
-  EditTextInBox(item.text, kItemTextSize, FieldTextBox(item), dialog.bounds);
+  EditEnding ending = EditTextInBox(item.text, limit + 1, FieldTextBox(item), dialog.bounds);
   ShowMouseCursor();
+  ++dialogManager.editCount;
+  dialogManager.lastEdit = ending;
+  return ending;
 }
 
 }  // namespace
@@ -365,6 +375,13 @@ void GetItemText(const DialogItem& item, char* destination, size_t size) {
   CopyBoundedText(destination, size, item.text);
 }
 
+void SetItemEditLimit(DlogRecord* dialog, int number, int limit) {
+  DialogItem* item = nullptr;
+  LookUpDialogItem(dialog, number, nullptr, &item, nullptr);
+  if (limit > kItemTextSize - 1) limit = kItemTextSize - 1;
+  item->editLimit = static_cast<int16_t>(limit < 0 ? 0 : limit);
+}
+
 DlogRecord* VisibleDialogShowing(const DialogItem& item) {
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
     if (!d->visible) continue;
@@ -458,14 +475,20 @@ void RunModalDialog(void*, int16_t* itemOut) {
     ShowMouseCursor();
     DiscardKeys();
     int16_t x = 0, y = 0;
+    // The press that ended an edit is answered as if it came now.
+    bool pressed = dialogManager.pressPending == dialog;
+    if (pressed) {
+      x = dialogManager.pendingH;
+      y = dialogManager.pendingV;
+    }
+    dialogManager.pressPending = nullptr;
     // A press still held from before does not count; a click that has come
     // and gone since is a choice, and stays latched for the poll below.
-    if (display.open) display.backend->pumpEvents();
-    while (input.buttonDown && !input.closeRequested) {
+    if (display.open && !pressed) display.backend->pumpEvents();
+    while (!pressed && input.buttonDown && !input.closeRequested) {
       input.pressLatched = false;
       WaitForDisplayInput(250);
     }
-    bool pressed = false;
     while (!pressed && chosen == 0) {
       // A request to close the window answers as Escape; the request itself
       // waits for the main loop.
@@ -502,5 +525,11 @@ void RunModalDialog(void*, int16_t* itemOut) {
   DialogItem* examined = list->items;
   for (int i = 1; i < chosen && examined != nullptr; ++i)
     examined = examined->next;
-  if (examined != nullptr && examined->kind == kEditField) EditItem(*dialog, *examined);
+  if (examined == nullptr || examined->kind != kEditField) return;
+  EditEnding ending = EditItem(*dialog, *examined);
+  if (ending.byPress) {
+    dialogManager.pressPending = dialog;
+    dialogManager.pendingH = ending.pressH;
+    dialogManager.pendingV = ending.pressV;
+  }
 }

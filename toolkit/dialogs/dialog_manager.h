@@ -7,15 +7,24 @@
 #include <cstdint>
 
 #include "toolkit/graphics/events.h"
+#include "toolkit/graphics/text.h"
 #include "toolkit/windows/resources.h"
 
 struct DialogManagerState {
-  WindowHead* currentDialog;  // the dialog the modal loop works on
-  DlogRecord* getFileDialog;  // 998
-  DlogRecord* putFileDialog;  // 999
-  DlogRecord* colourDialog;   // 997, kept but never opened
-  DlogRecord* modalDialog;    // the dialog whose modal loop runs now, or none
+  WindowHead* currentDialog;   // the dialog the modal loop works on
+  DlogRecord* getFileDialog;   // 998
+  DlogRecord* putFileDialog;   // 999
+  DlogRecord* colourDialog;    // 997, kept but never opened
+  DlogRecord* modalDialog;     // the dialog whose modal loop runs now, or none
+  uint32_t editCount;          // edits of fields so far
+  EditEnding lastEdit;         // how the last of them ended
+  DlogRecord* pressPending;    // dialog whose modal loop has yet to answer the press that
+  int16_t pendingH, pendingV;  // ended an edit in it, at this place; none when null
 };
+
+// What an edit field holds unless its dialog says otherwise: what the item
+// readers deliver.
+inline constexpr int kDefaultEditLimit = 79;
 
 extern DialogManagerState dialogManager;
 
@@ -54,6 +63,9 @@ void ShowDItem(DlogRecord* dialog, int number);
 void GetItemText(const DialogItem& item, char* destination, size_t size);
 // Replaces an item's text and repaints it if a visible dialog shows it.
 void SetItemText(DialogItem& item, const char* newText);
+// Lets the line editor fill edit field number with up to limit characters
+// (at most what an item holds).
+void SetItemEditLimit(DlogRecord* dialog, int number, int limit);
 // The first visible dialog that shows this item, or none.
 DlogRecord* VisibleDialogShowing(const DialogItem& item);
 
@@ -63,9 +75,10 @@ void DrawPictureScreen(int number, int x1, int y1, int x2, int y2);
 
 // Finds the visible dialog and its item under the event's press position.
 // A press on an edit field of a dialog that is not running a modal loop
-// edits the field in place first.
+// edits the field in place first; lastEdit then tells how the edit ended.
 bool LocateDialogItem(InputEvent& event, DlogRecord** dialog, int16_t* item);
 
 // Waits for a choice in the current dialog: Return gives item 1, Escape
 // item 2, a press the item under it; a chosen edit field is edited first.
+// A press that ended such an edit is the next call's choice.
 void RunModalDialog(void* filter, int16_t* item);

@@ -206,62 +206,202 @@ void DropInsignificantEnd(char* s, int& length) {
   s[length] = '\0';
 }
 
-// The next key code; Enter when a wait brings no key and the display is
-// gone or asked to close, since then no key will ever come. The close
-// request stays for the event loop to see.
-int NextEditorKey() {
-  for (;;) {
-    if (KeyWaiting()) {
-      int code = ReadKeyCode();
-      if (code >= 0) return code;
-    }
-    WaitForDisplayInput(kKeyWaitMilliseconds);
-    if (KeyWaiting()) continue;
-    if (!display.open || display.input.closeRequested) return kKeyReturn;
+// Screen corners of the editor's box, and the field around it: the box
+// reaches two pixels further out at the left and top.
+struct EditArea {
+  int x, y, xr, yb;
+  bool FieldHolds(int h, int v) const { return h >= x - 2 && h <= xr && v >= y - 2 && v <= yb; }
+};
+
+EditArea AreaOf(const Rectangle& box, const Rectangle& origin) {
+  return EditArea{box.left + origin.left, box.top + origin.top, box.right + origin.left,
+                  box.bottom + origin.top};
+}
+
+// A box narrower than this shows text only, without signs.
+constexpr int kCellsForSigns = 3;
+constexpr int kSignColor = 14;
+// A glyph of the edit font is narrower than its cell; it stands this far in.
+constexpr int kGlyphInset = 1;
+
+// Which part of a text the field shows: from the character first on, in
+// columns cells, after a sign in the first cell when text is hidden to the
+// left and before one in the last cell when text is hidden to the right.
+struct EditView {
+  int first;
+  int columns;
+  bool moreLeft;
+  bool moreRight;
+};
+
+EditView ViewFrom(int first, int length, int capacity) {
+  EditView view{first, capacity, false, false};
+  if (capacity < kCellsForSigns) return view;
+  view.moreLeft = first > 0;
+  if (view.moreLeft) --view.columns;
+  view.moreRight = length - first > view.columns;
+  if (view.moreRight) --view.columns;
+  return view;
+}
+
+// The cursor stands in a cell of the view: on a character, or just after
+// the last one.
+bool Shows(const EditView& view, int cursor) {
+  return cursor >= view.first && cursor < view.first + view.columns;
+}
+
+// The last position the view shows: a character's index, or length for the
+// cell after the text.
+int LastShown(const EditView& view, int length) {
+  int last = view.first + view.columns - 1;
+  return last < length ? last : length;
+}
+
+// The view that shows the cursor, moved as little as possible from first,
+// then moved left while that hides nothing more on the right, so that a
+// shortened text fills the field again.
+EditView ScrollToCursor(int first, int length, int cursor, int capacity) {
+  if (first > cursor) first = cursor;
+  if (first < 0) first = 0;
+  EditView view = ViewFrom(first, length, capacity);
+  while (!Shows(view, cursor) && view.first < cursor)
+    view = ViewFrom(view.first + 1, length, capacity);
+  while (view.first > 0) {
+    EditView wider = ViewFrom(view.first - 1, length, capacity);
+    if (!Shows(wider, cursor) || LastShown(wider, length) < LastShown(view, length)) break;
+    view = wider;
+  }
+  return view;
+}
+
+// A small solid triangle in cell column pointing outward: there is more
+// text on that side.
+void DrawSign(const EditArea& area, int column, bool pointsLeft) {
+  int cellLeft = area.x + column * text.charWidth;
+  int middle = area.y + (text.lineHeight - 1) / 2;
+  SelectColor(kSignColor);
+  for (int k = 0; k <= 4; ++k) {
+    int x = pointsLeft ? cellLeft + 1 + k : cellLeft + 5 - k;
+    MovePen(x, middle - k);
+    DrawLineTo(x, middle + k);
   }
 }
 
-// The field being edited: white text on black, the cell at the cursor
-// overdrawn with the cursor mark.
-void ShowEditField(const char* field, int cursor, const Rectangle& box, const Rectangle& origin) {
-  DrawEditLine(true, field, box, origin);
-  size_t length = CopyText(text.line, field);
-  size_t at = static_cast<size_t>(cursor);
-  if (at < length) {
-    text.line[at] = kCursorMark;
-  } else if (at == length && at + 1 < sizeof text.line) {
-    text.line[at] = kCursorMark;
-    text.line[at + 1] = '\0';
+// The field being edited: white text on black, each character in its own
+// cell, the cell at the cursor overdrawn with the cursor mark, signs where
+// text is hidden; nothing outside the field.
+void ShowEditField(const char* field, int length, int cursor, const EditView& view,
+                   const Rectangle& box, const Rectangle& origin) {
+  EditArea area = AreaOf(box, origin);
+  int lead = view.moreLeft ? 1 : 0;
+  int shown = length - view.first < view.columns ? length - view.first : view.columns;
+  if (shown < 0) shown = 0;
+  // The shown characters after a blank for the left sign's cell.
+  size_t at = 0;
+  if (lead != 0) text.line[at++] = ' ';
+  std::memcpy(text.line + at, field + view.first, static_cast<size_t>(shown));
+  text.line[at + static_cast<size_t>(shown)] = '\0';
+  DrawEditLine(true, text.line, box, origin);
+  // The mark alone, in the cursor's cell.
+  size_t markAt = static_cast<size_t>(lead + cursor - view.first);
+  if (markAt + 1 < sizeof text.line) {
+    std::memset(text.line, ' ', markAt);
+    text.line[markAt] = kCursorMark;
+    text.line[markAt + 1] = '\0';
+    DrawEditLine(false, text.line, box, origin);
   }
-  DrawEditLine(false, text.line, box, origin);
+  SetClipBox(area.x, area.y, area.xr, area.yb);
+  if (view.moreLeft) DrawSign(area, 0, true);
+  if (view.moreRight) DrawSign(area, lead + view.columns, false);
+  SetClipBox(0, 0, 639, 479);
+  SelectColor(15);
+}
+
+// What the editor waits for: a key code, or a press with its place.
+struct EditInput {
+  bool press;
+  int key;
+  int16_t h, v;
+};
+
+// The next key code or press; Enter when a wait brings neither and the
+// display is gone or asked to close, since then nothing will ever come.
+// The close request stays for the event loop to see.
+EditInput NextEditorInput() {
+  const InputRecord& input = display.input;
+  for (;;) {
+    if (KeyWaiting()) {
+      int code = ReadKeyCode();
+      if (code >= 0) return EditInput{false, code, 0, 0};
+    }
+    if (input.pressLatched || input.buttonDown) {
+      EditInput press{true, 0, 0, 0};
+      ReadMouse(press.h, press.v);
+      return press;
+    }
+    // The pointer shows while the editor waits, so that a press can be aimed.
+    SetPointerWanted(true);
+    WaitForDisplayInput(kKeyWaitMilliseconds);
+    if (KeyWaiting() || input.pressLatched || input.buttonDown) continue;
+    if (!display.open || input.closeRequested) return EditInput{false, kKeyReturn, 0, 0};
+  }
+}
+
+// Waits until the button is up and forgets the press.
+void WaitForRelease() {
+  InputRecord& input = display.input;
+  while (input.buttonDown && display.open && !input.closeRequested) {
+    input.pressLatched = false;
+    WaitForDisplayInput(kKeyWaitMilliseconds);
+  }
+  input.pressLatched = false;
 }
 
 }  // namespace
 
-void EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
-                   const Rectangle& origin) {
-  if (textToEdit == nullptr || bufferSize < 1) return;
+EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
+                         const Rectangle& origin) {
+  EditEnding ending{};
+  if (textToEdit == nullptr || bufferSize < 1) return ending;
+  const int16_t hidesAtStart = events.pointerHides;
   SelectEditFont();
   int length = static_cast<int>(strnlen(textToEdit, static_cast<size_t>(bufferSize)));
   if (length == bufferSize) length = bufferSize - 1;
   DropInsignificantEnd(textToEdit, length);
   int capacity = (box.right - box.left) / text.charWidth;
+  if (capacity < 1) capacity = 1;
+  const EditArea area = AreaOf(box, origin);
 
-  // The first view: the whole text with the mark after it.
-  size_t shown = CopyText(text.line, textToEdit);
-  if (shown + 1 < sizeof text.line) {
-    text.line[shown] = kCursorMark;
-    text.line[shown + 1] = '\0';
-  }
-  DrawEditLine(true, text.line, box, origin);
-
+  // The first view: the end of the text with the mark after it.
   int cursor = length;
+  EditView view = ScrollToCursor(0, length, cursor, capacity);
+  ShowEditField(textToEdit, length, cursor, view, box, origin);
+  // The press that opened the field is not one of the editor's.
+  WaitForRelease();
+
   for (;;) {
-    int key = NextEditorKey();
-    if (key == kKeyReturn) break;
+    EditInput in = NextEditorInput();
     bool changed = false;
-    if (key == 0) {
-      int scan = NextEditorKey();
+    if (in.press) {
+      if (!area.FieldHolds(in.h, in.v)) {
+        ending = EditEnding{true, in.h, in.v};
+        break;
+      }
+      // A press in the field puts the cursor before the character under it;
+      // on a sign, one step into the hidden text.
+      int column = (in.h - area.x) / text.charWidth;
+      if (in.h < area.x) column = 0;
+      int lead = view.moreLeft ? 1 : 0;
+      int at = view.first + column - lead;
+      if (at < 0) at = 0;
+      if (at > length) at = length;
+      changed = at != cursor;
+      cursor = at;
+      WaitForRelease();
+    } else if (in.key == kKeyReturn) {
+      break;
+    } else if (in.key == 0) {
+      int scan = NextEditorInput().key;
       if (scan == kScanDelete && cursor < length) {
         std::memmove(textToEdit + cursor, textToEdit + cursor + 1,
                      static_cast<size_t>(length - cursor));
@@ -280,7 +420,7 @@ void EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
         cursor = length;
         changed = true;
       }
-    } else if (key == kKeyBackspace) {
+    } else if (in.key == kKeyBackspace) {
       if (cursor > 0) {
         std::memmove(textToEdit + cursor - 1, textToEdit + cursor,
                      static_cast<size_t>(length - cursor + 1));
@@ -288,39 +428,53 @@ void EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
         --cursor;
         changed = true;
       }
-    } else if (key >= kKeySpace && key != 127) {
+    } else if (in.key >= kKeySpace && in.key != 127) {
       // Control characters (Escape, Tab) have no glyph and are not typed.
-      if (cursor < capacity && length < bufferSize - 1) {
+      // The text may grow to what its buffer holds; the field scrolls.
+      if (length < bufferSize - 1) {
         std::memmove(textToEdit + cursor + 1, textToEdit + cursor,
                      static_cast<size_t>(length - cursor + 1));
-        textToEdit[cursor] = static_cast<char>(key);
+        textToEdit[cursor] = static_cast<char>(in.key);
         ++length;
         ++cursor;
         changed = true;
       }
     }
-    if (changed) ShowEditField(textToEdit, cursor, box, origin);
+    if (changed) {
+      view = ScrollToCursor(view.first, length, cursor, capacity);
+      ShowEditField(textToEdit, length, cursor, view, box, origin);
+    }
   }
 
-  int x = box.left + origin.left;
-  int y = box.top + origin.top;
   SelectColor(15);
-  DrawRectangle(kShapeFilled, x - 1, y - 1, box.right + origin.left - 1,
-                box.bottom + origin.top - 1);
+  DrawRectangle(kShapeFilled, area.x - 1, area.y - 1, area.xr - 1, area.yb - 1);
   SelectColor(0);
   SelectTextFont();
   DrawTextBox(textToEdit, box, origin, 0);
+  // Reading the mouse showed the pointer; leave it as it was found.
+  while (events.pointerHides < hidesAtStart)
+    HideMouseCursor();
+  SetPointerWanted(events.pointerHides == 0);
+  return ending;
 }
 
 void DrawEditLine(bool blacken, const char* textToDraw, const Rectangle& box,
                   const Rectangle& origin) {
-  int x = box.left + origin.left;
-  int y = box.top + origin.top;
+  EditArea area = AreaOf(box, origin);
   if (blacken) {
     SelectColor(0);
-    DrawRectangle(kShapeFilled, x - 2, y - 2, box.right + origin.left, box.bottom + origin.top);
+    DrawRectangle(kShapeFilled, area.x - 2, area.y - 2, area.xr, area.yb);
     SelectColor(15);
   }
-  MovePen(x, y);
-  DrawTextAtPen(textToDraw);
+  // One cell of charWidth for every character, cut at the box.
+  SetClipBox(area.x, area.y, area.xr, area.yb);
+  char glyph[2] = {'\0', '\0'};
+  int cellLeft = area.x;
+  for (const char* c = textToDraw; *c != '\0' && cellLeft <= area.xr; ++c) {
+    glyph[0] = *c;
+    MovePen(cellLeft + kGlyphInset, area.y);
+    DrawTextAtPen(glyph);
+    cellLeft += text.charWidth;
+  }
+  SetClipBox(0, 0, 639, 479);
 }

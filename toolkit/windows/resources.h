@@ -44,6 +44,7 @@ struct DialogItem {
   Rectangle rect;            // relative to the dialog's top-left corner
   uint8_t value;             // check box and radio button state
   char text[kItemTextSize];  // label, field contents or picture number
+  int16_t editLimit;         // edit field: most characters the editor lets it hold; 0: 79
   DialogItem* next;
 };
 

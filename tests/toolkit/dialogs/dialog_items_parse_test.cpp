@@ -1,6 +1,7 @@
 // Number formats and the tolerant parsers of dialog fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "toolkit/dialogs/dialog_items.h"
@@ -39,7 +40,11 @@ TEST(DialogParseInt, SkipsLeadInAndStopsAfterTheNumber) {
       {"field as shown", "  3", 3, 0, 3},
       {"empty", "", 0, 1, 0},
       {"no digits", "abc", 0, 1, 3},
-      {"wraps at 16 bits", "70000", 4464, 0, 5},
+      {"beyond 16 bits gives the top of the range", "70000", 32767, 0, 5},
+      {"far beyond, with more digits than any sum holds", "9999999999999999999999", 32767, 0, 22},
+      {"the bottom of the range", "-32768", -32768, 0, 6},
+      {"below the range gives its bottom", "-99999", -32768, 0, 6},
+      {"the top of the range", "32767", 32767, 0, 5},
       {"trailing letters", "25x", 25, 0, 2},
   };
   for (const Case& c : cases) {
@@ -80,13 +85,19 @@ TEST(DialogParseReal, ExponentsSuffixesSignsAndErrors) {
       {"sign after digits ends it", "5-3", 5, 0},
       {"exponent without digits", "2e", 2, 1},
       {"fraction", "22.5", 22.5, 0},
+      {"an exponent beyond 16 bits overflows to infinity", "1e99999", HUGE_VAL, 0},
+      {"a negative one to zero", "1e-99999", 0, 0},
   };
   for (const Case& c : cases) {
     int position = 0;
     float value = -99;
     int error = 5;
     ParseReal(c.text, &position, &value, &error);
-    EXPECT_NEAR(value, c.value, std::abs(c.value) * 1e-6 + 1e-12) << c.label;
+    if (std::isinf(c.value)) {
+      EXPECT_EQ(value, HUGE_VALF) << c.label;
+    } else {
+      EXPECT_NEAR(value, c.value, std::abs(c.value) * 1e-6 + 1e-12) << c.label;
+    }
     EXPECT_EQ(error, c.error) << c.label;
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/document.h"
@@ -133,6 +134,57 @@ TEST_F(DialogTest, ChoosingAnEditFieldEditsItInPlace) {
   DialogItem* field = nullptr;
   LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
   EXPECT_STREQ(field->text, " 102");
+}
+
+TEST_F(DialogTest, AnEditFieldHoldsItsLimitWhateverItsWidth) {
+  // Item 4 is 90 pixels wide: eleven cells of the edit font.
+  struct Case {
+    const char* label;
+    int limit;  // 0: the default
+    size_t startLength;
+    size_t expectedLength;
+  };
+  const Case cases[] = {
+      {"the default is what the readers deliver", 0, 0, 79},
+      {"a limit of its own", 127, 0, 127},
+      {"never more than an item holds", 500, 0, 240},
+      {"a longer text put in is kept whole", 0, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetItemEditLimit(dialog, 4, c.limit);
+    SetItemTextByNumber(dialog, 4, std::string(c.startLength, 'D').c_str());
+    OpenDialog(dialog);
+    auto [x, y] = Inside(4);
+    std::vector<ScriptStep> steps = {PressAt(20, x, y), ReleaseAt(21, x, y)};
+    for (int i = 0; i < 300; ++i)
+      steps.push_back(TypeKey(30 + static_cast<uint32_t>(i / 60), 'F'));
+    steps.push_back(TypeKey(40, '\r'));
+    Play(steps);
+    EXPECT_EQ(RunOnce(), 4);
+    DialogItem* field = nullptr;
+    LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+    EXPECT_EQ(std::strlen(field->text), c.expectedLength);
+    DismissWindow(dialog);
+  }
+}
+
+TEST_F(DialogTest, APressThatEndsAnEditIsTheNextChoice) {
+  OpenDialog(dialog);
+  auto [x, y] = Inside(4);
+  auto [okX, okY] = Inside(1);
+  auto [boxX, boxY] = Inside(5);
+  Play({PressAt(20, x, y), ReleaseAt(21, x, y), TypeKey(30, '5'), PressAt(40, boxX, boxY),
+        ReleaseAt(41, boxX, boxY), PressAt(50, x, y), ReleaseAt(51, x, y), TypeKey(60, '6'),
+        PressAt(70, okX, okY), ReleaseAt(71, okX, okY)});
+  EXPECT_EQ(RunOnce(), 4) << "the field, edited until the press on the check box";
+  EXPECT_EQ(RunOnce(), 5) << "the check box, answered without a second press";
+  EXPECT_EQ(RunOnce(), 4);
+  EXPECT_EQ(RunOnce(), 1) << "OK";
+  EXPECT_FALSE(InputScriptHasSteps());
+  DialogItem* field = nullptr;
+  LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+  EXPECT_STREQ(field->text, " 1056");
 }
 
 TEST_F(DialogTest, APressOnAModelessEditFieldEditsIt) {

@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
+#include "tests/support/input_steps.h"
 #include "tests/support/png_reader.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
@@ -791,24 +792,27 @@ TEST_F(TextTest, EditorDropsTrailingSpacesAndInsignificantZeros) {
   }
 }
 
-TEST_F(TextTest, EditorInsertsOnlyBelowTheCapacity) {
+TEST_F(TextTest, EditorTakesWhatItsBufferHoldsWhateverTheBoxWidth) {
   RegisterFontsFrom(kDataFolder.c_str());
-  // 40 pixels with the edit font's charWidth 8: capacity 5.
+  // 40 pixels with the edit font's charWidth 8: five cells; the text scrolls.
   struct Case {
     const char* label;
     const char* initial;
+    int bufferSize;
     std::vector<Key> keys;
     const char* expected;
   } cases[] = {
-      {"typing up to the capacity", "", TypedText("abcdefg"), "abcde"},
-      {"a character at the capacity is ignored", "abcde", TypedText("f"), "abcde"},
-      {"insert before the capacity may grow the text past it", "abcde",
-       Then({kLeft}, TypedText("XY")), "abcdXe"},
-      {"after deleting there is room again", "abcde", Then({kBackspace}, TypedText("xy")), "abcdx"},
+      {"typing past the box's width", "", 64, TypedText("abcdefghijkl"), "abcdefghijkl"},
+      {"typing at the end of a full box", "abcde", 64, TypedText("fg"), "abcdefg"},
+      {"inserting in the middle of a long text", "abcdefghij", 64,
+       Then({kHome, kRight}, TypedText("XY")), "aXYbcdefghij"},
+      {"typing stops at the buffer, not the box", "", 9, TypedText("abcdefghijkl"), "abcdefgh"},
+      {"a full buffer still deletes and takes again", "abcdefgh", 9,
+       Then({kBackspace}, TypedText("xy")), "abcdefgx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Edit(c.initial, c.keys, 64, 40), c.expected);
+    EXPECT_EQ(Edit(c.initial, c.keys, c.bufferSize, 40), c.expected);
   }
 }
 
@@ -931,6 +935,16 @@ const DisplayBackend kWatchingBackend = {
     [](bool) {},
 };
 
+// The edit font's glyphs are 6 pixels wide in cells of 8: each character is
+// drawn alone, one pixel into its cell, as the reference does here.
+void DrawInCells(const char* cells, int left, int top) {
+  for (int i = 0; cells[i] != '\0'; ++i) {
+    char glyph[2] = {cells[i], '\0'};
+    MovePen(left + 1 + i * 8, top);
+    DrawTextAtPen(glyph);
+  }
+}
+
 TEST_F(TextTest, EditorShowsWhiteOnBlackWithTheCursorMark) {
   ResetDisplay();
   UseDisplayBackend(&kWatchingBackend);
@@ -940,12 +954,12 @@ TEST_F(TextTest, EditorShowsWhiteOnBlackWithTheCursorMark) {
   struct Case {
     const char* label;
     std::vector<Key> keys;
-    const char* overlay;  // drawn in white over "ab"
-    int markLeft;         // where the mark stands: a Courier cell is 6 pixels
+    const char* overlay;  // drawn in white over "ab", in cells
+    int markLeft;         // where the mark's row starts
   } cases[] = {
-      {"mark after the text", {}, "ab_", 112},
-      {"mark under the character after the cursor", {kLeft}, "a_", 106},
-      {"mark under the first character", {kHome}, "_", 100},
+      {"mark after the text", {}, "  _", 117},
+      {"mark under the character after the cursor", {kLeft}, " _", 109},
+      {"mark under the first character", {kHome}, "_", 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -962,19 +976,254 @@ TEST_F(TextTest, EditorShowsWhiteOnBlackWithTheCursorMark) {
     DrawRectangle(kShapeFilled, 98, 198, 160, 212);
     SelectColor(kWhite);
     SelectEditFont();
-    MovePen(100, 200);
-    DrawTextAtPen("ab");
-    MovePen(100, 200);
-    DrawTextAtPen(c.overlay);
+    DrawInCells("ab", 100, 200);
+    DrawInCells(c.overlay, 100, 200);
     SelectTextFont();
     EXPECT_EQ(Differences(shownWhileWaiting, CopyScreen()), "");
 
     // Courier's "_" is one row, 6 wide, one below the baseline (200 + 8).
     PutScreen(shownWhileWaiting);
-    for (int x = 100; x < 118; ++x) {
+    for (int x = 100; x < 126; ++x) {
       bool mark = x >= c.markLeft && x < c.markLeft + 6;
       EXPECT_EQ(screen.pixels[209][x], mark ? kWhite : kBlack) << "x " << x;
     }
+  }
+}
+
+// A display whose keyboard gives the next batch of keys each time the editor
+// has taken all it had, keeping the screen of that moment, and Enter after
+// the last batch.
+std::vector<std::vector<Key>> batches;
+std::vector<Pixels> shots;
+void TakeShotAndGiveKeys() {
+  if (display.input.keyCount != 0 || shots.size() > batches.size()) return;
+  shots.push_back(CopyScreen());
+  if (shots.size() <= batches.size()) {
+    for (const Key& key : batches[shots.size() - 1])
+      PushKey(key.first, key.second, 0);
+  } else {
+    PushKey('\r', 0, 0);
+  }
+}
+const DisplayBackend kBatchBackend = {
+    "batches", [] { return true; }, [] {}, TakeShotAndGiveKeys, [](int) { TakeShotAndGiveKeys(); },
+    [] {},     [](bool) {},
+};
+
+// A shot's field against what it should show: cells of the text (a '<' or
+// '>' cell is a sign there), the mark in one of them, and the screen outside
+// the field untouched.
+std::string FieldShows(const Pixels& shot, const Pixels& before, const Rectangle& box,
+                       const std::string& cells, int markColumn) {
+  Pixels expected = before;
+  PutScreen(expected);
+  SelectColor(kBlack);
+  DrawRectangle(kShapeFilled, box.left - 2, box.top - 2, box.right, box.bottom);
+  SetClipBox(box.left, box.top, box.right, box.bottom);
+  SelectColor(kWhite);
+  SelectEditFont();
+  std::string plain = cells;
+  for (char& c : plain)
+    if (c == '<' || c == '>') c = ' ';
+  DrawInCells(plain.c_str(), box.left, box.top);
+  DrawInCells((std::string(static_cast<size_t>(markColumn), ' ') + "_").c_str(), box.left, box.top);
+  SelectTextFont();
+  SetClipBox(0, 0, 639, 479);
+  expected = CopyScreen();
+  // A sign cell holds yellow and nothing white; then it counts as expected.
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] != '<' && cells[i] != '>') continue;
+    int left = box.left + static_cast<int>(i) * 8;
+    int yellow = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+      for (int x = left; x < left + 8; ++x) {
+        uint8_t got = shot[size_t(y) * kScreenWidth + size_t(x)];
+        if (got == kWhite) return "white in the sign cell " + std::to_string(i);
+        yellow += got == 14;
+        expected[size_t(y) * kScreenWidth + size_t(x)] = got;
+      }
+    }
+    if (yellow < 9) return "no sign in cell " + std::to_string(i);
+  }
+  return Differences(shot, expected);
+}
+
+TEST_F(TextTest, EditorScrollsALongTextToKeepTheCursorInViewWithSigns) {
+  ResetDisplay();
+  UseDisplayBackend(&kBatchBackend);
+  InitScreen();
+  RegisterFontsFrom(kDataFolder.c_str());
+  Rectangle field = Field(40);  // five cells from (100, 200)
+  struct Shot {
+    std::vector<Key> keys;  // given before the shot
+    const char* cells;
+    int mark;
+  };
+  struct Case {
+    const char* label;
+    const char* initial;
+    std::vector<Shot> shots;
+    const char* result;
+  } cases[] = {
+      {"a short text shows whole", "abc", {{{}, "abc", 3}, {{kHome}, "abc", 0}}, "abc"},
+      {"the end of a long text, the start, the end again",
+       "abcdefgh",
+       {{{}, "<fgh", 4}, {{kHome}, "abcd>", 0}, {{kEnd}, "<fgh", 4}},
+       "abcdefgh"},
+      {"left past the first shown character scrolls by one",
+       "abcdefgh",
+       {{{kLeft, kLeft, kLeft}, "<fgh", 1}, {{kLeft}, "<efgh", 1}, {{kLeft}, "<def>", 1}},
+       "abcdefgh"},
+      {"right past the last shown character scrolls by one",
+       "abcdefgh",
+       {{{kHome, kRight, kRight, kRight}, "abcd>", 3}, {{kRight}, "<cde>", 3}},
+       "abcdefgh"},
+      {"typing at the end scrolls on",
+       "abcd",
+       {{{}, "abcd", 4}, {TypedText("e"), "<cde", 4}, {TypedText("fg"), "<efg", 4}},
+       "abcdefg"},
+      {"a shortened text fills the field again",
+       "abcdefgh",
+       {{{kBackspace, kBackspace}, "<def", 4}, {{kBackspace, kBackspace}, "abcd", 4}},
+       "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    batches.clear();
+    shots.clear();
+    for (size_t i = 1; i < c.shots.size(); ++i)
+      batches.push_back(c.shots[i].keys);
+    std::memset(screen.pixels, kDesktop, sizeof screen.pixels);
+    Pixels before = CopyScreen();
+    char buffer[32];
+    CopyBoundedText(buffer, sizeof buffer, c.initial);
+    QueueKeys(c.shots[0].keys);
+    EditTextInBox(buffer, sizeof buffer, field, kNoOrigin);
+    EXPECT_STREQ(buffer, c.result);
+    ASSERT_EQ(shots.size(), c.shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+      SCOPED_TRACE("shot " + std::to_string(i));
+      EXPECT_EQ(FieldShows(shots[i], before, field, c.shots[i].cells, c.shots[i].mark), "");
+    }
+  }
+}
+
+TEST_F(TextTest, EditorNeverDrawsOutsideItsField) {
+  ResetDisplay();
+  UseDisplayBackend(&kBatchBackend);
+  InitScreen();
+  RegisterFontsFrom(kDataFolder.c_str());
+  // A 127-character rule in a field 100 pixels wide near the screen's edge.
+  Rectangle field = Box(530, 200, 630, 212);
+  std::string rule(127, 'D');
+  for (size_t i = 0; i < rule.size(); i += 3)
+    rule[i] = 'F';
+  batches = {{kHome}, {kEnd}, TypedText("XYZ"), {kHome, kRight, kRight, kDelete}};
+  shots.clear();
+  std::memset(screen.pixels, kDesktop, sizeof screen.pixels);
+  char buffer[128];
+  CopyBoundedText(buffer, sizeof buffer, rule.c_str());
+  EditTextInBox(buffer, sizeof buffer, field, kNoOrigin);
+  ASSERT_EQ(shots.size(), batches.size() + 1);
+  shots.push_back(CopyScreen());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE("shot " + std::to_string(i));
+    PutScreen(shots[i]);
+    EXPECT_EQ(CountColor(0, 0, 639, 479, kDesktop), 640 * 480 - (630 - 528 + 1) * (212 - 198 + 1))
+        << "everything but the field (528, 198)-(630, 212) as it was";
+  }
+  EXPECT_EQ(std::strlen(buffer), 126u) << "no room for the typed letters; one deleted";
+}
+
+TEST_F(TextTest, EditorPressesPlaceTheCursorOrEndTheEdit) {
+  RegisterFontsFrom(kDataFolder.c_str());
+  Rectangle field = Field(40);  // cells from x 100, the field (98, 198)-(140, 212)
+  struct Case {
+    const char* label;
+    const char* initial;
+    std::vector<ScriptStep> steps;
+    const char* expected;
+    bool byPress;
+    int pressH, pressV;
+  } cases[] = {
+      {"a press in a cell puts the cursor before its character",
+       "abc",
+       {PressAt(10, 109, 205), ReleaseAt(12, 109, 205), TypeKey(20, 'X'), TypeKey(21, '\r')},
+       "aXbc",
+       false,
+       0,
+       0},
+      {"a press after the text puts it at the end",
+       "ab",
+       {PressAt(10, 130, 205), ReleaseAt(12, 130, 205), TypeKey(20, 'X'), TypeKey(21, '\r')},
+       "abX",
+       false,
+       0,
+       0},
+      {"a press on the left sign shows one more character",
+       "abcdefgh",
+       {PressAt(10, 101, 205), ReleaseAt(12, 101, 205), TypeKey(20, 'X'), TypeKey(21, '\r')},
+       "abcdXefgh",
+       false,
+       0,
+       0},
+      {"the press that opened the field does not count",
+       "ab",
+       {PressAt(0, 101, 205), ReleaseAt(30, 101, 205), TypeKey(40, 'X'), TypeKey(41, '\r')},
+       "abX",
+       false,
+       0,
+       0},
+      {"a press outside ends the edit with what was typed",
+       "ab",
+       {TypeKey(10, 'c'), PressAt(20, 300, 40), ReleaseAt(25, 300, 40)},
+       "abc",
+       true,
+       300,
+       40},
+      {"a press just outside the field's right edge ends it",
+       "ab",
+       {PressAt(20, 141, 205), ReleaseAt(25, 141, 205)},
+       "ab",
+       true,
+       141,
+       205},
+      {"a press on the field's frame at the left does not",
+       "ab",
+       {PressAt(20, 98, 198), ReleaseAt(25, 98, 198), TypeKey(30, 'X'), TypeKey(31, '\r')},
+       "Xab",
+       false,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CloseDisplay();
+    display.input = InputRecord{};  // no button left down by the case before
+    PlaySteps(c.steps);
+    OpenDisplay();
+    // The press that opened the field, where it is still held.
+    if (c.steps.front().action == ScriptAction::Press && c.steps.front().atMillis == 0) {
+      display.backend->pumpEvents();
+      display.input.pressLatched = false;
+    }
+    char buffer[32];
+    CopyBoundedText(buffer, sizeof buffer, c.initial);
+    int hides = events.pointerHides;
+    EditEnding ending{};
+    try {
+      ending = EditTextInBox(buffer, sizeof buffer, field, kNoOrigin);
+    } catch (const ScriptExhausted&) {
+      ADD_FAILURE() << "the editor waited for more input";
+    }
+    EXPECT_STREQ(buffer, c.expected);
+    EXPECT_EQ(ending.byPress, c.byPress);
+    if (c.byPress) {
+      EXPECT_EQ(ending.pressH, c.pressH);
+      EXPECT_EQ(ending.pressV, c.pressV);
+    }
+    EXPECT_EQ(events.pointerHides, hides);
+    EXPECT_FALSE(InputScriptHasSteps() && !c.byPress);
   }
 }
 
