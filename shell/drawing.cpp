@@ -107,9 +107,13 @@ void ReadControlValues() {
 void HandleDrawInterrupt() {
   InputEvent unused{};
   DrainEvents(0xFFFF, unused);
+  // The indicator and the dialog draw in colours of their own; the figure
+  // goes on in the colour it was drawn in.
+  const int figureColor = CurrentColor();
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
   SetBusyIndicator(shell.busyCursor);
+  SelectColor(figureColor);
   // The dialog answers as the button goes down. Until it comes up again
   // the drawing's poll would take the same press for a new one and ask
   // again: wait for the release and forget the press. The indicator is

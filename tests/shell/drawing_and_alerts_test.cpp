@@ -67,6 +67,20 @@ TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) 
   }
 }
 
+TEST_F(ProgramDrawingTest, AfterGoOnTheFigureKeepsItsColour) {
+  document.hideAxes = 1;
+  document.hideStartMarker = 1;
+  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  Spot goOn = StopAnswerSpot(2);
+  Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, goOn.h, goOn.v),
+        ReleaseAt(110, goOn.h, goOn.v)});
+  DrawDocument();
+  const Rectangle& r = shell.drawingWindow->bounds;
+  EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 1000);
+  EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0)
+      << "no part of the figure in the indicator's red";
+}
+
 TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   document.stepMode = 1;
   document.level = 1;
