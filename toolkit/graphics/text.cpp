@@ -126,6 +126,8 @@ std::vector<WrappedLine> WrapTextInBox(const char* textToWrap, const Rectangle& 
     int n = NextLineLength(rest, restLength, capacity);
     if (n > 0) lines.push_back(WrappedLine{start, n, y});
     start += n;
+    // The space a line was broken at is not shown at the start of the next.
+    if (n > 0 && rest[n - 1] != '\n' && rest[n - 1] != '\r' && textToWrap[start] == ' ') ++start;
     y += spacing;
   }
   if (y < height && start < length) lines.push_back(WrappedLine{start, length - start, y});

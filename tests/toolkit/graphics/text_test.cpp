@@ -493,12 +493,12 @@ TEST_F(TextTest, WrapsTextWithTheTextFontMetrics) {
        "Please Wait...",
        83,
        40,
-       {{"Please", 0}, {" Wait...", 14}}},
-      {"broken before the space, the space begins the next line",
+       {{"Please", 0}, {"Wait...", 14}}},
+      {"broken at the space, which neither line shows",
        "abc def ghi",
        36,
        100,
-       {{"abc", 0}, {" def", 14}, {" ghi", 28}}},
+       {{"abc", 0}, {"def", 14}, {"ghi", 28}}},
       {"no space: pieces of exactly capacity",
        "abcdefghijklmno",
        41,
@@ -509,7 +509,7 @@ TEST_F(TextTest, WrapsTextWithTheTextFontMetrics) {
        "ab cdef ghi",
        42,
        100,
-       {{"ab cdef", 0}, {" ghi", 14}}},
+       {{"ab cdef", 0}, {"ghi", 14}}},
       {"line feed ends its line", "ab\ncd", 60, 100, {{"ab\n", 0}, {"cd", 14}}},
       {"carriage return ends its line", "ab\rcd", 60, 100, {{"ab\r", 0}, {"cd", 14}}},
       {"line feed before a later space", "a b\ncd ef", 60, 100, {{"a b\n", 0}, {"cd ef", 14}}},
@@ -534,8 +534,8 @@ TEST_F(TextTest, WrapsTextWithTheTextFontMetrics) {
        "aaa bbb ccc ddd",
        18,
        20,
-       {{"aaa", 0}, {" bb", 14}}},
-      {"the last line may start just inside", "aaa bbb ccc", 18, 15, {{"aaa", 0}, {" bb", 14}}},
+       {{"aaa", 0}, {"bbb", 14}}},
+      {"the last line may start just inside", "aaa bbb ccc", 18, 15, {{"aaa", 0}, {"bbb", 14}}},
       {"height 0 draws nothing", "abc", 60, 0, {}},
       {"height 0 with wrapping draws nothing", "abc def ghi", 36, 0, {}},
       {"height 1 draws one line", "abc def ghi", 36, 1, {{"abc", 0}}},
@@ -554,7 +554,7 @@ TEST_F(TextTest, WrapsWithTheEditFontMetricsWhenItIsSelected) {
   RegisterFontsFrom(kDataFolder.c_str());
   SelectEditFont();
   // charWidth 8: 40 pixels hold 5 characters; lines 10 + 2 apart.
-  std::vector<Line> expected = {{"abc", 0}, {" def", 12}};
+  std::vector<Line> expected = {{"abc", 0}, {"def", 12}};
   EXPECT_EQ(Wrap("abc def", 40, 100), expected);
 }
 
@@ -562,7 +562,7 @@ TEST_F(TextTest, DrawTextBoxDrawsEachLineAtItsPlace) {
   RegisterFontsFrom(kDataFolder.c_str());
   Pixels before = CopyScreen();
   char message[] = "Tarvo Aj\nL-systems in a box";
-  // Capacity 60 / 6 = 10: "Tarvo Aj\n", then "L-systems" before the space, " in a box".
+  // Capacity 60 / 6 = 10: "Tarvo Aj\n", then "L-systems" and "in a box".
   DrawTextBox(message, Box(100, 50, 160, 120), kNoOrigin, kInk);
   Pixels drawn = CopyScreen();
   EXPECT_GT(CountColor(100, 50, 160, 120, kInk), 0);
@@ -571,7 +571,7 @@ TEST_F(TextTest, DrawTextBoxDrawsEachLineAtItsPlace) {
   SetClipBox(100, 50, 160, 120);
   SelectColor(kInk);
   const std::pair<const char*, int> lines[] = {
-      {"Tarvo Aj", 50}, {"L-systems", 64}, {" in a box", 78}};
+      {"Tarvo Aj", 50}, {"L-systems", 64}, {"in a box", 78}};
   for (auto [line, y] : lines) {
     MovePen(100, y);
     DrawTextAtPen(line);
