@@ -9,9 +9,9 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "platform/display.h"
-#include "shell/figure_window.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
+#include "tools/figure_window.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
@@ -65,6 +66,8 @@ void ResetProgram() {
   ResetDialogItems();
   ResetListManager();
   SetEventHandler(&shell.theEvent, HandleEvent);
+  // Every value read out of a dialog counts as an edit of the document.
+  SetValueReadHook(MarkDocumentChanged);
 }
 
 void InitToolkit() {

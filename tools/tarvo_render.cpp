@@ -26,15 +26,15 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
-#include "files/control_values.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
-#include "shell/figure_window.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
+#include "tools/control_values.h"
+#include "tools/figure_window.h"
 
 namespace {
 

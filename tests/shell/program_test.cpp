@@ -127,6 +127,17 @@ TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   EXPECT_EQ(ReadFile(folder / "Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
 }
 
+// The dialogs know nothing of the document: the program tells them at
+// start-up that a value read out of one is an edit.
+TEST_F(ProgramTest, AValueReadOutOfADialogMarksTheDocumentChanged) {
+  Start({CloseWindow(100)});
+  documentClean = 1;
+  int16_t level = 0;
+  GetItemInt(shell.controlDialog, 5, &level, 0, 10000);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(documentClean, 0);
+}
+
 TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop) {
   fs::remove(folder / "Tarvo.Prf");
   // The alert waits for an answer the script does not give: look at the

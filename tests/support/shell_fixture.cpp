@@ -17,6 +17,7 @@
 void ShellTest::SetUp() {
   ToolkitTest::SetUp();
   ResetShell();
+  SetValueReadHook(MarkDocumentChanged);
   std::ifstream file(TARVO_SOURCE_DIR "/data/XResource", std::ios::binary);
   std::stringstream whole;
   whole << file.rdbuf();

@@ -13,6 +13,7 @@
 
 #include "toolkit/graphics/text.h"
 #include "toolkit/windows/resources.h"
+#include "tools/figure_window.h"
 
 namespace {
 
@@ -204,7 +205,6 @@ class XResourceTest : public ::testing::Test {
     return Centred(dialog->bounds);
   }
 
-  static constexpr int16_t kDrawingWindow = 601;
   static constexpr int16_t kControlWindow = 603;
   static constexpr int16_t kStepWindow = 611;
 };
@@ -218,12 +218,11 @@ struct DialogNeed {
 constexpr DialogNeed kDialogNeeds[] = {
     {401, 2, "About box"},       {402, 2, "help viewer"},     {403, 10, "preferences"},
     {404, 2, "yes/no question"}, {405, 3, "quit question"},   {406, 3, "open question"},
-    {602, 2, "stop question"},
-    {603, 23, "control window"}, {604, 3, "error alert"},     {605, 4, "string entry"},
-    {606, 4, "number entry"},    {607, 22, "view angles"},    {608, 12, "zoom"},
-    {609, 17, "start position"}, {610, 17, "start headings"}, {611, 20, "step window"},
-    {612, 6, "step length"},     {613, 4, "level to save"},   {997, 0, "colour dialog"},
-    {998, 4, "get-file dialog"}, {999, 5, "put-file dialog"},
+    {602, 2, "stop question"},   {603, 23, "control window"}, {604, 3, "error alert"},
+    {605, 4, "string entry"},    {606, 4, "number entry"},    {607, 22, "view angles"},
+    {608, 12, "zoom"},           {609, 17, "start position"}, {610, 17, "start headings"},
+    {611, 20, "step window"},    {612, 6, "step length"},     {613, 4, "level to save"},
+    {997, 0, "colour dialog"},   {998, 4, "get-file dialog"}, {999, 5, "put-file dialog"},
 };
 
 enum class Role { kButton, kEditField, kFramedText, kCheckBox, kShownText, kArea };
@@ -538,11 +537,23 @@ TEST_F(XResourceTest, NoResourceNumberIsGivenTwice) {
 }
 
 TEST_F(XResourceTest, DrawingWindowStartsAt400By400) {
-  const Window* w = FindWindow(kDrawingWindow);
+  const Window* w = FindWindow(kDrawingWindowNumber);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Width(w->bounds), 400);
   EXPECT_EQ(Height(w->bounds), 400);
   EXPECT_STREQ(w->title, "default.ls");
+}
+
+// The tools draw in a window built from these numbers, not from the file:
+// the file must place WIND 601 where they do.
+TEST_F(XResourceTest, DrawingWindowIsWhereTheToolsDrawIt) {
+  const Window* w = FindWindow(kDrawingWindowNumber);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->kind, kDrawingWindowKind);
+  EXPECT_EQ(w->bounds.top, kDrawingWindowBounds.top);
+  EXPECT_EQ(w->bounds.left, kDrawingWindowBounds.left);
+  EXPECT_EQ(w->bounds.bottom, kDrawingWindowBounds.bottom);
+  EXPECT_EQ(w->bounds.right, kDrawingWindowBounds.right);
 }
 
 TEST_F(XResourceTest, EveryWindowAndDialogFitsTheScreenBelowTheMenuBar) {
@@ -563,7 +574,7 @@ TEST_F(XResourceTest, EveryWindowAndDialogFitsTheScreenBelowTheMenuBar) {
 }
 
 TEST_F(XResourceTest, WindowsShownTogetherDoNotOverlap) {
-  const Window* drawing = FindWindow(kDrawingWindow);
+  const Window* drawing = FindWindow(kDrawingWindowNumber);
   const DlogRecord* control = Dialog(kControlWindow);
   const DlogRecord* step = Dialog(kStepWindow);
   ASSERT_NE(drawing, nullptr);
