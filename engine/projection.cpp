@@ -197,6 +197,9 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
   if (!a.defined || !b.defined) return;
   if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
   CentreOffset offset = OffsetFor(WindowSizeIndex());
+  if (drawing.hooks.projectedLine != nullptr) {
+    drawing.hooks.projectedLine(a.h + offset.h, a.v + offset.v, b.h + offset.h, b.v + offset.v);
+  }
   DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
                     Truncate(b.v, offset.v));
 }
