@@ -9,6 +9,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/projection.h"
 #include "engine/segment_path.h"
+#include "platform/display.h"
 
 InterpreterState interpreter;
 
@@ -274,7 +275,8 @@ void RestoreTurtle(TurtleState& turtle) {
 // The poll at the start of every expansion; false when a stop is in force.
 [[gnu::always_inline]] inline bool PollBeforeExpansion(SegmentPath& path, uint64_t& segments,
                                                        const TurtleState& turtle) {
-  if (drawing.hooks.pollInterrupt != nullptr) {
+  if (drawing.hooks.pollInterrupt != nullptr &&
+      (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
     BeforeHook(path, segments, turtle);
     drawing.hooks.pollInterrupt();
     LoadSegmentPath(path);
