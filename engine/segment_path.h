@@ -119,33 +119,32 @@ void DrawViewLine(ViewPoint a, ViewPoint b);
   ViewPoint b = ProjectThrough(path.held.trig, path.held.factor, path.held.zoom, toX, toY, toZ);
   path.held.last = LastProjected{true, toX, toY, toZ, b};
   path.lastOnScreen = false;
-  if (!a.defined || !b.defined) return;
-  if (!WithinCoordinateLimit(b)) {
-    DrawSegmentPathLine(path, a, b);
-  } else {
-    int bH = static_cast<int>(b.h) + path.held.originH;
-    int bV = static_cast<int>(b.v) + path.held.originV;
-    path.lastOnScreen = true;
-    path.lastH = bH;
-    path.lastV = bV;
-    if (!aOnScreen) {
-      if (!WithinCoordinateLimit(a)) {
-        DrawSegmentPathLine(path, a, b);
-        if (path.held.exporting) ExportSegmentPathSegment(path, fromX, fromY, fromZ, toX, toY, toZ);
-        return;
-      }
-      aH = static_cast<int>(a.h) + path.held.originH;
-      aV = static_cast<int>(a.v) + path.held.originV;
-    }
-    if (aH >= path.held.insideLeft && aH <= path.held.insideRight && bH >= path.held.insideLeft &&
-        bH <= path.held.insideRight && aV >= path.held.insideTop && aV <= path.held.insideBottom &&
-        bV >= path.held.insideTop && bV <= path.held.insideBottom) {
-      TraceLineInsideScreen(&screen.pixels[0][0], aH, aV, bH, bV, path.held.color);
-      ++path.lines;
-      path.penX = bH;
-      path.penY = bV;
-    } else {
+  // A line only between defined ends; the export takes the segment either way.
+  if (a.defined && b.defined) {
+    if (!WithinCoordinateLimit(b)) {
       DrawSegmentPathLine(path, a, b);
+    } else {
+      int bH = static_cast<int>(b.h) + path.held.originH;
+      int bV = static_cast<int>(b.v) + path.held.originV;
+      path.lastOnScreen = true;
+      path.lastH = bH;
+      path.lastV = bV;
+      bool aWithin = aOnScreen || WithinCoordinateLimit(a);
+      if (aWithin && !aOnScreen) {
+        aH = static_cast<int>(a.h) + path.held.originH;
+        aV = static_cast<int>(a.v) + path.held.originV;
+      }
+      if (aWithin && aH >= path.held.insideLeft && aH <= path.held.insideRight &&
+          bH >= path.held.insideLeft && bH <= path.held.insideRight && aV >= path.held.insideTop &&
+          aV <= path.held.insideBottom && bV >= path.held.insideTop &&
+          bV <= path.held.insideBottom) {
+        TraceLineInsideScreen(&screen.pixels[0][0], aH, aV, bH, bV, path.held.color);
+        ++path.lines;
+        path.penX = bH;
+        path.penY = bV;
+      } else {
+        DrawSegmentPathLine(path, a, b);
+      }
     }
   }
   if (path.held.exporting) ExportSegmentPathSegment(path, fromX, fromY, fromZ, toX, toY, toZ);

@@ -137,6 +137,7 @@ TEST_F(SegmentPathTest, DrawsAndLeavesEverythingAsDrawSegmentDoes) {
       {"a start at the viewer", "D&D&D", "D+D&D", 90, 3, 300, 0, 0, 0, 300, 200, 0, false},
       {"steps growing past the float range", "D}D}D}D}D", "D}D", 30, 3, 300, 0, 0, 0, 0, 1e30f,
        1e10f, false},
+      {"a start at the viewer, exported", "D&D&D", "D+D&D", 90, 3, 300, 0, 0, 0, 300, 200, 0, true},
       {"the deepest level exported", "D--D--D", "D+D--D+D", 60, 3, 300, 0.2, 0.1, 0, 0, 200, 0,
        true},
   };
