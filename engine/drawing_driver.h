@@ -14,6 +14,7 @@ using SegmentFunction = void (*)(float x1, float y1, float z1, float x2, float y
 
 struct DrawingHooks {
   void (*pollInterrupt)();            // at every rule expansion: a press runs the stop question
+  bool pollOnlyWithWork;              // pollInterrupt acts only when PollHasWork (display.h)
   void (*showStepInfo)(char symbol);  // after every symbol in step mode
   SegmentFunction outputSegment;      // every drawn step; DrawSegment when none
   SegmentFunction exportSegment;      // deepest-level segments while an export runs
