@@ -4,6 +4,7 @@
 // Also the longest time between two looks at the input during a drawing,
 // which bounds how long a press waits for the stop question.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,9 +72,14 @@ void BM_ProgramDrawKoch(benchmark::State& state) {
   }
   state.counters["segments_per_second"] =
       benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kIsRate);
+  state.counters["segments_per_drawing"] =
+      benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kAvgIterations);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
   state.counters["longest_input_gap_ms"] = static_cast<double>(looks.longest) / 1000.0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ProgramDrawKoch)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramDrawKoch)->Arg(10)->Arg(12)->Arg(13)->Unit(benchmark::kMillisecond);

@@ -54,5 +54,6 @@ void DrawDocumentLevels() {
   }
   DrawAxes();
   DrawStartMarker();
+  drawing.stoppedEarly = drawing.stopRequested;
   drawing.stopRequested = 0;
 }

@@ -14,15 +14,20 @@ using SegmentFunction = void (*)(float x1, float y1, float z1, float x2, float y
 
 struct DrawingHooks {
   void (*pollInterrupt)();            // at every rule expansion: a press runs the stop question
+  bool pollOnlyWithWork;              // pollInterrupt acts only when PollHasWork (display.h)
   void (*showStepInfo)(char symbol);  // after every symbol in step mode
   SegmentFunction outputSegment;      // every drawn step; DrawSegment when none
   SegmentFunction exportSegment;      // deepest-level segments while an export runs
+  // Every line drawn in the drawing window, in window coordinates before
+  // they are truncated to pixels (the vector picture's export).
+  void (*projectedLine)(double h1, double v1, double h2, double v2);
 };
 
 struct DrawingState {
   int16_t currentLevel;       // the level being drawn, 1..level; 0 before the first
   uint8_t lastLevelFlag;      // set while the deepest level is drawn
   uint8_t stopRequested;      // the user chose to stop; cleared when the drawing ends
+  uint8_t stoppedEarly;       // the drawing last ended was stopped before its end
   WindowHead* drawingWindow;  // where the figure is drawn
   WindowHead* controlWindow;  // made the current port after each erase; may be none
   DrawingHooks hooks;

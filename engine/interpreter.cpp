@@ -8,6 +8,8 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/projection.h"
+#include "engine/segment_path.h"
+#include "platform/display.h"
 
 InterpreterState interpreter;
 
@@ -233,8 +235,8 @@ void DecodeRules(int16_t lengths[kRuleSlotCount]) {
   }
 }
 
+// A segment that does not go through the segment path.
 inline void OutputSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
-  ++interpreter.segmentCount;
   if (drawing.hooks.outputSegment == CountSegmentOnly) return;
   if (drawing.hooks.outputSegment != nullptr) {
     drawing.hooks.outputSegment(x1, y1, z1, x2, y2, z2);
@@ -260,12 +262,24 @@ void RestoreTurtle(TurtleState& turtle) {
   turtle = interpreter.turtleStack[--interpreter.stackDepth];
 }
 
+// Before a hook runs: the segment path's effects applied, the turtle as it
+// is. After it, the path is loaded again, since a hook may change anything.
+[[gnu::always_inline]] inline void BeforeHook(SegmentPath& path, uint64_t& segments,
+                                              const TurtleState& turtle) {
+  FlushSegmentPath(path);
+  interpreter.segmentCount += segments;
+  segments = 0;
+  interpreter.turtle = turtle;
+}
+
 // The poll at the start of every expansion; false when a stop is in force.
-// The hooks see the turtle as it is.
-inline bool PollBeforeExpansion(const TurtleState& turtle) {
-  if (drawing.hooks.pollInterrupt != nullptr) {
-    interpreter.turtle = turtle;
+[[gnu::always_inline]] inline bool PollBeforeExpansion(SegmentPath& path, uint64_t& segments,
+                                                       const TurtleState& turtle) {
+  if (drawing.hooks.pollInterrupt != nullptr &&
+      (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
+    BeforeHook(path, segments, turtle);
     drawing.hooks.pollInterrupt();
+    LoadSegmentPath(path);
   }
   return !drawing.stopRequested;
 }
@@ -327,10 +341,24 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   // The turtle lives in a local while the walk runs and is written back
   // whenever a hook may look at it.
   TurtleState turtle = interpreter.turtle;
+  SegmentPath path;
+  LoadSegmentPath(path);
+  uint64_t segments = 0;  // drawn on the path, not yet in interpreter.segmentCount
   auto showStep = [&](char symbol) {
     if (!stepping || drawing.stopRequested) return;
-    interpreter.turtle = turtle;
+    BeforeHook(path, segments, turtle);
     drawing.hooks.showStepInfo(symbol);
+    LoadSegmentPath(path);
+  };
+  // Every drawn step, from the position before the step to the turtle's.
+  auto output = [&](float fromX, float fromY, float fromZ) __attribute__((always_inline)) {
+    if (path.held.enabled) {
+      ++segments;
+      DrawSegmentOnPath(path, fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+    } else {
+      ++interpreter.segmentCount;
+      OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+    }
   };
   // An expansion at the deepest level draws a step for each of its rule
   // symbols and starts nothing: it runs here whole, without an activation.
@@ -344,7 +372,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
         float fromZ = turtle.z;
         Move(turtle, step);
         if (operation.target != kSlotLowerD) {
-          OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+          output(fromX, fromY, fromZ);
         }
       } else {
         ApplySymbol(operation, turtle, step);
@@ -353,7 +381,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
     }
   };
 
-  if (!PollBeforeExpansion(turtle)) return;
+  if (!PollBeforeExpansion(path, segments, turtle)) return;
   if (slot == kSlotInitial) {
     turtle.headingXZ = headingXZ;
     turtle.headingXY = headingXY;
@@ -385,9 +413,9 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
       Move(turtle, current->step);
       if (current->remaining <= 0 || target == kSlotH) {
         if (target != kSlotLowerD) {
-          OutputSegment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+          output(fromX, fromY, fromZ);
         }
-      } else if (PollBeforeExpansion(turtle)) {
+      } else if (PollBeforeExpansion(path, segments, turtle)) {
         // The expansion starts again where this step started.
         turtle.x = fromX;
         turtle.y = fromY;
@@ -406,5 +434,5 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
     }
     showStep(operation.symbol);
   }
-  interpreter.turtle = turtle;
+  BeforeHook(path, segments, turtle);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/segment_path.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
@@ -25,9 +26,7 @@ CentreOffset OffsetFor(int windowSizeIndex) {
   return kCentreOffsets[windowSizeIndex];
 }
 
-// Lines are clipped to this square (relative to the centre) in floating
-// point before they become 16-bit integers, so a huge figure never wraps.
-constexpr double kCoordinateLimit = 16000.0;
+}  // namespace
 
 void UpdateViewTrig() {
   if (projection.trigValid && projection.viewAngleY == document.viewAngleY &&
@@ -39,20 +38,23 @@ void UpdateViewTrig() {
   projection.viewAngleY = document.viewAngleY;
   projection.viewAngleX = document.viewAngleX;
   projection.viewAngleZ = document.viewAngleZ;
-  projection.sineY = std::sin(document.viewAngleY);
-  projection.cosineY = std::cos(document.viewAngleY);
-  projection.sineZ = std::sin(document.viewAngleZ);
-  projection.cosineZ = std::cos(document.viewAngleZ);
-  projection.sineX = std::sin(document.viewAngleX);
-  projection.cosineX = std::cos(document.viewAngleX);
+  ViewTrig& trig = projection.trig;
+  trig.sineY = std::sin(document.viewAngleY);
+  trig.cosineY = std::cos(document.viewAngleY);
+  trig.sineZ = std::sin(document.viewAngleZ);
+  trig.cosineZ = std::cos(document.viewAngleZ);
+  trig.sineX = std::sin(document.viewAngleX);
+  trig.cosineX = std::cos(document.viewAngleX);
   projection.trigValid = true;
-  projection.unrotated =
+  trig.unrotated =
       document.viewAngleY == 0.0 && document.viewAngleX == 0.0 && document.viewAngleZ == 0.0;
-  projection.lastValid = false;
+  projection.last.valid = false;
 }
 
+namespace {
+
 bool Within(const ViewPoint& point) {
-  return std::fabs(point.h) < kCoordinateLimit && std::fabs(point.v) < kCoordinateLimit;
+  return WithinCoordinateLimit(point);
 }
 
 // Cuts the segment a-b to the square |h|, |v| <= kCoordinateLimit
@@ -88,7 +90,9 @@ int16_t Truncate(double value, int16_t offset) {
   return static_cast<int16_t>(static_cast<int>(value) + offset);
 }
 
-ViewPoint ProjectWithCurrentTrig(float x, float y, float z);
+ViewPoint ProjectWithCurrentTrig(float x, float y, float z) {
+  return ProjectThrough(projection.trig, projection.factor, document.zoom, x, y, z);
+}
 
 // A line of the figure, the axes or the marker, in the drawing window's
 // local coordinates: it stays inside the window's outline, which it never
@@ -101,38 +105,43 @@ void DrawLineInContent(int h1, int v1, int h2, int v2) {
   int left = std::max(bounds.left + 1, 0), top = std::max(bounds.top + 1, 0);
   int right = std::min(bounds.right - 1, kScreenWidth - 1);
   int bottom = std::min(bounds.bottom - 1, kScreenHeight - 1);
-  // Most lines of a figure lie inside: drawn without a clip box.
+  // Most lines of a figure lie inside: drawn without a clip box. Either way
+  // the clip box is the whole screen afterwards, as after every port line.
   if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
       y2 >= top && y2 <= bottom) {
     DrawLineInsideScreen(x1, y1, x2, y2);
-    return;
+  } else {
+    SetClipBox(left, top, right, bottom);
+    MovePen(x1, y1);
+    DrawLineTo(x2, y2);
   }
-  const RasterState saved = raster;
-  SetClipBox(left, top, right, bottom);
-  MovePen(x1, y1);
-  DrawLineTo(x2, y2);
-  raster.clipLeft = saved.clipLeft;
-  raster.clipTop = saved.clipTop;
-  raster.clipRight = saved.clipRight;
-  raster.clipBottom = saved.clipBottom;
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
 }
 
 // The end point of one segment is the start of the next: project it once.
 ViewPoint ProjectCached(float x, float y, float z) {
-  if (projection.lastValid && projection.lastX == x && projection.lastY == y &&
-      projection.lastZ == z) {
-    return projection.lastPoint;
-  }
+  LastProjected& last = projection.last;
+  if (last.valid && last.x == x && last.y == y && last.z == z) return last.point;
   ViewPoint point = ProjectWithCurrentTrig(x, y, z);
-  projection.lastValid = true;
-  projection.lastX = x;
-  projection.lastY = y;
-  projection.lastZ = z;
-  projection.lastPoint = point;
+  last = LastProjected{true, x, y, z, point};
   return point;
 }
 
+bool ExportingNow() {
+  return document.exportActive && drawing.lastLevelFlag && drawing.hooks.exportSegment != nullptr;
+}
+
 }  // namespace
+
+void DrawViewLine(ViewPoint a, ViewPoint b) {
+  if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
+  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  if (drawing.hooks.projectedLine != nullptr) {
+    drawing.hooks.projectedLine(a.h + offset.h, a.v + offset.v, b.h + offset.h, b.v + offset.v);
+  }
+  DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
+                    Truncate(b.v, offset.v));
+}
 
 void ResetProjection() {
   projection = ProjectionState{};
@@ -142,41 +151,6 @@ ViewPoint ProjectView(float x, float y, float z) {
   UpdateViewTrig();
   return ProjectWithCurrentTrig(x, y, z);
 }
-
-namespace {
-
-ViewPoint ProjectWithCurrentTrig(float x, float y, float z) {
-  double px = -x;
-  double bigX = px;
-  double bigY = y;
-  double bigZ = z;
-  // With no rotation the products by 1 and 0 change nothing but the sign of
-  // a zero, which truncation does not see: skip them.
-  if (!projection.unrotated) {
-    double t = px * projection.cosineY - z * projection.sineY;  // about the y axis
-    double u = px * projection.sineY + z * projection.cosineY;
-    bigX = t * projection.cosineZ + y * projection.sineZ;  // about the z axis
-    double v = y * projection.cosineZ - t * projection.sineZ;
-    bigZ = u * projection.cosineX - v * projection.sineX;  // about the x axis
-    bigY = v * projection.cosineX + u * projection.sineX;
-  }
-  double depth = bigZ - kViewerDistance;
-  if (depth == 0.0) return ViewPoint{0.0, 0.0, false};
-  // Flat figures keep one depth for long runs: divide only when it changes.
-  if (!projection.factorValid || projection.factorDepth != depth ||
-      projection.factorZoom != document.zoom) {
-    projection.factorValid = true;
-    projection.factorDepth = depth;
-    projection.factorZoom = document.zoom;
-    projection.factor = document.zoom / depth;
-  }
-  double f = projection.factor;
-  ViewPoint point{f * bigX, bigY * f, true};
-  point.defined = std::isfinite(point.h) && std::isfinite(point.v);
-  return point;
-}
-
-}  // namespace
 
 bool ProjectPoint(float x, float y, float z, int16_t& sx, int16_t& sy) {
   ViewPoint point = ProjectView(x, y, z);
@@ -195,10 +169,7 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
   ViewPoint a = ProjectCached(x1, y1, z1);
   ViewPoint b = ProjectCached(x2, y2, z2);
   if (!a.defined || !b.defined) return;
-  if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
-  CentreOffset offset = OffsetFor(WindowSizeIndex());
-  DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
-                    Truncate(b.v, offset.v));
+  DrawViewLine(a, b);
 }
 
 void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
@@ -207,11 +178,49 @@ void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
   float probe = (x1 - x1) + (y1 - y1) + (z1 - z1) + (x2 - x2) + (y2 - y2) + (z2 - z2);
   if (probe != 0.0f) return;
   DrawProjectedLine(x1, y1, z1, x2, y2, z2);
-  if (document.exportActive && drawing.lastLevelFlag && drawing.hooks.exportSegment != nullptr) {
-    drawing.hooks.exportSegment(x1, y1, z1, x2, y2, z2);
-  }
+  if (ExportingNow()) drawing.hooks.exportSegment(x1, y1, z1, x2, y2, z2);
 }
 
+// ---- the segment path of the interpreter's loop ----------------------------
+
+SegmentPathSetup ReadSegmentPathSetup() {
+  SegmentPathSetup setup{};
+  WindowHead* window = drawing.drawingWindow;
+  // A listener on the projected lines hears them from the general path.
+  setup.enabled = drawing.hooks.outputSegment == nullptr && drawing.hooks.projectedLine == nullptr &&
+                  window != nullptr;
+  if (!setup.enabled) return setup;
+  setup.exporting = ExportingNow();
+  setup.color = static_cast<uint8_t>(CurrentColor());
+  const Rectangle& bounds = window->bounds;
+  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  setup.originH = offset.h + bounds.left;
+  setup.originV = offset.v + bounds.top;
+  // As DrawLineInContent decides that a line needs no clipping: inside the
+  // window's outline and on the screen.
+  setup.insideLeft = std::max<int>(bounds.left + 1, 0);
+  setup.insideTop = std::max<int>(bounds.top + 1, 0);
+  setup.insideRight = std::min<int>(bounds.right - 1, kScreenWidth - 1);
+  setup.insideBottom = std::min<int>(bounds.bottom - 1, kScreenHeight - 1);
+  UpdateViewTrig();
+  setup.trig = projection.trig;
+  setup.factor = projection.factor;
+  setup.zoom = document.zoom;
+  setup.last = projection.last;
+  return setup;
+}
+
+void ApplySegmentPathEffects(uint32_t lines, int penX, int penY, PerspectiveFactor factor,
+                             LastProjected last) {
+  SetCurrentPort(drawing.drawingWindow);
+  projection.factor = factor;
+  projection.last = last;
+  if (lines == 0) return;
+  HideMouseCursorTimes(lines);
+  screen.changeCount += lines;
+  MovePen(penX, penY);
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+}
 namespace {
 
 // Each arm is drawn from its positive end to the centre, then on to the negative end.

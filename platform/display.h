@@ -115,6 +115,18 @@ inline void ServiceDisplayWhenDue() {
   ServiceDisplayFromClock();
 }
 
+// For a poll that only services the display when due and looks for a
+// press: true when it has work now. When it has none, counts the poll as
+// ServiceDisplayWhenDue would, so the caller can skip it.
+inline bool PollHasWork() {
+  if (display.pollsSinceClockRead + 1 < kPollsPerClockRead && !display.input.buttonDown &&
+      !display.input.pressLatched) {
+    ++display.pollsSinceClockRead;
+    return false;
+  }
+  return true;
+}
+
 // Presents what changed, then sleeps in the backend until input arrives or
 // timeoutMilliseconds pass. The idle program waits here at no CPU cost.
 void WaitForDisplayInput(int timeoutMilliseconds);

@@ -83,6 +83,7 @@ void DrawDocument() {
   drawing.drawingWindow = shell.drawingWindow;
   drawing.controlWindow = shell.controlDialog;
   drawing.hooks.pollInterrupt = PollForStop;
+  drawing.hooks.pollOnlyWithWork = true;
   drawing.hooks.showStepInfo = ShowStepInfo;
   DrawDocumentLevels();
   if (stepping) DismissWindow(shell.stepWindow);

@@ -19,7 +19,7 @@ TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreety
 # What the tests need besides.
 TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils)
 # What the benchmarks need besides.
-TARVO_BENCH_PACKAGES=(libbenchmark-dev)
+TARVO_BENCH_PACKAGES=(libbenchmark-dev jq)
 
 # Number of parallel build jobs.
 tarvo_jobs() { nproc 2>/dev/null || echo 2; }

@@ -306,4 +306,45 @@ TEST_F(InterpreterTest, MovesInThePlaneItsHeadingsChoose) {
   }
 }
 
+int pollCalls;
+void CountAndServicePoll() {
+  ++pollCalls;
+  ServiceDisplayWhenDue();
+}
+
+// A poll that only services the display and looks for a press is called
+// only when it has work; every skipped poll is still counted for the display.
+TEST_F(InterpreterTest, APollWithoutWorkIsCountedInsteadOfCalled) {
+  struct Case {
+    const char* label;
+    bool onlyWithWork;
+    bool buttonDown;
+    bool everyPollCalled;
+  };
+  const Case cases[] = {
+      {"every poll called", false, false, true},
+      {"only polls with work", true, false, false},
+      {"a press held: every poll has work", true, true, true},
+  };
+  const int level = 8;  // 1 + 4 + ... + 4^6 expansions below the initial string
+  int expansions = 0;
+  for (int depth = 0, count = 3; depth < level - 1; ++depth, count *= 4)
+    expansions += count;
+  for (const Case& c : cases) {
+    display.pollsSinceClockRead = 0;
+    display.input.buttonDown = c.buttonDown;
+    pollCalls = 0;
+    drawing.hooks.pollInterrupt = CountAndServicePoll;
+    drawing.hooks.pollOnlyWithWork = c.onlyWithWork;
+    InterpretLevel(level);
+    const int polls = expansions + 1;  // and one at the start
+    if (c.everyPollCalled) {
+      EXPECT_EQ(pollCalls, polls) << c.label;
+    } else {
+      EXPECT_EQ(pollCalls, polls / static_cast<int>(kPollsPerClockRead)) << c.label;
+    }
+    EXPECT_EQ(display.pollsSinceClockRead, polls % kPollsPerClockRead) << c.label;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Sections: state, mouse, events, keyboard, busy indicator.
 #include "toolkit/graphics/events.h"
 
+#include <algorithm>
+
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/raster.h"
@@ -79,6 +81,13 @@ void ShowMouseCursor() {
 void HideMouseCursor() {
   if (events.pointerHides == 0) SetPointerWanted(false);
   if (events.pointerHides < INT16_MAX) ++events.pointerHides;
+}
+
+void HideMouseCursorTimes(uint32_t times) {
+  if (times == 0) return;
+  HideMouseCursor();
+  uint32_t room = static_cast<uint32_t>(INT16_MAX - events.pointerHides);
+  events.pointerHides = static_cast<int16_t>(events.pointerHides + std::min(times - 1, room));
 }
 
 int ReadMouse(int16_t& x, int16_t& y) {

@@ -74,6 +74,8 @@ void SetMouseRangeY(int minimum, int maximum);
 // Counted: the pointer shows when every hide has been matched by a show.
 void ShowMouseCursor();
 void HideMouseCursor();
+// HideMouseCursor called `times` times.
+void HideMouseCursorTimes(uint32_t times);
 // Shows the pointer once, then gives its screen position and the buttons
 // (0 none, else at least one pressed). A press latched since the last read
 // counts as pressed once, so a quick click is never lost.

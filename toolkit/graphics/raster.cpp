@@ -177,7 +177,7 @@ void DrawLineInsideScreen(int x0, int y0, int x1, int y1) {
   raster.penX = x1;
   raster.penY = y1;
   MarkScreenChanged();
-  TraceLine<false>(x0, y0, x1, y1);
+  TraceLineInsideScreen(&screen.pixels[0][0], x0, y0, x1, y1, raster.color);
 }
 
 // ---- rectangles ------------------------------------------------------------

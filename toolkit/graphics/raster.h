@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+#include "platform/screen.h"
 
 inline constexpr int16_t kVideoModeText = 3;         // the mode found at program start
 inline constexpr int16_t kVideoModeGraphics = 0x12;  // 640 x 480, 16 colours
@@ -122,6 +125,32 @@ void DrawTextAtPen(const char* text);
 // Line from (x0, y0) to (x1, y1) without clipping, pen left at (x1, y1).
 // Both ends must lie inside the screen; a line between them does too.
 void DrawLineInsideScreen(int x0, int y0, int x1, int y1);
+
+// The pixels of that line in colour into a screen image of kScreenWidth
+// columns, nothing else: no pen, no change count. Inline, so that a caller
+// drawing many short lines keeps its own values in registers.
+inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1, int y1, uint8_t color) {
+  int dx = std::abs(x1 - x0);
+  int dy = -std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1;
+  int sy = y0 < y1 ? kScreenWidth : -kScreenWidth;
+  int error = dx + dy;
+  uint8_t* at = pixels + y0 * kScreenWidth + x0;
+  uint8_t* const end = pixels + y1 * kScreenWidth + x1;
+  for (;;) {
+    *at = color;
+    if (at == end) break;
+    int doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      at += sx;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      at += sy;
+    }
+  }
+}
 
 // True when (x, y) lies inside the clip box.
 inline bool InsideClipBox(int x, int y) {

@@ -1,0 +1,207 @@
+// Sections: formats, the SVG export, the OBJ export, both.
+#include "files/vector_files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "files/vector_export.h"
+#include "platform/file_replace.h"
+#include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
+
+namespace {
+
+// The exports running: each writer with what it needs, and what the last
+// one wrote. Both may run in one drawing (tarvo-render); each passes the
+// drawing on to the hook that was there before it.
+struct SvgExportState {
+  std::unique_ptr<SvgWriter> writer;
+  std::FILE* stream;
+  int width, height;
+  int16_t level;  // the level the picture holds; a new level starts it again
+  bool restartFailed;
+  void (*previous)(double h1, double v1, double h2, double v2);
+};
+
+struct ObjExportState {
+  std::unique_ptr<ObjWriter> writer;
+  SegmentFunction previous;
+};
+
+SvgExportState svgState;
+ObjExportState objState;
+VectorExportSummary lastSummary;
+
+std::string SystemError() {
+  return std::strerror(errno != 0 ? errno : EIO);
+}
+
+}  // namespace
+
+// ---- formats --------------------------------------------------------------------
+
+ExportFormat ExportFormatForName(const char* name) {
+  size_t length = name != nullptr ? std::strlen(name) : 0;
+  auto endsWith = [&](const char* extension) {
+    size_t n = std::strlen(extension);
+    return length >= n && strncasecmp(name + length - n, extension, n) == 0;
+  };
+  if (endsWith(".svg")) return ExportFormat::svg;
+  if (endsWith(".obj")) return ExportFormat::obj;
+  return ExportFormat::objectFile;
+}
+
+const VectorExportSummary& LastVectorExport() {
+  return lastSummary;
+}
+
+double BytesPerSegment(ExportFormat format) {
+  // Measured on the examples: an object record is four lines of fixed
+  // width; a joined SVG point about 14 characters; an OBJ vertex about 30
+  // and its index about 7.
+  switch (format) {
+    case ExportFormat::svg:
+      return 14.0;
+    case ExportFormat::obj:
+      return 37.0;
+    case ExportFormat::objectFile:
+      break;
+  }
+  return 170.0;
+}
+
+// ---- the SVG export -------------------------------------------------------------
+
+namespace {
+
+// Starts the picture again from nothing: the window was erased for a new level.
+void RestartSvg() {
+  SvgExportState& svg = svgState;
+  std::fflush(svg.stream);
+  if (std::fseek(svg.stream, 0, SEEK_SET) != 0 || ftruncate(fileno(svg.stream), 0) != 0) {
+    svg.restartFailed = true;
+  }
+  BeginSvg(*svg.writer, svg.stream, svg.width, svg.height);
+  svg.level = drawing.currentLevel;
+}
+
+void TakeProjectedLine(double h1, double v1, double h2, double v2) {
+  if (drawing.currentLevel != svgState.level) RestartSvg();
+  AddSvgLine(*svgState.writer, CurrentColor(), h1, v1, h2, v2);
+  if (svgState.previous != nullptr) svgState.previous(h1, v1, h2, v2);
+}
+
+}  // namespace
+
+bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::string* error) {
+  if (!StageFile(path, final, error)) return false;
+  SvgExportState& svg = svgState;
+  svg = SvgExportState{};
+  svg.writer = std::make_unique<SvgWriter>();
+  svg.stream = final.stream;
+  WindowSize size = DrawingWindowSize(WindowSizeIndex());
+  svg.width = size.width;
+  svg.height = size.height;
+  if (drawing.drawingWindow != nullptr) {
+    const Rectangle& r = drawing.drawingWindow->bounds;
+    svg.width = r.right - r.left;
+    svg.height = r.bottom - r.top;
+  }
+  svg.level = -1;
+  RestartSvg();
+  svg.previous = drawing.hooks.projectedLine;
+  drawing.hooks.projectedLine = TakeProjectedLine;
+  draw();
+  drawing.hooks.projectedLine = svg.previous;
+
+  VectorExportSummary summary{};
+  summary.stopped = drawing.stoppedEarly != 0;
+  summary.levelShown = svg.level < 0 ? drawing.currentLevel : svg.level;
+  summary.lines = svg.writer->linesWritten;
+  char note[96] = "";
+  if (summary.stopped) {
+    std::snprintf(note, sizeof note, "drawing stopped at level %d of %d: what the window showed",
+                  drawing.currentLevel, document.level);
+  }
+  errno = 0;
+  bool ok = EndSvg(*svg.writer, note) && !svg.restartFailed;
+  if (!ok) *error = SystemError();
+  ok = ok && SealStagedFile(final, error);
+  svg = SvgExportState{};
+  lastSummary = summary;
+  if (!ok) DiscardStagedFile(final);
+  return ok;
+}
+
+// ---- the OBJ export -------------------------------------------------------------
+
+namespace {
+
+void TakeSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  AddObjSegment(*objState.writer, x1, y1, z1, x2, y2, z2);
+  if (objState.previous != nullptr) objState.previous(x1, y1, z1, x2, y2, z2);
+}
+
+// The file's name without its folders, for the header.
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+}  // namespace
+
+bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile& final,
+                    std::string* error) {
+  if (!StageFile(path, final, error)) return false;
+  ObjExportState& obj = objState;
+  obj = ObjExportState{};
+  obj.writer = std::make_unique<ObjWriter>();
+  ObjHeader header{BaseName(document.documentFileName), document.level,
+                   static_cast<double>(document.turnAngle), nullptr};
+  BeginObj(*obj.writer, final.stream, header, separate);
+  obj.previous = drawing.hooks.exportSegment;
+  drawing.hooks.exportSegment = TakeSegment;
+  const uint8_t wasActive = document.exportActive;
+  document.exportActive = 1;
+  draw();
+  document.exportActive = wasActive;
+  drawing.hooks.exportSegment = obj.previous;
+
+  VectorExportSummary summary{};
+  summary.stopped = drawing.stoppedEarly != 0;
+  summary.levelShown = drawing.currentLevel;
+  summary.lines = obj.writer->segmentCount;
+  summary.vertices = obj.writer->vertexCount;
+  errno = 0;
+  bool ok = EndObj(*obj.writer);
+  if (ok && summary.stopped) {
+    ok = std::fprintf(final.stream, "# drawing stopped at level %d of %d: segments drawn so far\n",
+                      drawing.currentLevel, document.level) > 0;
+  }
+  if (!ok) *error = SystemError();
+  ok = ok && SealStagedFile(final, error);
+  obj = ObjExportState{};
+  lastSummary = summary;
+  if (!ok) DiscardStagedFile(final);
+  return ok;
+}
+
+// ---- both -----------------------------------------------------------------------
+
+bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), std::string* error) {
+  StagedFile staged;
+  bool ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
+                                        : StageObjExport(path, draw, false, staged, error);
+  if (!ok) return false;
+  if (!CommitStagedFile(staged, error)) {
+    DiscardStagedFile(staged);
+    return false;
+  }
+  return true;
+}

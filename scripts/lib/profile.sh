@@ -1,0 +1,73 @@
+# build_with_profile ROOT BUILD TARGET...: builds TARGETs in Release in
+# BUILD, optimised with a profile of the drawing taken by an instrumented
+# tarvo-render (BUILD/profile-build) that draws the Koch snowflake and a 3D
+# example at level 11 and a plant. The profile is taken again whenever a
+# source file changed. When taking it fails, the build is a plain Release
+# build, with one line on standard error. PROFILE_CMAKE_ARGS (an array)
+# goes to the configuration of BUILD.
+build_with_profile() {
+  local root="$1" build="$2"
+  shift 2
+  local generate="$build/profile-build"
+  local profile="$build/profile"
+  local stamp
+  stamp="$(cd "$root" && find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \
+    -o -name CMakeLists.txt \) -print | LC_ALL=C sort | xargs sha256sum | sha256sum)"
+  local mode=use
+  if [ "$(cat "$profile/stamp" 2>/dev/null)" != "$stamp" ]; then
+    rm -rf "$profile"
+    mkdir -p "$profile"
+    if ! take_profile "$root" "$generate" "$profile"; then
+      echo "scripts: no profile could be taken; building without one" >&2
+      rm -rf "$profile"
+      mode=""
+    else
+      echo "$stamp" >"$profile/stamp"
+    fi
+  fi
+  if [ -n "$mode" ] && configure_and_build "$root" "$build" use "$profile" "$@" \
+    ${PROFILE_CMAKE_ARGS[@]+"${PROFILE_CMAKE_ARGS[@]}"}; then
+    return 0
+  fi
+  [ -n "$mode" ] && echo "scripts: the build with the profile failed; building without one" >&2
+  configure_and_build "$root" "$build" "" "$profile" "$@" \
+    ${PROFILE_CMAKE_ARGS[@]+"${PROFILE_CMAKE_ARGS[@]}"}
+}
+
+# ROOT BUILD MODE PROFILE TARGET... [-DOPTION...]: targets first, then
+# options for the configuration.
+configure_and_build() {
+  local root="$1" build="$2" mode="$3" profile="$4"
+  shift 4
+  local targets=() options=()
+  local argument
+  for argument in "$@"; do
+    case "$argument" in
+      -D*) options+=("$argument") ;;
+      *) targets+=("$argument") ;;
+    esac
+  done
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF \
+    -DTARVO_PROFILE="$mode" -DTARVO_PROFILE_DIR="$profile" ${options[@]+"${options[@]}"} \
+    >/dev/null &&
+    cmake --build "$build" -j "$(tarvo_jobs)" --target "${targets[@]}"
+}
+
+take_profile() {  # ROOT GENERATE PROFILE
+  local root="$1" generate="$2" profile="$3"
+  configure_and_build "$root" "$generate" generate "$profile" tarvo-render >/dev/null || return 1
+  local out
+  out="$(mktemp -d)"
+  local render="$generate/tarvo-render"
+  local examples="$root/data/examples"
+  local status=0
+  (
+    cd "$out" &&
+      TARVO_VIDEO=headless "$render" --level 11 --png koch.png &&
+      TARVO_VIDEO=headless "$render" "$examples/koch-in-depth.ls" --level 11 --png depth.png &&
+      TARVO_VIDEO=headless "$render" "$examples/plant-bush.ls" --level 8 --png plant.png \
+        --qx plant.qx
+  ) >/dev/null || status=1
+  rm -rf "$out"
+  return $status
+}
