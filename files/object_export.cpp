@@ -59,6 +59,11 @@ void NoteError(int number) {
 
 void* (*allocateWorkRecord)(size_t size) = AllocateWithNew;
 
+void ResetObjectExport() {
+  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
+  allocateWorkRecord = AllocateWithNew;
+}
+
 // ---- the object record ------------------------------------------------------------
 
 void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2) {

@@ -36,6 +36,10 @@ int32_t ExportedObjectCount();
 // puts in a stand-in that gives none.
 extern void* (*allocateWorkRecord)(size_t size);
 
+// No export running or run, nothing exported, operator new for the work
+// record. Not while an export runs: its files stay open.
+void ResetObjectExport();
+
 // What ExportObjects found: why the last export failed.
 enum class ExportResult : uint8_t { written, noMemory, cannotWrite };
 ExportResult LastExportResult();

@@ -1,4 +1,4 @@
-// Sections: shell state, the drawing, the stop question, the step window,
+// Sections: the drawing, the stop question, the step window,
 // the turn angle's text.
 #include "shell/drawing.h"
 
@@ -17,13 +17,6 @@
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/windows/window_manager.h"
-
-ShellState shell;
-
-void ResetShell() {
-  delete shell.figureImage;
-  shell = ShellState{};
-}
 
 namespace {
 

@@ -53,14 +53,17 @@ int RunProgram() {
 
 int RunEventLoop() {
   documentClean = 1;
-  while (shell.quitRequested == 0) {
-    SetBusyIndicator(arrowCursor);
-    WaitForEvent(0xFFFF, shell.theEvent);
-    HandleEvent();
-  }
+  while (shell.quitRequested == 0)
+    RunOneEvent();
   SavePreferences();
   ReleaseAllDialogs();
   return 0;
+}
+
+void RunOneEvent() {
+  SetBusyIndicator(arrowCursor);
+  WaitForEvent(0xFFFF, shell.theEvent);
+  HandleEvent();
 }
 
 void HandleEvent() {

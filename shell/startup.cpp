@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "files/object_export.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -18,6 +20,7 @@
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
 #include "toolkit/menus/menu_manager.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -55,16 +58,19 @@ constexpr MenuSlot kMenus[] = {
 }  // namespace
 
 void ResetProgram() {
-  ResetShell();
   ResetDrawingPath();
-  ResetEvents();
-  ResetText();
-  ResetRasterFonts();
-  ResetResources();
-  ResetWindowManager();
-  ResetDialogManager();
-  ResetDialogItems();
-  ResetListManager();
+  ResetToolkit();
+  ResetShellRecords();
+  ConnectShell();
+}
+
+void ResetShellRecords() {
+  ResetShell();
+  ResetObjectExport();
+  ResetHelpViewer();
+}
+
+void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
   // Every value read out of a dialog counts as an edit of the document.
   SetValueReadHook(MarkDocumentChanged);
@@ -74,6 +80,10 @@ void InitToolkit() {
   InitScreen();
   RegisterFonts();
   LoadResourceFile();
+  StartDialogManager();
+}
+
+void StartDialogManager() {
   InitDialogManager();
   shell.busyCursor = GetCursorRecord(4);
 }
