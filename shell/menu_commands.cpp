@@ -79,6 +79,9 @@ void HandleAppleChoice(int item) {
 
 namespace {
 
+// The put-file dialog's prompt above the name.
+constexpr int kPutFilePromptItem = 6;
+
 // Runs a file dialog on a copy of the name; the name changes only when the
 // user chose one.
 bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
@@ -129,14 +132,25 @@ bool ChangesMayGo(DlogRecord* dialog) {
 bool ChooseExportName() {
   DlogRecord* dialog = dialogManager.putFileDialog;
   char title[kWindowTitleSize];
+  char prompt[kItemTextSize] = "";
+  DialogItem* promptItem = nullptr;
   if (dialog != nullptr) {
     CopyText(title, dialog->title);
     CopyText(dialog->title, "Export Objects");
+    // The prompt says which formats the name's extension chooses.
+    int16_t kind = 0;
+    Rectangle box{};
+    LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
+    if (promptItem != nullptr) {
+      CopyText(prompt, promptItem->text);
+      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
+    }
   }
   char name[kFileNameSize];
   CopyText(name, document.objectFileName);
   bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
+  if (promptItem != nullptr) CopyText(promptItem->text, prompt);
   if (chosen) CopyText(document.objectFileName, name);
   return chosen;
 }
