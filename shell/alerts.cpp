@@ -21,6 +21,7 @@ constexpr ErrorEntry kErrors[] = {
     {12, "Error: Help File not found", false},
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
+    {22, "Drawing stopped: the file holds what was drawn", false},
 };
 
 const ErrorEntry* Find(int16_t number) {

@@ -1,10 +1,16 @@
 // Sections: choosing names, open, save, export, quit.
 #include "shell/file_commands.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/rules.h"
+#include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
+#include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -127,25 +133,84 @@ bool SaveDocumentAs() {
 
 // ---- export ----------------------------------------------------------------------
 
+namespace {
+
+// The put-file dialog's prompt above the name.
+constexpr int kPutFilePromptItem = 6;
+
+// Exports whose forecast passes this size ask first.
+constexpr double kLargeExportBytes = 500e6;
+// The question's text item in the yes/no dialog.
+constexpr int kQuestionTextItem = 3;
+
+// True when the export may go on: its forecast size is modest, or the user
+// said yes to it.
+bool ExportSizeAccepted(ExportFormat format) {
+  if (shell.yesNoDialog == nullptr) return true;
+  PrepareRules();
+  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
+  if (bytes <= kLargeExportBytes) return true;
+  char question[kItemTextSize];
+  if (bytes < 1e15) {
+    std::snprintf(question, sizeof question, "The file will be about %.0f MB. Export it?",
+                  bytes / 1e6);
+  } else {
+    std::snprintf(question, sizeof question, "The file would be far too large to write.");
+  }
+  SetItemTextByNumber(shell.yesNoDialog, kQuestionTextItem, question);
+  return RunOkCancelDialog(shell.yesNoDialog);
+}
+
+}  // namespace
+
 // The put-file dialog of the export, titled as its command so that it is
 // not taken for Save As. A blank name exports nothing and keeps the old one.
 bool ChooseExportName() {
   DlogRecord* dialog = dialogManager.putFileDialog;
   char title[kWindowTitleSize];
+  char prompt[kItemTextSize] = "";
+  DialogItem* promptItem = nullptr;
   if (dialog != nullptr) {
     CopyText(title, dialog->title);
     CopyText(dialog->title, "Export Objects");
+    // The prompt says which formats the name's extension chooses.
+    int16_t kind = 0;
+    Rectangle box{};
+    LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
+    if (promptItem != nullptr) {
+      CopyText(prompt, promptItem->text);
+      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
+    }
   }
   char name[kFileNameSize];
   CopyText(name, document.objectFileName);
   bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
+  if (promptItem != nullptr) CopyText(promptItem->text, prompt);
   if (chosen) CopyText(document.objectFileName, name);
   return chosen;
 }
 
 void SaveObjectsEvent() {
   const uint16_t clean = documentClean;
+  // The level the drawing will use, for the forecast; only the drawing
+  // itself counts as reading the values for the clean flag.
+  ReadControlValues();
+  documentClean = clean;
+  ExportFormat format = ExportFormatForName(document.objectFileName);
+  if (!ExportSizeAccepted(format)) return;
+  if (format != ExportFormat::objectFile) {
+    std::string error;
+    if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
+      // The file holds what the window showed; the user learns it is not all.
+      if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
+      return;
+    }
+    documentClean = clean;
+    ReportError(20, "SaveObjectsEvent");
+    return;
+  }
   if (ExportObjects(document.objectFileName, DrawDocument)) return;
   if (LastExportResult() == ExportResult::noMemory) {
     ReportError(1, "SaveObjectsEvent");

@@ -2,7 +2,8 @@
 // port code as the program, and writes what the drawing window would show.
 //
 //   tarvo-render [--level N] [--window-size K] [--png OUT.png]
-//                [--qx OUT.qx] [--ls OUT.ls] [--count] [--] [DOCUMENT]
+//                [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]
+//                [--ls OUT.ls] [--count] [--] [DOCUMENT]
 //
 // It reads and draws as the program does: the program's start state (as
 // without a preferences file), the control window's limits on the level
@@ -21,13 +22,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
+#include "files/vector_files.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
@@ -47,17 +52,24 @@ struct RenderOptions {
   const char* pngPath;
   const char* lsPath;
   const char* qxPath;
+  const char* svgPath;
+  const char* objPath;
+  bool objSeparate;  // two vertices for every segment
   bool count;
 };
 
 const char kUsage[] =
     "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
-    "                    [--qx OUT.qx] [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
+    "                    [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]\n"
+    "                    [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
     "  --png OUT.png    write the drawing window as a palette PNG\n"
     "  --qx OUT.qx      export the deepest level as a wireframe object file\n"
+    "  --svg OUT.svg    write what the drawing window shows as an SVG picture\n"
+    "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines\n"
+    "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
     "  --               ends the options: what follows is the document\n"
@@ -90,7 +102,8 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
-  *options = RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, false};
+  *options =
+      RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, nullptr, nullptr, false, false};
   *helpOnly = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -132,6 +145,16 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --qx");
       options->qxPath = text;
+    } else if (std::strcmp(argument, "--svg") == 0) {
+      const char* text = value(argument);
+      if (text == nullptr || *text == '\0') return Fail("missing value for --svg");
+      options->svgPath = text;
+    } else if (std::strcmp(argument, "--obj") == 0) {
+      const char* text = value(argument);
+      if (text == nullptr || *text == '\0') return Fail("missing value for --obj");
+      options->objPath = text;
+    } else if (std::strcmp(argument, "--obj-separate") == 0) {
+      options->objSeparate = true;
     } else if (std::strcmp(argument, "--ls") == 0) {
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --ls");
@@ -147,97 +170,29 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
     }
   }
   if (options->pngPath == nullptr && options->lsPath == nullptr && options->qxPath == nullptr &&
-      !options->count) {
-    return Fail("no output asked for (use --png, --qx, --ls or --count)");
+      options->svgPath == nullptr && options->objPath == nullptr && !options->count) {
+    return Fail("no output asked for (use --png, --qx, --svg, --obj, --ls or --count)");
+  }
+  if (options->objSeparate && options->objPath == nullptr) {
+    return Fail("--obj-separate needs --obj");
   }
   return 0;
 }
 
-// A segment count held at the 64-bit limit, marked when it went past it.
-struct SegmentCount {
-  uint64_t value;
-  bool more;
-};
-
-// The sum, marked as more than 64 bits hold once it overflows.
-SegmentCount Add(SegmentCount a, SegmentCount b) {
-  uint64_t sum = 0;
-  if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
-    return SegmentCount{UINT64_MAX, true};
-  }
-  return SegmentCount{sum, false};
-}
-
-constexpr int kSlotH = kRuleSlotCount;  // H: one step at every depth, no rule of its own
-
-// The rule slot a symbol expands, kSlotH for H, -1 for every other symbol.
-int RuleTarget(char symbol) {
-  switch (symbol) {
-    case 'd':
-      return kSlotLowerD;
-    case 'D':
-      return kSlotUpperD;
-    case 'L':
-      return kSlotL;
-    case 'R':
-      return kSlotR;
-    case 'X':
-      return kSlotX;
-    case 'Y':
-      return kSlotY;
-    case 'T':
-      return kSlotT;
-    case 'B':
-      return kSlotMirrorT;
-    case 't':
-      return kSlotReversedT;
-    case 'b':
-      return kSlotReversedMirrorT;
-    case 'H':
-      return kSlotH;
-    default:
-      return -1;
-  }
-}
-
-// Prints the segments each level 1..level outputs, from the rules alone:
-// a slot's count at a depth sums its rule symbols, each giving one step at
-// depth 0 (none for d) or its own slot's count one depth less (H always 1).
-// Only the previous depth's row is kept.
+// Prints the segments each level 1..level outputs, from the rules alone.
 void PrintSegmentCounts(int level) {
   PrepareRules();
-  std::vector<int> targets[kRuleSlotCount];
-  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
-    for (int i = 0; i < length; ++i) {
-      int target = RuleTarget(document.ruleTable[slot][i]);
-      if (target >= 0) targets[slot].push_back(target);
-    }
-  }
-  SegmentCount previous[kRuleSlotCount] = {};
-  SegmentCount current[kRuleSlotCount] = {};
-  for (int shown = 1; shown <= level; ++shown) {
-    const int depth = shown - 1;
-    for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-      SegmentCount sum{0, false};
-      for (int target : targets[slot]) {
-        if (target == kSlotH) {
-          sum = Add(sum, SegmentCount{1, false});
-        } else if (depth == 0) {
-          sum = Add(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});
+  ForecastLevels(
+      level,
+      [](int shown, SegmentCount count, void*) {
+        if (count.more) {
+          std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
         } else {
-          sum = Add(sum, previous[target]);
+          std::printf("level %d: %" PRIu64 " segments\n", shown, count.value);
         }
-      }
-      current[slot] = sum;
-    }
-    if (current[kSlotInitial].more) {
-      std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
-    } else {
-      std::printf("level %d: %" PRIu64 " segments\n", shown, current[kSlotInitial].value);
-    }
-    std::copy(std::begin(current), std::end(current), std::begin(previous));
-  }
+        return true;
+      },
+      nullptr);
   std::fflush(stdout);
 }
 
@@ -269,6 +224,97 @@ struct Outputs {
 // What went wrong with a file: its name and the reason.
 std::string Reason(const char* path, const std::string& error) {
   return error.empty() ? std::string(path) : std::string(path) + ": " + error;
+}
+
+// The exports that listen to the one drawing, each wrapped round the
+// next: the innermost draws. The first failure is kept for the message.
+struct ExportLayer {
+  enum Kind { objectFile, svg, obj } kind;
+  const char* path;
+};
+
+struct LayeredDrawing {
+  std::vector<ExportLayer> layers;
+  size_t next;
+  bool objSeparate;
+  Outputs* outputs;
+  const char* failedWhat;
+  std::string failure;
+};
+
+LayeredDrawing layered;
+
+void DrawThroughLayers() {
+  if (layered.next == layered.layers.size()) {
+    TimedDrawing();
+    return;
+  }
+  const ExportLayer layer = layered.layers[layered.next++];
+  StagedFile staged;
+  std::string error;
+  bool ok = false;
+  const char* what = "";
+  switch (layer.kind) {
+    case ExportLayer::objectFile:
+      what = "cannot write the object file";
+      ok = StageExport(layer.path, DrawThroughLayers, staged);
+      if (!ok) error = LastExportError();
+      break;
+    case ExportLayer::svg:
+      what = "cannot write SVG";
+      ok = StageSvgExport(layer.path, DrawThroughLayers, staged, &error);
+      break;
+    case ExportLayer::obj:
+      what = "cannot write OBJ";
+      ok = StageObjExport(layer.path, DrawThroughLayers, layered.objSeparate, staged, &error);
+      break;
+  }
+  if (ok) {
+    layered.outputs->staged.push_back(staged);
+  } else if (layered.failedWhat == nullptr) {
+    layered.failedWhat = what;
+    layered.failure = Reason(layer.path, error);
+  }
+}
+
+// A progress line on standard error while a long drawing runs, when a
+// person is there to read it.
+struct Progress {
+  uint64_t startMicros;
+  uint64_t lastMicros;
+  SegmentCount total;
+  bool shown;
+};
+
+Progress progress;
+
+void ShowProgress() {
+  ServiceDisplayWhenDue();
+  uint64_t now = MonotonicMicros();
+  if (now - progress.startMicros < 1000000 || now - progress.lastMicros < 200000) return;
+  progress.lastMicros = now;
+  double done = progress.total.more || progress.total.value == 0
+                    ? 0.0
+                    : 100.0 * static_cast<double>(interpreter.segmentCount) /
+                          static_cast<double>(progress.total.value);
+  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %.0f%% of %" PRIu64 " segments",
+               drawing.currentLevel, document.level, done > 99.0 ? 99.0 : done,
+               progress.total.value);
+  std::fflush(stderr);
+  progress.shown = true;
+}
+
+void StartProgress() {
+  if (!isatty(STDERR_FILENO)) return;
+  PrepareRules();
+  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).total, false};
+  drawing.hooks.pollInterrupt = ShowProgress;
+  drawing.hooks.pollOnlyWithWork = true;
+}
+
+void EndProgress() {
+  if (progress.shown) std::fputs("\r\033[K", stderr);
+  drawing.hooks.pollInterrupt = nullptr;
 }
 
 }  // namespace
@@ -305,21 +351,21 @@ int main(int argc, char** argv) {
 
   Outputs outputs;
   std::string error;
-  if (options.pngPath != nullptr || options.qxPath != nullptr) {
+  if (options.pngPath != nullptr || options.qxPath != nullptr || options.svgPath != nullptr ||
+      options.objPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
     SetDrawColor(0);
-    // One drawing serves both outputs: the export collects its deepest level.
-    if (options.qxPath != nullptr) {
-      StagedFile objects;
-      if (!StageExport(options.qxPath, TimedDrawing, objects)) {
-        return Fail("cannot write the object file",
-                    Reason(options.qxPath, LastExportError()).c_str());
-      }
-      outputs.staged.push_back(objects);
-    } else {
-      TimedDrawing();
-    }
+    // One drawing serves every output: each export listens to it.
+    layered = LayeredDrawing{{}, 0, options.objSeparate, &outputs, nullptr, ""};
+    if (options.qxPath != nullptr)
+      layered.layers.push_back({ExportLayer::objectFile, options.qxPath});
+    if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
+    if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
+    StartProgress();
+    DrawThroughLayers();
+    EndProgress();
+    if (layered.failedWhat != nullptr) return Fail(layered.failedWhat, layered.failure.c_str());
     std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, drawingSeconds);
     std::fflush(stdout);
 
