@@ -20,4 +20,5 @@ void ResetToolkit() {
   ResetDialogItems();
   ResetListManager();
   ResetFileDialogs();
+  ConnectDialogManager();
 }

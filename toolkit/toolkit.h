@@ -2,7 +2,8 @@
 #pragma once
 
 // Events, text, fonts, resources, the window and dialog managers, the
-// dialog items, the list manager and the file dialogs as at program start.
-// The display, raster and port are the drawing path's, reset by
-// ResetDrawingPath. Hooks between the managers are set afterwards, once.
+// dialog items, the list manager and the file dialogs as at program start,
+// then the hooks between the window and dialog managers registered. The
+// display, raster and port are the drawing path's, reset by
+// ResetDrawingPath; the program's own hooks come after this.
 void ResetToolkit();

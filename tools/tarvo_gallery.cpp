@@ -42,6 +42,7 @@ bool Save(const std::string& name) {
 void FreshScreen() {
   ResetWindowManager();
   ResetDialogManager();
+  ConnectDialogManager();
   SelectColor(3);
   DrawRectangle(kShapeFilled, 0, 0, 639, 479);
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next)

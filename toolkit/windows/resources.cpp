@@ -430,4 +430,5 @@ void LoadResourceFileFrom(const char* path) {
   // Nothing of the file is on the screen yet.
   windowManager.frontWindow = nullptr;
   windowManager.previousFrontWindow = nullptr;
+  windowManager.stackCount = 0;
 }

@@ -199,17 +199,19 @@ TEST_F(DialogTest, APressOnAModelessEditFieldEditsIt) {
   OpenDialog(dialog);
   auto [x, y] = Inside(4);
   Play({TypeKey(1, '7'), TypeKey(2, '\r')});
-  InputEvent event{};
-  event.kind = MouseDown;
-  event.pressH = static_cast<int16_t>(x);
-  event.pressV = static_cast<int16_t>(y);
-  DlogRecord* found = nullptr;
-  int16_t item = 0;
-  EXPECT_TRUE(LocateDialogItem(event, &found, &item));
-  EXPECT_EQ(found, dialog);
-  EXPECT_EQ(item, 4);
   DialogItem* field = nullptr;
   LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+  const std::string before = field->text;
+  const uint32_t edits = dialogManager.editCount;
+  DlogRecord* found = nullptr;
+  int16_t item = 0;
+  EXPECT_TRUE(FindDialogItemAt(x, y, &found, &item));
+  EXPECT_EQ(found, dialog);
+  EXPECT_EQ(item, 4);
+  EXPECT_EQ(field->text, before) << "finding the field leaves it alone";
+  EXPECT_EQ(dialogManager.editCount, edits);
+  ClickDialogItem(found, item);
+  EXPECT_EQ(dialogManager.editCount, edits + 1);
   EXPECT_STREQ(field->text, " 107");
 }
 
