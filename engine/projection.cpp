@@ -1,5 +1,6 @@
 #include "engine/projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/document.h"

@@ -23,6 +23,12 @@ void ResetDisplay() {
 
 const DisplayBackend* ChooseDisplayBackend() {
   if (display.backend != nullptr) return display.backend;
+#ifdef __EMSCRIPTEN__
+  // In a page there is one screen, the canvas; the choice is made here, not
+  // before the program starts, because the program's reset forgets it.
+  display.backend = &webBackend;
+  return display.backend;
+#endif
   const char* forced = std::getenv("TARVO_VIDEO");
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
