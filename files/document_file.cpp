@@ -12,6 +12,7 @@
 
 #include "engine/document.h"
 #include "platform/bounded_text.h"
+#include "platform/file_written.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
@@ -185,7 +186,10 @@ bool WriteDocumentFile(const char* path, const char* name, int16_t level) {
   written = std::fflush(file) == 0 && written;
   written = fsync(fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path) == 0) return true;
+  if (written && std::rename(temporary.c_str(), path) == 0) {
+    FileWritten(path);
+    return true;
+  }
   std::remove(temporary.c_str());
   return false;
 }

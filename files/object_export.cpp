@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "platform/file_written.h"
 
 namespace {
 
@@ -133,7 +134,9 @@ bool WriteFinalFile(const char* path, const std::string& collectName) {
   if (std::ferror(in)) ok = false;
   std::fclose(in);
   if (out != nullptr && std::fclose(out) != 0) ok = false;
-  return ok && std::rename(collectName.c_str(), path) == 0;
+  if (!ok || std::rename(collectName.c_str(), path) != 0) return false;
+  FileWritten(path);
+  return true;
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ bool PopKey(KeyEntry& key) {
   return true;
 }
 
+// The browser build's screenshot is a download made by the page.
+#ifndef __EMSCRIPTEN__
 void WriteScreenshot() {
   ++display.screenshotCount;
   std::string path = std::string(display.startFolder[0] ? display.startFolder : ".") + "/tarvo-" +
@@ -135,3 +137,4 @@ void WriteScreenshot() {
     std::fprintf(stderr, "tarvo: cannot write %s: %s\n", path.c_str(), error.c_str());
   }
 }
+#endif

@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "platform/file_written.h"
 #include "shell/alerts.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -154,6 +155,7 @@ void SavePreferences() {
     written = written && std::rename(temporary, PreferencesPath()) == 0;
     if (!written) std::remove(temporary);
   }
+  if (written) FileWritten(PreferencesPath());
   if (!written) ReportError(10, "SavePreferences");
 }
 

@@ -23,3 +23,7 @@ TARVO_BENCH_PACKAGES=(libbenchmark-dev)
 
 # Number of parallel build jobs.
 tarvo_jobs() { nproc 2>/dev/null || echo 2; }
+# What the browser build needs: the compiler, and FreeType's source through apt.
+TARVO_WEB_PACKAGES=(emscripten cmake make xz-utils python3)
+# What the browser tests need besides: the browser and npm for its driver.
+TARVO_WEB_TEST_PACKAGES=(chromium npm)
