@@ -39,22 +39,29 @@ EM_JS(void, TarvoPageFileWritten, (const char* path), {
   Module.tarvoPage.fileWritten(UTF8ToString(path));
 });
 EM_JS(void, TarvoPageClosed, (), { Module.tarvoPage.programEnded(); });
+EM_JS(void, TarvoPageCanvasBox, (double* box), {
+  var r = Module.canvas.getBoundingClientRect();
+  HEAPF64[box >> 3] = r.left;
+  HEAPF64[(box >> 3) + 1] = r.top;
+  HEAPF64[(box >> 3) + 2] = r.width;
+  HEAPF64[(box >> 3) + 3] = r.height;
+});
 // clang-format on
 
-int16_t ScreenCoordinate(long cssOffset, double cssSize, int limit) {
+int16_t ScreenCoordinate(double cssOffset, double cssSize, int limit) {
   double value = cssSize > 0 ? cssOffset * limit / cssSize : cssOffset;
   if (value < 0) return 0;
   if (value >= limit) return static_cast<int16_t>(limit - 1);
   return static_cast<int16_t>(value);
 }
 
-// The canvas's offsets in CSS pixels to screen pixels, whatever the scale.
+// The page's coordinates through the canvas's box to screen pixels,
+// whatever the scale.
 void RecordPosition(const EmscriptenMouseEvent& event) {
-  double width = 0;
-  double height = 0;
-  emscripten_get_element_css_size("#canvas", &width, &height);
-  display.input.mouseH = ScreenCoordinate(event.canvasX, width, kScreenWidth);
-  display.input.mouseV = ScreenCoordinate(event.canvasY, height, kScreenHeight);
+  double box[4] = {};  // left, top, width, height in CSS pixels
+  TarvoPageCanvasBox(box);
+  display.input.mouseH = ScreenCoordinate(event.clientX - box[0], box[2], kScreenWidth);
+  display.input.mouseV = ScreenCoordinate(event.clientY - box[1], box[3], kScreenHeight);
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {

@@ -25,5 +25,8 @@ TARVO_BENCH_PACKAGES=(libbenchmark-dev)
 tarvo_jobs() { nproc 2>/dev/null || echo 2; }
 # What the browser build needs: the compiler, and FreeType's source through apt.
 TARVO_WEB_PACKAGES=(emscripten cmake make xz-utils python3)
-# What the browser tests need besides: the browser and npm for its driver.
-TARVO_WEB_TEST_PACKAGES=(chromium npm)
+# What the browser tests need besides: the browser, and npm for its driver
+# (ensure_npm: a Node.js from elsewhere brings its own npm, which Debian's
+# npm package would conflict with).
+TARVO_WEB_TEST_PACKAGES=(chromium)
+ensure_npm() { command -v npm >/dev/null 2>&1 || ensure_packages npm; }
