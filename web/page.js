@@ -85,8 +85,10 @@ Module.tarvoPage = {
   programEnded: function() {
     this.ended = true;
     this.state.ended = true;
+    var ended = document.getElementById('ended');
+    if (!ended) return;  // the bench page
     document.getElementById('stage').hidden = true;
-    document.getElementById('ended').hidden = false;
+    ended.hidden = false;
   },
 };
 
@@ -188,11 +190,13 @@ Module.onRuntimeInitialized = function() {
 };
 
 (function() {
-  window.addEventListener('resize', tarvoFitCanvas);
-  tarvoFitCanvas();
+  window.tarvoState = Module.tarvoPage.state;
   var canvas = Module.canvas;
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
+  if (!document.getElementById('bar')) return;  // the bench page: no bar, no files
+  window.addEventListener('resize', tarvoFitCanvas);
+  tarvoFitCanvas();
   canvas.focus();
   var input = document.getElementById('file');
   document.getElementById('open').addEventListener('click', function() { input.click(); });
@@ -214,5 +218,4 @@ Module.onRuntimeInitialized = function() {
   });
   window.addEventListener('pagehide', tarvoSavePreferences);
   document.addEventListener('mouseup', function() { setTimeout(tarvoSavePreferences, 0); });
-  window.tarvoState = Module.tarvoPage.state;
 })();
