@@ -64,11 +64,16 @@ export async function at(page, h, v) {
   return { x: box.left + (h + 0.5) * scale, y: box.top + (v + 0.5) * scale };
 }
 
+// A click as a person makes it, then a wait until the program has handled
+// it: two clicks in the same few milliseconds are not what the toolkit's
+// press tracking is made for.
 export async function click(page, h, v) {
   const p = await at(page, h, v);
   await page.mouse.move(p.x, p.y);
   await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 30));
   await page.mouse.up();
+  await idle(page, 150);
 }
 
 export async function altKey(page, code) {

@@ -139,6 +139,40 @@ const scenarios = {
     check(result.differing === 0, `the preferences dialog after the reload: ${result.differing} pixels differ`);
   },
 
+  async 'an unconfirmed preferences dialog is not kept'(page) {
+    await b.altKey(page, 'KeyP');
+    await b.idle(page);
+    await b.click(page, 157, 176);  // "Redraw after every change", not confirmed
+    await b.idle(page);
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    const kept = await page.evaluate(() => new TextDecoder('latin1').decode(FS.readFile('/tarvo/Tarvo.Prf')));
+    check(kept === '0002010000\r\n11:00pm\r\n', `preferences after the reload: ${JSON.stringify(kept)}`);
+  },
+
+  async 'a file given to the bar is opened by the program and kept'(page) {
+    const given = path.join(work, 'a-dragon.ls');
+    fs.copyFileSync(ref('dragon.ls'), given);
+    const input = await page.$('#file');
+    await input.uploadFile(given);
+    await page.waitForFunction(() => FS.analyzePath('/tarvo/a-dragon.ls').exists, { timeout: 5000 });
+    // Twice: once given, once after a reload, from the kept copy.
+    for (const round of ['given', 'after a reload']) {
+      // Rows: ".", "..", then a-dragon.ls before COURB.FON.
+      await b.altKey(page, 'KeyO');
+      await b.idle(page);
+      await b.click(page, 200, 183 + 2 * 12);
+      await b.click(page, 435, 200);
+      await b.idle(page);
+      await expectFigure(page, ref('dragon.png'), `the given dragon, ${round}`);
+      if (round === 'given') {
+        await page.reload();
+        await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+        await b.idle(page);
+      }
+    }
+  },
+
   async 'F12 and quit'(page) {
     await page.keyboard.press('F12');
     await b.altKey(page, 'KeyQ');
