@@ -211,11 +211,12 @@ Module.onRuntimeInitialized = function() {
     canvas.focus();
   });
   document.getElementById('restart').addEventListener('click', function() { location.reload(); });
-  // Preferences are written when the page goes away and after each click:
-  // a closed tab never reaches the program's quit.
+  // Preferences are written when the page goes away and after each click
+  // or key: a closed tab never reaches the program's quit.
   document.addEventListener('visibilitychange', function() {
     if (document.visibilityState === 'hidden') tarvoSavePreferences();
   });
   window.addEventListener('pagehide', tarvoSavePreferences);
   document.addEventListener('mouseup', function() { setTimeout(tarvoSavePreferences, 0); });
+  document.addEventListener('keyup', function() { setTimeout(tarvoSavePreferences, 0); });
 })();

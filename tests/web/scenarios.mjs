@@ -173,7 +173,7 @@ const scenarios = {
     }
   },
 
-  async 'F12 and quit'(page) {
+  async 'F12, quit and start again'(page) {
     await page.keyboard.press('F12');
     await b.altKey(page, 'KeyQ');
     await page.waitForFunction(() => window.tarvoState.ended, { timeout: 5000 });
@@ -184,6 +184,11 @@ const scenarios = {
       return !ended.hidden && ended.textContent.includes('Start again');
     });
     check(restart, 'the page offers to start again');
+    await page.click('#restart');
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready && !window.tarvoState.ended,
+      { timeout: 20000 });
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'started again');
   },
 };
 
