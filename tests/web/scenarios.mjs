@@ -174,8 +174,10 @@ const scenarios = {
   },
 
   async 'F12, quit and start again'(page) {
+    await b.click(page, 500, 400);  // the desktop: nothing happens
     await page.keyboard.press('F12');
     await b.altKey(page, 'KeyQ');
+    // The click and F12 changed nothing: no question before quitting.
     await page.waitForFunction(() => window.tarvoState.ended, { timeout: 5000 });
     const names = await page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
     check(names.includes('tarvo-1.png'), `F12 gives tarvo-1.png, got ${JSON.stringify(names)}`);
