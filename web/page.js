@@ -74,6 +74,8 @@ Module.tarvoPage = {
   },
 
   fileWritten: function(path) {
+    // Kept files are named by their full path: the program writes relative ones.
+    if (path.charAt(0) !== '/') path = PATH.normalize(FS.cwd() + '/' + path);
     var bytes = FS.readFile(path);
     var name = path.substring(path.lastIndexOf('/') + 1);
     if (name === 'Tarvo.Prf' || /\.ls$/i.test(name)) tarvoKeep(path, bytes);

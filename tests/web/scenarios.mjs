@@ -106,7 +106,7 @@ const scenarios = {
     check(shown.differing > 0, 'the stop question is gone');
   },
 
-  async 'Save As gives a download with the native bytes'(page) {
+  async 'Save As gives a download with the native bytes, kept for the next visit'(page) {
     await b.altKey(page, 'KeyA');
     await b.idle(page);
     await page.keyboard.press('Enter');  // the proposed name
@@ -118,6 +118,12 @@ const scenarios = {
       `one download default.ls, got ${JSON.stringify(downloads.map((d) => d.name))}`);
     const native = fs.readFileSync(ref('default.ls'), 'latin1');
     check(downloads[0].text === native, `the saved bytes differ:\n${downloads[0].text}\n---\n${native}`);
+    // Kept for the next visit.
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    const kept = await page.evaluate(() =>
+      new TextDecoder('latin1').decode(FS.readFile('/tarvo/default.ls')));
+    check(kept === native, 'the saved document after a reload');
   },
 
   async 'preferences survive a reload'(page) {
