@@ -173,12 +173,16 @@ function tarvoNotice(text) {
   if (notice) notice.textContent = text;
 }
 
-// The largest whole scale at which the 640 x 480 screen fits the stage.
+// The largest whole scale, in the display's own pixels, at which the
+// 640 x 480 screen fits the stage: every screen pixel is the same number of
+// device pixels wide, also where the browser zooms or the display is dense.
 function tarvoFitCanvas() {
   var stage = document.getElementById('stage');
-  var scale = Math.max(1, Math.floor(Math.min(stage.clientWidth / 640, stage.clientHeight / 480)));
-  Module.canvas.style.width = 640 * scale + 'px';
-  Module.canvas.style.height = 480 * scale + 'px';
+  var ratio = window.devicePixelRatio || 1;
+  var fits = Math.min(stage.clientWidth * ratio / 640, stage.clientHeight * ratio / 480);
+  var scale = Math.max(1, Math.floor(fits + 1e-6));
+  Module.canvas.style.width = 640 * scale / ratio + 'px';
+  Module.canvas.style.height = 480 * scale / ratio + 'px';
 }
 
 function tarvoSavePreferences() {

@@ -36,6 +36,7 @@ TARVO_VIDEO=headless "$native_save" "$work/native" >/dev/null
 cp "$work/native/default.ls" "$work/refs/default.ls"
 (cd "$work/refs" &&
   TARVO_VIDEO=headless "$render" --png default.png >/dev/null &&
+  TARVO_VIDEO=headless "$render" --level 4 --png level4.png >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 5 --png level5.png >/dev/null &&
   TARVO_VIDEO=headless "$render" "$root/data/examples/binary-tree.ls" --png binary-tree.png >/dev/null &&
   cp "$root/data/examples/dragon.ls" dragon.ls &&

@@ -45,6 +45,17 @@ const scenarios = {
     await expectFigure(page, ref('default.png'), 'start');
   },
 
+  async 'whole device pixels on a dense display, clicks where they land'(page) {
+    await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 1.5 });
+    await b.idle(page);
+    const width = await page.evaluate(() =>
+      document.getElementById('canvas').getBoundingClientRect().width * window.devicePixelRatio);
+    check(Math.abs(width - 1280) < 0.01, `the screen is ${width} device pixels wide, not 2 x 640`);
+    await b.click(page, 608, 111);  // level up: the figure at level 4
+    await b.idle(page);
+    await expectFigure(page, ref('level4.png'), 'level 4');
+  },
+
   async 'a menu held open'(page) {
     const title = await b.at(page, 58, 10);
     const firstItem = await b.at(page, 68, 26);
