@@ -96,12 +96,21 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
   return false;
 }
 
+// A release outside the browser's window never reaches the page: when the
+// page loses the focus, the button counts as released.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  display.input.buttonDown = false;
+  TarvoPageWake();
+  return false;
+}
+
 bool OpenWeb() {
   emscripten_set_mousedown_callback("#canvas", nullptr, false, OnMouse);
   // Moves and releases outside the canvas still belong to a drag begun on it.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
   emscripten_set_keydown_callback("#canvas", nullptr, false, OnKey);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
   return true;
 }
 

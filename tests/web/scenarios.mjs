@@ -73,6 +73,20 @@ const scenarios = {
     await expectFigure(page, ref('default.png'), 'after the menu');
   },
 
+  async 'a menu let go of outside the browser closes'(page) {
+    const title = await b.at(page, 58, 10);
+    await page.mouse.move(title.x, title.y);
+    await page.mouse.down();
+    await b.idle(page);
+    // The release happens in another window: this page only loses the focus.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'after the menu');
+    const menu = await b.compareWithPng(page, gallery('menu-401'), 0, 0, gallery('main-windows'));
+    check(menu.differing > 0, 'the menu is gone');
+    await page.mouse.up();
+  },
+
   async 'open an example through the file dialog'(page) {
     // Rows of the list are 12 pixels apart from v 183: ".", "..", COURB.FON,
     // "examples <DIR>"; inside it ".", "..", binary-tree.ls.
