@@ -86,8 +86,8 @@ inline constexpr uint64_t kPresentIntervalMicros = 16000;
 // Forgets backend, input and timing: the state at program start.
 void ResetDisplay();
 
-// Picks the backend once: the canvas in the browser build; headless when TARVO_VIDEO=headless or when no
-// display is there (no DISPLAY and no WAYLAND_DISPLAY), SDL otherwise.
+// Picks the backend once: the canvas in the browser build; headless when TARVO_VIDEO=headless or
+// when no display is there (no DISPLAY and no WAYLAND_DISPLAY), SDL otherwise.
 const DisplayBackend* ChooseDisplayBackend();
 
 // Uses this backend from now on (tests and the command-line tools).
