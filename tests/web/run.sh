@@ -35,7 +35,7 @@ cp "$root"/data/XResource "$root"/data/*.FON "$root"/data/Tarvo.Prf "$work/nativ
 TARVO_VIDEO=headless "$native_save" "$work/native" >/dev/null
 cp "$work/native/default.ls" "$work/refs/default.ls"
 (cd "$work/refs" &&
-  TARVO_VIDEO=headless "$render" --png default.png >/dev/null &&
+  TARVO_VIDEO=headless "$render" --png default.png --qx default.qx >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 4 --png level4.png >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 5 --png level5.png >/dev/null &&
   TARVO_VIDEO=headless "$render" "$root/data/examples/binary-tree.ls" --png binary-tree.png >/dev/null &&

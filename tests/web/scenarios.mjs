@@ -151,6 +151,36 @@ const scenarios = {
     check(kept === native, 'the saved document after a reload');
   },
 
+  async 'Export Objects gives a download with the native bytes'(page) {
+    await b.altKey(page, 'KeyE');
+    await b.idle(page);
+    await page.keyboard.press('Enter');  // the proposed name
+    await b.idle(page);
+    const downloads = await page.evaluate(() => window.tarvoState.downloads);
+    check(downloads.length === 1 && downloads[0].name === 'default.qx',
+      `one download default.qx, got ${JSON.stringify(downloads.map((d) => d.name))}`);
+    const native = fs.readFileSync(ref('default.qx'), 'latin1');
+    check(downloads[0].text === native, `the exported bytes differ (${downloads[0].text.length} and ${native.length})`);
+  },
+
+  async 'a file dropped on the screen is listed by the Open dialog'(page) {
+    const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
+    await page.evaluate((text) => {
+      const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], 'a-dropped.ls'));
+      document.getElementById('canvas').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, text);
+    await page.waitForFunction(() => FS.analyzePath('/tarvo/a-dropped.ls').exists, { timeout: 5000 });
+    await b.altKey(page, 'KeyO');
+    await b.idle(page);
+    await b.click(page, 200, 183 + 2 * 12);
+    await b.click(page, 435, 200);
+    await b.idle(page);
+    await expectFigure(page, ref('dragon.png'), 'the dropped dragon');
+  },
+
   async 'preferences survive a reload'(page) {
     await b.altKey(page, 'KeyP');
     await b.idle(page);
