@@ -2,6 +2,11 @@
 # tarvo.data (the program's own files, preloaded into /tarvo in memory);
 # and the bench page, tarvo-web-bench.html.
 set(TARVO_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+if(DEFINED ENV{NODE_PATH})
+  set(TARVO_NODE_PATH "$ENV{NODE_PATH}" CACHE STRING "Node modules for emscripten's tools")
+else()
+  set(TARVO_NODE_PATH "/usr/share/nodejs" CACHE STRING "Node modules for emscripten's tools")
+endif()
 
 function(tarvo_web_page target shell)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
@@ -20,6 +25,10 @@ function(tarvo_web_page target shell)
     "--pre-js" "${TARVO_WEB_DIR}/page.js"
     "--preload-file" "${PROJECT_SOURCE_DIR}/data@/tarvo"
   )
+  # Debian's emscripten runs its JavaScript tools with Debian's node modules,
+  # also when the build is started by hand.
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_PATH}")
   # The page's template and script are inputs of the link.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js)
