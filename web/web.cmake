@@ -8,6 +8,8 @@ else()
   set(TARVO_NODE_PATH "/usr/share/nodejs" CACHE STRING "Node modules for emscripten's tools")
 endif()
 
+file(GLOB_RECURSE TARVO_WEB_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+
 function(tarvo_web_page target shell)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
@@ -29,9 +31,9 @@ function(tarvo_web_page target shell)
   # also when the build is started by hand.
   set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
     "${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_PATH}")
-  # The page's template and script are inputs of the link.
+  # The page's template and script and the preloaded files are inputs of the link.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js)
+    ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js ${TARVO_WEB_DATA})
 endfunction()
 
 target_sources(tarvo PRIVATE ${PROJECT_SOURCE_DIR}/shell/web_page.cpp)
