@@ -2,7 +2,6 @@
 #include "engine/interpreter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/document.h"
@@ -37,9 +36,11 @@ bool IsFlat(float heading) {
   return heading == 0.0f || heading == 360.0f;
 }
 
+// The bits of a heading through __builtin_bit_cast: the standard library of
+// the browser build has no std::bit_cast yet.
 [[gnu::noinline]] void FillTrig(HeadingTrig& entry, float heading) {
   double radians = heading * kRadiansPerDegree;
-  entry.headingBits = std::bit_cast<uint32_t>(heading);
+  entry.headingBits = __builtin_bit_cast(uint32_t, heading);
   entry.sine = std::sin(radians);
   entry.cosine = std::cos(radians);
 }
@@ -47,7 +48,7 @@ bool IsFlat(float heading) {
 // Figures turn among few headings: their sines and cosines are looked up,
 // not recomputed, and come out exactly as computed.
 [[gnu::always_inline]] inline const HeadingTrig& TrigOf(float heading) {
-  uint32_t bits = std::bit_cast<uint32_t>(heading);
+  uint32_t bits = __builtin_bit_cast(uint32_t, heading);
   HeadingTrig& entry = interpreter.headingTrig[(bits * 2654435761u) >> 26];
   if (entry.headingBits != bits) [[unlikely]]
     FillTrig(entry, heading);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -41,9 +42,15 @@ size_t FormatFixed(char (&text)[kNumberTextSize], double value, int decimals, in
   if (!std::isfinite(value)) {
     length = NonFinite(text, value);
   } else {
+#if defined(__cpp_lib_to_chars)
     auto result = std::to_chars(text, text + kNumberTextSize - 1, value, std::chars_format::fixed,
                                 ClampDecimals(decimals));
     length = static_cast<size_t>(result.ptr - text);
+#else
+    // A library without floating to_chars (the browser build's): printf.
+    length = static_cast<size_t>(
+        std::snprintf(text, kNumberTextSize, "%.*f", ClampDecimals(decimals), value));
+#endif
   }
   return PadLeft(text, length, width);
 }
@@ -69,9 +76,13 @@ size_t FormatSignificant7(char (&text)[kNumberTextSize], double value) {
   if (!std::isfinite(value)) {
     length = NonFinite(text, value);
   } else {
+#if defined(__cpp_lib_to_chars)
     auto result =
         std::to_chars(text, text + kNumberTextSize - 1, value, std::chars_format::general, 7);
     length = static_cast<size_t>(result.ptr - text);
+#else
+    length = static_cast<size_t>(std::snprintf(text, kNumberTextSize, "%.7g", value));
+#endif
   }
   text[length] = '\0';
   return length;

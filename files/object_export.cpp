@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "files/number_text.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -66,6 +68,68 @@ void ResetObjectExport() {
 
 // ---- the object record ------------------------------------------------------------
 
+namespace {
+
+// The record's four lines as printf's formats give them
+//   "%2d\r\n" 0
+//   "%2d %1d %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f\r\n"
+//   "%7.1f %5.3f %5.3f %5.3f %2.0f %5.3f %5.3f %5.3f %5.3f %7.3f %7.3f\r\n"
+//   "%2.0f %7.3f %7.3f %2d\r\n"
+// with the same digits (to_chars rounds as printf does), built in one
+// buffer and written at once: printf's parsing was most of an export's time.
+struct RecordLine {
+  char text[1024];
+  size_t length = 0;
+  void Put(const char* part, size_t n) {
+    if (length + n > sizeof text) n = sizeof text - length;
+    std::memcpy(text + length, part, n);
+    length += n;
+  }
+  void Put(const char* part) { Put(part, std::strlen(part)); }
+  void Fixed(double value, int decimals, int width) {
+    char number[kNumberTextSize];
+    Put(number, FormatFixed(number, value, decimals, width));
+  }
+  void Integer(int64_t value, int width) {
+    char number[kNumberTextSize];
+    Put(number, FormatInteger(number, value, width));
+  }
+};
+
+// The constant tail of the third line and the whole fourth line, made by
+// printf once so that they are its bytes.
+const std::string& ConstantTail() {
+  static const std::string tail = [] {
+    char text[256];
+    int n = std::snprintf(text, sizeof text,
+                          " %5.3f %5.3f %5.3f %2.0f %5.3f %5.3f %5.3f %5.3f %7.3f %7.3f\r\n"
+                          "%2.0f %7.3f %7.3f %2d\r\n",
+                          0.0, 0.7, 0.0, 0.0, 1.0, 0.0, 0.0, 1.5, 0.5, 50.0, 0.0, 0.0, 0.0, 0);
+    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+  }();
+  return tail;
+}
+
+void WriteRecordText(const ObjectRecord& r) {
+  RecordLine line;
+  line.Put(" 0\r\n");
+  line.Integer(r.number, 2);
+  line.Put(" ");
+  line.Integer(r.kind, 1);
+  for (float value : {r.size[0], r.size[1], r.size[2], r.angle[0], r.angle[1], r.angle[2],
+                      r.centre[0], r.centre[1]}) {
+    line.Put(" ");
+    line.Fixed(value, 1, 7);
+  }
+  line.Put("\r\n");
+  line.Fixed(r.centre[2], 1, 7);
+  const std::string& tail = ConstantTail();
+  line.Put(tail.data(), tail.size());
+  if (std::fwrite(line.text, 1, line.length, state.collect) != line.length) Check(-1);
+}
+
+}  // namespace
+
 void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2) {
   if (state.collect == nullptr || state.record == nullptr || state.writeFailed) return;
   if (state.counter == INT32_MAX) {
@@ -101,14 +165,7 @@ void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z
     const double w = std::acos(d(dx) / d(h)) * kDegreesPerRadian;
     r.angle[2] = static_cast<float>(dy < 0.0f ? -90.0 - w : w - 90.0);
   }
-  std::FILE* f = state.collect;
-  Check(std::fprintf(f, "%2d\r\n", 0));
-  Check(std::fprintf(f, "%2d %1d %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f\r\n", r.number,
-                     r.kind, r.size[0], r.size[1], r.size[2], r.angle[0], r.angle[1], r.angle[2],
-                     r.centre[0], r.centre[1]));
-  Check(std::fprintf(f, "%7.1f %5.3f %5.3f %5.3f %2.0f %5.3f %5.3f %5.3f %5.3f %7.3f %7.3f\r\n",
-                     r.centre[2], 0.0, 0.7, 0.0, 0.0, 1.0, 0.0, 0.0, 1.5, 0.5, 50.0));
-  Check(std::fprintf(f, "%2.0f %7.3f %7.3f %2d\r\n", 0.0, 0.0, 0.0, 0));
+  WriteRecordText(r);
 }
 
 int32_t ExportedObjectCount() {

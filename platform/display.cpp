@@ -40,6 +40,12 @@ bool Set(const char* name) {
 
 const DisplayBackend* ChooseDisplayBackend() {
   if (display.backend != nullptr) return display.backend;
+#ifdef __EMSCRIPTEN__
+  // In a page there is one screen, the canvas; the choice is made here, not
+  // before the program starts, because the program's reset forgets it.
+  display.backend = &webBackend;
+  return display.backend;
+#endif
   const char* forced = std::getenv("TARVO_VIDEO");
   if (forced != nullptr && std::strcmp(forced, "headless") == 0) {
     display.backend = &headlessBackend;
@@ -128,6 +134,8 @@ bool PopKey(KeyEntry& key) {
   return true;
 }
 
+// The browser build's screenshot is a download made by the page.
+#ifndef __EMSCRIPTEN__
 void WriteScreenshot() {
   ++display.screenshotCount;
   std::string path = std::string(display.startFolder[0] ? display.startFolder : ".") + "/tarvo-" +
@@ -137,3 +145,4 @@ void WriteScreenshot() {
     std::fprintf(stderr, "tarvo: cannot write %s: %s\n", path.c_str(), error.c_str());
   }
 }
+#endif

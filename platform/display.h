@@ -22,6 +22,7 @@ struct DisplayBackend {
 extern const DisplayBackend headlessBackend;  // no window: nothing is shown, input never comes
 extern const DisplayBackend sdlBackend;       // a desktop window through SDL2
 extern const DisplayBackend scriptedBackend;  // no window; input from a test script
+extern const DisplayBackend webBackend;       // a canvas in a web page (browser build only)
 
 // ---- input record ----------------------------------------------------------
 
@@ -85,9 +86,9 @@ inline constexpr uint64_t kPresentIntervalMicros = 16000;
 // Forgets backend, input and timing: the state at program start.
 void ResetDisplay();
 
-// Picks the backend once: headless when TARVO_VIDEO=headless, SDL when a
-// display is named (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER), none
-// otherwise.
+// Picks the backend once: the canvas in the browser build; headless when
+// TARVO_VIDEO=headless, SDL when a display is named (DISPLAY,
+// WAYLAND_DISPLAY or SDL_VIDEODRIVER), none otherwise.
 const DisplayBackend* ChooseDisplayBackend();
 
 // Uses this backend from now on (tests and the command-line tools).

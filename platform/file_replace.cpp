@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "platform/file_written.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -184,6 +186,8 @@ bool CommitStagedFile(StagedFile& staged, std::string* error) {
     fsync(folder);
     close(folder);
   }
+  // In a page this is where a saved file becomes a download.
+  FileWritten(staged.target.c_str());
   return true;
 }
 

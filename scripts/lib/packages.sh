@@ -23,3 +23,10 @@ TARVO_BENCH_PACKAGES=(libbenchmark-dev jq)
 
 # Number of parallel build jobs.
 tarvo_jobs() { nproc 2>/dev/null || echo 2; }
+# What the browser build needs: the compiler, and FreeType's source through apt.
+TARVO_WEB_PACKAGES=(emscripten cmake make xz-utils dpkg-dev python3)
+# What the browser tests need besides: the browser, and npm for its driver
+# (ensure_npm: a Node.js from elsewhere brings its own npm, which Debian's
+# npm package would conflict with).
+TARVO_WEB_TEST_PACKAGES=(chromium)
+ensure_npm() { command -v npm >/dev/null 2>&1 || ensure_packages npm; }

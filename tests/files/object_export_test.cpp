@@ -14,6 +14,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "platform/bounded_text.h"
 #include "shell/file_commands.h"
@@ -415,6 +416,53 @@ TEST_F(ObjectExportCommandTest, WritesTheDeepestLevelOfTheProgramsDrawing) {
   EXPECT_EQ(lines[1], "48\r\n");
   EXPECT_FALSE(fs::exists(folder / "default.qx.tmp"));
   EXPECT_FALSE(shell.alertDialog->visible);
+}
+
+TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
+  const struct {
+    const char* name;
+    const char* begins;
+  } rows[] = {
+      {"figure.svg", "<?xml version=\"1.0\""},
+      {"FIGURE.OBJ", "# Tarvo figure: "},
+      {"figure.qx", "Quarlex Object File\r\n48\r\n"},
+      {"figure", "Quarlex Object File\r\n48\r\n"},
+  };
+  for (auto row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::path path = folder / row.name;
+    CopyText(document.objectFileName, path.c_str());
+    PlaySteps({});  // an alert would wait for input and fail the test
+    SaveObjectsEvent();
+    EXPECT_EQ(ReadAll(path).rfind(row.begins, 0), 0u);
+    EXPECT_FALSE(shell.alertDialog->visible);
+    fs::remove(path);
+  }
+  EXPECT_TRUE(fs::is_empty(folder)) << "no temporary left";
+}
+
+TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
+  // Level 13 of the snowflake: 50 million segments, gigabytes in any format.
+  SetItemTextByNumber(shell.controlDialog, 5, "13");
+  fs::path path = folder / "huge.obj";
+  CopyText(document.objectFileName, path.c_str());
+  documentClean = 1;
+  const uint64_t before = interpreter.segmentCount;
+  Play({TypeKey(5, 27)});  // Escape: No
+  SaveObjectsEvent();
+  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 1862 MB"), std::string::npos)
+      << ItemText(shell.yesNoDialog, 3);
+  EXPECT_FALSE(shell.yesNoDialog->visible);
+  EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(documentClean, 1);
+  // A modest export asks nothing: level 3 is written at once.
+  SetItemTextByNumber(shell.controlDialog, 5, "3");
+  SetItemTextByNumber(shell.yesNoDialog, 3, "Are you sure?");
+  PlaySteps({});
+  SaveObjectsEvent();
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ItemText(shell.yesNoDialog, 3), "Are you sure?");
 }
 
 TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {

@@ -116,6 +116,9 @@ TEST_F(RenderTest, BadArgumentsFailWithOneLineAndNoOutputFile) {
       {"window size too large", {"--window-size", "4", "--png", out}},
       {"window size empty", {"--window-size", "", "--png", out}},
       {"unwritable output", {"--png", "no-such-folder/out.png"}},
+      {"missing svg", {"--svg"}},
+      {"missing obj", {"--png", out, "--obj"}},
+      {"separate lines without an OBJ file", {"--png", out, "--obj-separate"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -454,6 +457,31 @@ namespace {
 
 class RenderOutputTest : public RenderTest {};
 
+const char* const kOlderFiles[] = {"good.qx", "good.ls", "good.png", "good.svg", "good.obj"};
+
+TEST_F(RenderOutputTest, EveryOutputComesFromTheOneDrawing) {
+  const fs::path png = folder / "k.png", svg = folder / "k.svg", obj = folder / "k.obj",
+                 qx = folder / "k.qx";
+  RunResult result = Run({"--level", "3", "--png", png.string(), "--svg", svg.string(), "--obj",
+                          obj.string(), "--qx", qx.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // Levels 1 to 3 drawn once: 3 + 12 + 48 segments.
+  EXPECT_EQ(result.out.rfind("63 segments in ", 0), 0u) << result.out;
+  EXPECT_EQ(ReadWhole(qx).rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
+  const std::string picture = ReadWhole(svg);
+  EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+  EXPECT_NE(picture.find("viewBox=\"0 0 400 400\""), std::string::npos);
+  const std::string lines = ReadWhole(obj);
+  EXPECT_EQ(lines.rfind("# Tarvo figure: default.ls\n# level 3, turn angle 60 degrees\n", 0), 0u)
+      << lines;
+  // The snowflake is one closed run: 48 vertices and the start again.
+  size_t vertices = 0;
+  for (size_t at = lines.find("\nv "); at != std::string::npos; at = lines.find("\nv ", at + 1))
+    ++vertices;
+  EXPECT_EQ(vertices, 49u);
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"k.obj", "k.png", "k.qx", "k.svg"}));
+}
+
 TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
   struct Case {
     const char* label;
@@ -466,10 +494,14 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
       {"an older PNG when the document fails", {"--png", "good.png", "--ls", "nodir/x.ls"}},
       {"everything when the export fails",
        {"--png", "good.png", "--ls", "good.ls", "--qx", "nodir/x.qx"}},
+      {"everything when the SVG fails",
+       {"--png", "good.png", "--obj", "good.obj", "--qx", "good.qx", "--svg", "nodir/x.svg"}},
+      {"everything when the OBJ fails",
+       {"--svg", "good.svg", "--qx", "good.qx", "--ls", "good.ls", "--obj", "nodir/x.obj"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    for (const char* name : {"good.qx", "good.ls", "good.png"})
+    for (const char* name : kOlderFiles)
       WriteWhole(folder / name, std::string("OLD ") + name);
     ASSERT_TRUE(WriteDocumentFile((folder / "in.ls").c_str(), "in.ls", 2));
     const std::string input = ReadWhole(folder / "in.ls");
@@ -479,10 +511,11 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
     RunResult result = Run(arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("tarvo-render: cannot write", 0), 0u) << result.err;
-    for (const char* name : {"good.qx", "good.ls", "good.png"})
+    for (const char* name : kOlderFiles)
       EXPECT_EQ(ReadWhole(folder / name), std::string("OLD ") + name) << name;
     EXPECT_EQ(ReadWhole(folder / "in.ls"), input);
-    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.ls", "good.png", "good.qx", "in.ls"}))
+    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.ls", "good.obj", "good.png", "good.qx",
+                                                     "good.svg", "in.ls"}))
         << "no temporary left";
   }
 }

@@ -1,0 +1,101 @@
+#include "platform/web_keys.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kAlt = 0x08;
+
+struct NamedCode {
+  const char* name;
+  uint8_t scan;
+};
+
+// Keyboard scan codes by physical key, for Alt chords.
+constexpr NamedCode kPhysicalKeys[] = {
+    {"Minus", 0x0C},     {"Equal", 0x0D},  {"BracketLeft", 0x1A}, {"BracketRight", 0x1B},
+    {"Semicolon", 0x27}, {"Quote", 0x28},  {"Backquote", 0x29},   {"Backslash", 0x2B},
+    {"Comma", 0x33},     {"Period", 0x34}, {"Slash", 0x35},       {"Space", 0x39},
+};
+
+// Keys that arrive as 0 and then their scan code, by typed value; the number
+// pad without Num Lock types these values too.
+constexpr NamedCode kExtendedKeys[] = {
+    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},
+    {"End", 79},     {"PageUp", 73},    {"PageDown", 81},  {"Insert", 82},     {"Delete", 83},
+};
+
+uint8_t Lookup(const NamedCode* table, int count, const char* name) {
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(table[i].name, name) == 0) return table[i].scan;
+  return 0;
+}
+
+// "F1".."F10" give 0x3B..0x44; other names 0.
+uint8_t FunctionKeyScan(const char* name) {
+  if (name[0] != 'F' || name[1] < '1' || name[1] > '9') return 0;
+  int number = name[1] - '0';
+  if (name[2] == '0' && name[3] == '\0' && number == 1) return 0x44;
+  if (name[2] != '\0') return 0;
+  return static_cast<uint8_t>(0x3B + number - 1);
+}
+
+uint8_t PhysicalScan(const char* code) {
+  static constexpr uint8_t kLetters[26] = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
+  };
+  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
+    return kLetters[code[3] - 'A'];
+  }
+  if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0') {
+    return code[5] == '0' ? 0x0B : static_cast<uint8_t>(0x02 + (code[5] - '1'));
+  }
+  if (uint8_t scan = FunctionKeyScan(code); scan != 0) return scan;
+  return Lookup(kPhysicalKeys, sizeof kPhysicalKeys / sizeof kPhysicalKeys[0], code);
+}
+
+uint8_t ExtendedScan(const char* key) {
+  if (uint8_t scan = FunctionKeyScan(key); scan != 0) return scan;
+  return Lookup(kExtendedKeys, sizeof kExtendedKeys / sizeof kExtendedKeys[0], key);
+}
+
+// The one Latin-1 character a key types, or 0: key values of more than one
+// character name keys ("Shift", "Enter"), not text.
+uint8_t TypedCharacter(const char* key) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
+  if (p[0] >= 32 && p[0] < 127 && p[1] == '\0') return p[0];
+  if ((p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80 && p[2] == '\0') {
+    unsigned value = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    if (value >= 0xA0 && value <= 0xFF) return static_cast<uint8_t>(value);
+  }
+  return 0;
+}
+
+constexpr WebKeyAction kIgnore{WebKeyKind::Ignore, 0, 0, 0};
+
+WebKeyAction Push(uint8_t first, uint8_t second, uint8_t shiftState) {
+  return WebKeyAction{WebKeyKind::Push, first, second, shiftState};
+}
+
+}  // namespace
+
+WebKeyAction MapWebKey(const char* code, const char* key, bool alt, bool ctrl, bool meta) {
+  if (std::strcmp(key, "F12") == 0 || std::strcmp(code, "F12") == 0) {
+    return WebKeyAction{WebKeyKind::Screenshot, 0, 0, 0};
+  }
+  if (ctrl || meta) return kIgnore;
+  if (alt) {
+    // Alt chords are command keys: 0 and the key's scan code, with Alt.
+    uint8_t scan = PhysicalScan(code);
+    if (scan == 0) scan = ExtendedScan(key);
+    return scan != 0 ? Push(0, scan, kAlt) : kIgnore;
+  }
+  if (uint8_t scan = ExtendedScan(key); scan != 0) return Push(0, scan, 0);
+  if (std::strcmp(key, "Enter") == 0) return Push(13, 0, 0);
+  if (std::strcmp(key, "Backspace") == 0) return Push(8, 0, 0);
+  if (std::strcmp(key, "Escape") == 0) return Push(27, 0, 0);
+  if (std::strcmp(key, "Tab") == 0) return Push(9, 0, 0);
+  if (uint8_t character = TypedCharacter(key); character != 0) return Push(character, 0, 0);
+  return kIgnore;
+}

@@ -1,0 +1,138 @@
+// Headless Chromium with the page of the browser build: launching, the
+// program's screen coordinates, waiting for the program to be idle, and
+// pixel comparisons with the native tools' PNGs.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(path.join(process.env.TARVO_WEB_MODULES, 'x.js'));
+const puppeteer = require('puppeteer-core');
+
+// Debian's wrapper script starts this binary; puppeteer needs the binary itself.
+export function chromiumBinary() {
+  for (const candidate of [process.env.TARVO_CHROMIUM, '/usr/lib/chromium/chromium']) {
+    if (candidate && fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium binary found');
+}
+
+export async function launch() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--mute-audio'];
+  // Chromium refuses to start as root with its sandbox.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumBinary(), headless: true, args,
+    userDataDir: fs.mkdtempSync(path.join(process.env.TARVO_WEB_WORK, 'profile-')) });
+}
+
+// A page of its own (own storage) showing the program, started and idle.
+export async function openProgram(browser, url, context = null) {
+  const ctx = context ?? await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  await page.setViewport({ width: 1300, height: 1000 });
+  await page.goto(url);
+  await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+  await idle(page);
+  return page;
+}
+
+// Waits until the screen has not changed for a while: the program waits for input.
+export async function idle(page, quietMs = 250, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let last = -1;
+  let since = Date.now();
+  while (Date.now() < end) {
+    const presents = await page.evaluate(() => window.tarvoState.presents);
+    if (presents !== last) { last = presents; since = Date.now(); }
+    else if (Date.now() - since >= quietMs) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('the program did not come to rest');
+}
+
+// Page coordinates of the middle of screen pixel (h, v).
+export async function at(page, h, v) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width };
+  });
+  const scale = box.width / 640;
+  return { x: box.left + (h + 0.5) * scale, y: box.top + (v + 0.5) * scale };
+}
+
+// A click as a person makes it, then a wait until the program has handled
+// it: two clicks in the same few milliseconds are not what the toolkit's
+// press tracking is made for.
+export async function click(page, h, v) {
+  const p = await at(page, h, v);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 30));
+  await page.mouse.up();
+  await idle(page, 150);
+}
+
+export async function altKey(page, code) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(code);
+  await page.keyboard.up('Alt');
+}
+
+// The canvas's pixels compared with a PNG of the native tools, placed with
+// its top left at screen (left, top). With a base PNG, only the box where
+// the PNG differs from the base is compared (a menu or dialog over the
+// windows). Answers the number of differing pixels and the box.
+export async function compareWithPng(page, pngPath, left = 0, top = 0, basePath = null) {
+  const toUrl = (p) => 'data:image/png;base64,' + fs.readFileSync(p).toString('base64');
+  return page.evaluate(async (png, base, left, top) => {
+    const pixels = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const want = await pixels(png);
+    let box = { left: 0, top: 0, right: want.width - 1, bottom: want.height - 1 };
+    if (base) {
+      const under = await pixels(base);
+      box = { left: want.width, top: want.height, right: -1, bottom: -1 };
+      for (let y = 0; y < want.height; y++) {
+        for (let x = 0; x < want.width; x++) {
+          const i = (y * want.width + x) * 4;
+          if (want.data[i] !== under.data[i] || want.data[i + 1] !== under.data[i + 1] ||
+              want.data[i + 2] !== under.data[i + 2]) {
+            box.left = Math.min(box.left, x); box.right = Math.max(box.right, x);
+            box.top = Math.min(box.top, y); box.bottom = Math.max(box.bottom, y);
+          }
+        }
+      }
+      if (box.right < 0) return { differing: -1, box };
+    }
+    const have = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480);
+    let differing = 0;
+    for (let y = box.top; y <= box.bottom; y++) {
+      for (let x = box.left; x <= box.right; x++) {
+        const i = (y * want.width + x) * 4;
+        const j = ((y + top) * 640 + x + left) * 4;
+        if (want.data[i] !== have.data[j] || want.data[i + 1] !== have.data[j + 1] ||
+            want.data[i + 2] !== have.data[j + 2]) differing++;
+      }
+    }
+    return { differing, box };
+  }, toUrl(pngPath), basePath ? toUrl(basePath) : null, left, top);
+}
+
+// The canvas as a PNG file, to look at.
+export async function saveShot(page, file) {
+  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  fs.writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
+}

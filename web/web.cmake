@@ -1,0 +1,46 @@
+# The program as a web page: tarvo.html with tarvo.js, tarvo.wasm and
+# tarvo.data (the program's own files, preloaded into /tarvo in memory);
+# and the bench page, tarvo-web-bench.html.
+set(TARVO_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+if(DEFINED ENV{NODE_PATH})
+  set(TARVO_NODE_PATH "$ENV{NODE_PATH}" CACHE STRING "Node modules for emscripten's tools")
+else()
+  set(TARVO_NODE_PATH "/usr/share/nodejs" CACHE STRING "Node modules for emscripten's tools")
+endif()
+
+file(GLOB_RECURSE TARVO_WEB_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+
+function(tarvo_web_page target shell)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  target_link_options(${target} PRIVATE
+    # The two waits of the display yield to the browser and come back.
+    "-sASYNCIFY"
+    "-sASYNCIFY_IMPORTS=['TarvoPageSleep','TarvoPageYield']"
+    "-sASYNCIFY_STACK_SIZE=65536"
+    "-sALLOW_MEMORY_GROWTH=1"
+    "-sINITIAL_MEMORY=64MB"
+    "-sTOTAL_STACK=8MB"
+    "-sENVIRONMENT=web"
+    "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences']"
+    "-sMINIFY_HTML=0"
+    "--shell-file" "${TARVO_WEB_DIR}/${shell}"
+    "--pre-js" "${TARVO_WEB_DIR}/page.js"
+    "--preload-file" "${PROJECT_SOURCE_DIR}/data@/tarvo"
+  )
+  # Debian's emscripten runs its JavaScript tools with Debian's node modules,
+  # also when the build is started by hand.
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_PATH}")
+  # The page's template and script and the preloaded files are inputs of the link.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js ${TARVO_WEB_DATA})
+endfunction()
+
+target_sources(tarvo PRIVATE ${PROJECT_SOURCE_DIR}/shell/web_page.cpp)
+tarvo_web_page(tarvo shell.html)
+
+add_executable(tarvo-web-bench ${PROJECT_SOURCE_DIR}/bench/web_bench.cpp
+  ${PROJECT_SOURCE_DIR}/shell/web_page.cpp)
+target_link_libraries(tarvo-web-bench PRIVATE tarvo_shell)
+tarvo_warnings(tarvo-web-bench)
+tarvo_web_page(tarvo-web-bench bench.html)
