@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <source_location>
 
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
@@ -54,13 +53,15 @@ void Dispatch() {
 
 // A hook of the dialog manager, which must have been registered: without it
 // dialogs would silently not be redrawn, so the program stops and says where.
+// The defaults give the caller's file and line (the browser build's library
+// has no std::source_location).
 template <typename Hook>
-Hook Required(Hook hook, const char* name,
-              std::source_location where = std::source_location::current()) {
+Hook Required(Hook hook, const char* name, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE()) {
   if (hook == nullptr) {
     char message[200];
-    std::snprintf(message, sizeof message, "Error: %s:%u: the %s hook is not registered\n",
-                  where.file_name(), static_cast<unsigned>(where.line()), name);
+    std::snprintf(message, sizeof message, "Error: %s:%d: the %s hook is not registered\n", file,
+                  line, name);
     EndWithMessage(message, 1);
   }
   return hook;
