@@ -41,7 +41,7 @@ void WaitTiming(int) {
 void CloseTiming() {}
 void PointerTiming(bool) {}
 const DisplayBackend timingBackend = {"timing",   OpenTiming,  PresentTiming, PumpTiming,
-                                      WaitTiming, CloseTiming, PointerTiming};
+                                      WaitTiming, CloseTiming, PointerTiming, nullptr};
 
 bool StartProgram() {
   static bool started = false;

@@ -96,7 +96,7 @@ void ServiceDisplayFromClock() {
   uint64_t now = MonotonicMicros();
   // A script's clock is virtual: every service moves it on, so scenarios do
   // not depend on how fast the machine draws.
-  bool virtualClock = display.backend == &scriptedBackend;
+  bool virtualClock = display.backend->clockMillis != nullptr;
   if (!virtualClock && now - display.lastServiceMicros < kPresentIntervalMicros) return;
   display.lastServiceMicros = now;
   display.backend->pumpEvents();

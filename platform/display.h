@@ -17,6 +17,10 @@ struct DisplayBackend {
   void (*waitEvents)(int timeoutMilliseconds);  // sleep until input arrives or the time is up
   void (*close)();                              // take the screen away again
   void (*showPointer)(bool visible);            // the desktop's own pointer over the window
+  // The input clock in milliseconds when the backend keeps its own (a
+  // script's virtual clock, which every service moves on); none: the
+  // monotonic clock. A table that leaves it out gets none.
+  uint64_t (*clockMillis)();
 };
 
 extern const DisplayBackend headlessBackend;  // no window: nothing is shown, input never comes

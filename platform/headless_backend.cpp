@@ -20,5 +20,5 @@ void ShowPointerHeadless(bool) {}
 
 const DisplayBackend headlessBackend = {
     "headless",   OpenHeadless,  PresentHeadless,     PumpHeadless,
-    WaitHeadless, CloseHeadless, ShowPointerHeadless,
+    WaitHeadless, CloseHeadless, ShowPointerHeadless, nullptr,
 };

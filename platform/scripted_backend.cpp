@@ -65,6 +65,10 @@ void PresentScripted() {}
 void CloseScripted() {}
 void ShowPointerScripted(bool) {}
 
+uint64_t ScriptClock() {
+  return inputScript.nowMillis;
+}
+
 void PumpScripted() {
   ++inputScript.nowMillis;
   ApplyDue();
@@ -95,7 +99,7 @@ void WaitScripted(int timeoutMilliseconds) {
 
 const DisplayBackend scriptedBackend = {
     "scripted",   OpenScripted,  PresentScripted,     PumpScripted,
-    WaitScripted, CloseScripted, ShowPointerScripted,
+    WaitScripted, CloseScripted, ShowPointerScripted, ScriptClock,
 };
 
 void ResetInputScript() {

@@ -329,5 +329,5 @@ void CloseSdl() {
 }  // namespace
 
 const DisplayBackend sdlBackend = {
-    "sdl", OpenSdl, PresentSdl, PumpSdl, WaitSdl, CloseSdl, ShowPointerSdl,
+    "sdl", OpenSdl, PresentSdl, PumpSdl, WaitSdl, CloseSdl, ShowPointerSdl, nullptr,
 };

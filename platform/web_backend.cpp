@@ -152,7 +152,7 @@ void ShowPointerWeb(bool visible) {
 }  // namespace
 
 const DisplayBackend webBackend = {
-    "web", OpenWeb, PresentWeb, PumpWeb, WaitWeb, CloseWeb, ShowPointerWeb,
+    "web", OpenWeb, PresentWeb, PumpWeb, WaitWeb, CloseWeb, ShowPointerWeb, nullptr,
 };
 
 void WriteScreenshot() {

@@ -1,9 +1,7 @@
-// Sections: the repeat clock, single changes, the item handler.
+// Sections: single changes, the item handler.
 #include "shell/control_window.h"
 
 #include "engine/document.h"
-#include "platform/display.h"
-#include "platform/input_script.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/value_dialogs.h"
@@ -17,17 +15,6 @@ namespace {
 constexpr double kFullTurn = 6.283185306;
 constexpr uint64_t kFirstRepeatMillis = 400;
 constexpr uint64_t kRepeatMillis = 50;
-
-}  // namespace
-
-// ---- the repeat clock ----------------------------------------------------------
-
-uint64_t RepeatClockMillis() {
-  if (display.backend == &scriptedBackend) return inputScript.nowMillis;
-  return MonotonicMicros() / 1000;
-}
-
-namespace {
 
 // ---- single changes --------------------------------------------------------------
 
@@ -59,15 +46,15 @@ void ShowLevel() {
 void StepTurnAngleWhileHeld(float step) {
   StepTurnAngle(step);
   if (shell.autoRepeat != 1) return;
-  uint64_t due = RepeatClockMillis() + kFirstRepeatMillis;
-  while (IsButtonStillDown() && !display.input.closeRequested) {
-    uint64_t now = RepeatClockMillis();
+  uint64_t due = InputClockMillis() + kFirstRepeatMillis;
+  while (IsButtonStillDown() && !CloseRequested()) {
+    uint64_t now = InputClockMillis();
     if (now >= due) {
       StepTurnAngle(step);
       due += kRepeatMillis;
       continue;
     }
-    WaitForDisplayInput(static_cast<int>(due - now));
+    WaitForInput(static_cast<int>(due - now));
   }
 }
 
@@ -176,7 +163,7 @@ bool HandleControlFieldEdit(int item, const EditEnding& ending) {
   ApplyControlItem(item);
   if (!ending.byPress) {
     // A window closing ends the edit as Enter does, but nobody waits for a drawing.
-    if (display.input.closeRequested || !display.open) return false;
+    if (InputEnded()) return false;
     // Return ends the edit and draws, as Return does everywhere else: once.
     if (valueField || RedrawsAfter(item)) DrawDocument();
     return false;

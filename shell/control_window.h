@@ -14,6 +14,3 @@ void HandleControlItem(int item);
 // ended the edit: the caller then handles that press as any other, and
 // nothing is drawn before it.
 bool HandleControlFieldEdit(int item, const EditEnding& ending);
-// Milliseconds of the clock the turn-angle buttons repeat by: the script's
-// virtual clock under scripted input, the monotonic clock otherwise.
-uint64_t RepeatClockMillis();

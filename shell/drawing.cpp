@@ -25,8 +25,7 @@ namespace {
 void PollForStop() {
   ServiceDisplayWhenDue();
   if (drawing.stopRequested) return;  // answered: the drawing is unwinding
-  const InputRecord& input = display.input;
-  if (input.buttonDown || input.pressLatched) HandleDrawInterrupt();
+  if (PressPending()) HandleDrawInterrupt();
 }
 
 void ForgetFigure() {
@@ -142,11 +141,11 @@ void ShowStepInfo(char symbol) {
       return;
     }
     // Nobody is left to press the space bar: stop instead of waiting for ever.
-    if (display.input.closeRequested || !display.open) {
+    if (InputEnded()) {
       drawing.stopRequested = 1;
       return;
     }
-    WaitForDisplayInput(100);
+    WaitForInput(100);
   }
 }
 

@@ -89,7 +89,7 @@ void WaitMenuShot(int) {
 void CloseMenuShot() {}
 void PointerMenuShot(bool) {}
 const DisplayBackend menuShotBackend = {"gallery",    OpenMenuShot,  PresentMenuShot, PumpMenuShot,
-                                        WaitMenuShot, CloseMenuShot, PointerMenuShot};
+                                        WaitMenuShot, CloseMenuShot, PointerMenuShot, nullptr};
 
 void SnapshotMenu(Menu* menu) {
   CloseDisplay();

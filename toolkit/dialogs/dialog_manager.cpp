@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
-#include "platform/display.h"
 #include "platform/fatal.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/graphics/raster.h"
@@ -469,7 +468,6 @@ void RunModalDialog(void*, int16_t* itemOut) {
   DlogRecord* dialog = AsDialog(dialogManager.currentDialog);
   ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
   if (list == nullptr) EndWithMessage("Error: cannot find DITL", 1);
-  InputRecord& input = display.input;
   int chosen = 0;
   while (chosen == 0) {
     ShowMouseCursor();
@@ -484,15 +482,14 @@ void RunModalDialog(void*, int16_t* itemOut) {
     dialogManager.pressPending = nullptr;
     // A press still held from before does not count; a click that has come
     // and gone since is a choice, and stays latched for the poll below.
-    if (display.open && !pressed) display.backend->pumpEvents();
-    while (!pressed && input.buttonDown && !input.closeRequested) {
-      input.pressLatched = false;
-      WaitForDisplayInput(250);
+    if (!pressed) {
+      TakePendingInput();
+      WaitForRelease(250);
     }
     while (!pressed && chosen == 0) {
       // A request to close the window answers as Escape; the request itself
       // waits for the main loop.
-      if (input.closeRequested) {
+      if (CloseRequested()) {
         chosen = 2;
         break;
       }
@@ -508,7 +505,7 @@ void RunModalDialog(void*, int16_t* itemOut) {
       }
       if (chosen != 0) break;
       pressed = ReadMouse(x, y) != 0;
-      if (!pressed && !input.pressLatched && !input.buttonDown) WaitForDisplayInput(250);
+      if (!pressed && !PressPending()) WaitForInput(250);
     }
     if (pressed) {
       DialogItem* item = list->items;

@@ -1,4 +1,4 @@
-// Sections: state, mouse, events, keyboard, busy indicator.
+// Sections: state, mouse, input, events, keyboard, busy indicator.
 #include "toolkit/graphics/events.h"
 
 #include <algorithm>
@@ -122,6 +122,35 @@ bool IsButtonStillDown() {
   return IsButtonDown();
 }
 
+// ---- input ----------------------------------------------------------------
+
+void TakePendingInput() {
+  if (display.open) display.backend->pumpEvents();
+}
+
+void WaitForInput(int timeoutMilliseconds) {
+  WaitForDisplayInput(timeoutMilliseconds);
+}
+
+void WaitForRelease(int pollMilliseconds) {
+  InputRecord& input = display.input;
+  while (input.buttonDown && display.open && !input.closeRequested) {
+    input.pressLatched = false;
+    WaitForDisplayInput(pollMilliseconds);
+  }
+}
+
+void ForgetPress() {
+  display.input.pressLatched = false;
+}
+
+uint64_t InputClockMillis() {
+  if (display.backend != nullptr && display.backend->clockMillis != nullptr) {
+    return display.backend->clockMillis();
+  }
+  return MonotonicMicros() / 1000;
+}
+
 // ---- events ----------------------------------------------------------------
 
 namespace {
@@ -149,17 +178,12 @@ void WaitForEvent(uint16_t, InputEvent& event) {
   ShowMouseCursor();
   InputRecord& input = display.input;
   // A press still held from before is never reported twice.
-  while (input.buttonDown && !input.closeRequested) {
-    input.pressLatched = false;
-    WaitForDisplayInput(kIdleWaitMilliseconds);
-  }
+  WaitForRelease(kIdleWaitMilliseconds);
   WaitResult result = WaitResult::None;
   char command = 0;
   int16_t pressH = 0, pressV = 0;
   for (;;) {
-    if (display.open) {
-      display.backend->pumpEvents();
-    }
+    TakePendingInput();
     if (input.closeRequested) {
       input.closeRequested = false;
       result = WaitResult::Quit;
@@ -207,10 +231,12 @@ void WaitForEvent(uint16_t, InputEvent& event) {
 }
 
 int DrainEvents(uint16_t, InputEvent&) {
+  // Read, not only waited for: every look shows the pointer and takes a
+  // latched press, as the loop that reads the button until it is up.
   int16_t x = 0, y = 0;
-  while (ReadMouse(x, y) != 0 && !display.input.closeRequested) {
+  while (ReadMouse(x, y) != 0 && !CloseRequested()) {
   }
-  display.input.pressLatched = false;
+  ForgetPress();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/display.h"
 #include "toolkit/graphics/port.h"
 
 // Event kinds.
@@ -86,6 +87,40 @@ void GetMouseLocal(Point& point);
 // ReadMouse and true when a button is pressed.
 bool IsButtonDown();
 bool IsButtonStillDown();
+
+// ---- input ----------------------------------------------------------------
+//
+// The toolkit's one way to the input the display layer records: nothing
+// above this reads the input record or calls the backend.
+
+// Takes what input the backend has now, without waiting; nothing while the
+// display is not open.
+void TakePendingInput();
+// Presents what changed, then sleeps until input arrives or timeout passes.
+void WaitForInput(int timeoutMilliseconds);
+// The window's close button or the desktop's quit was used and WaitForEvent
+// has not yet answered it.
+inline bool CloseRequested() {
+  return display.input.closeRequested;
+}
+// Nothing more will come: the display is gone or asked to close.
+inline bool InputEnded() {
+  return !display.open || display.input.closeRequested;
+}
+// A button is held, or a press came that nobody has read yet. Cheap: the
+// drawing asks at every rule expansion.
+inline bool PressPending() {
+  return display.input.buttonDown || display.input.pressLatched;
+}
+// Waits, looking every pollMilliseconds, until no button is held (or input
+// ended), forgetting the presses seen while it is held; a click that came
+// and went before stays latched.
+void WaitForRelease(int pollMilliseconds);
+// Forgets a latched press.
+void ForgetPress();
+// Milliseconds of the input clock: the backend's own when it keeps one (a
+// script's virtual time), else the monotonic clock.
+uint64_t InputClockMillis();
 
 // ---- events ----------------------------------------------------------------
 

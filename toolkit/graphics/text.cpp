@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
-#include "platform/display.h"
 #include "platform/fatal.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
@@ -330,33 +329,28 @@ struct EditInput {
 // display is gone or asked to close, since then nothing will ever come.
 // The close request stays for the event loop to see.
 EditInput NextEditorInput() {
-  const InputRecord& input = display.input;
   for (;;) {
     if (KeyWaiting()) {
       int code = ReadKeyCode();
       if (code >= 0) return EditInput{false, code, 0, 0};
     }
-    if (input.pressLatched || input.buttonDown) {
+    if (PressPending()) {
       EditInput press{true, 0, 0, 0};
       ReadMouse(press.h, press.v);
       return press;
     }
     // The pointer shows while the editor waits, so that a press can be aimed.
     SetPointerWanted(true);
-    WaitForDisplayInput(kKeyWaitMilliseconds);
-    if (KeyWaiting() || input.pressLatched || input.buttonDown) continue;
-    if (!display.open || input.closeRequested) return EditInput{false, kKeyReturn, 0, 0};
+    WaitForInput(kKeyWaitMilliseconds);
+    if (KeyWaiting() || PressPending()) continue;
+    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0};
   }
 }
 
 // Waits until the button is up and forgets the press.
-void WaitForRelease() {
-  InputRecord& input = display.input;
-  while (input.buttonDown && display.open && !input.closeRequested) {
-    input.pressLatched = false;
-    WaitForDisplayInput(kKeyWaitMilliseconds);
-  }
-  input.pressLatched = false;
+void WaitForButtonUp() {
+  WaitForRelease(kKeyWaitMilliseconds);
+  ForgetPress();
 }
 
 }  // namespace
@@ -379,7 +373,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
   EditView view = ScrollToCursor(0, length, cursor, capacity);
   ShowEditField(textToEdit, length, cursor, view, box, origin);
   // The press that opened the field is not one of the editor's.
-  WaitForRelease();
+  WaitForButtonUp();
 
   for (;;) {
     EditInput in = NextEditorInput();
@@ -399,7 +393,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
       if (at > length) at = length;
       changed = at != cursor;
       cursor = at;
-      WaitForRelease();
+      WaitForButtonUp();
     } else if (in.key == kKeyReturn) {
       break;
     } else if (in.key == 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "platform/input_script.h"
 #include "platform/screen.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/input_steps.h"
@@ -118,6 +119,47 @@ TEST_F(EventsTest, ALatchedPressCountsOnceAndDrainForgetsIt) {
   EXPECT_EQ(event.kind, 77) << "the event record is left alone";
   WaitForEvent(0xFFFF, event);
   EXPECT_EQ(event.kind, QuitRequest) << "the drained click does not come back";
+}
+
+// Waiting for the release forgets the press it waited out, but not a click
+// that came and went before the wait began.
+TEST_F(EventsTest, WaitForReleaseForgetsTheHeldPressOnly) {
+  Play({PressAt(1, 5, 6), ReleaseAt(40, 5, 6), PressAt(60, 7, 8), ReleaseAt(60, 7, 8),
+        CloseWindow(500)});
+  TakePendingInput();
+  ASSERT_TRUE(PressPending());
+  WaitForRelease(10);
+  EXPECT_FALSE(PressPending()) << "the held press went with its release";
+  EXPECT_GE(inputScript.nowMillis, 40u);
+  WaitForInput(30);
+  ASSERT_TRUE(PressPending()) << "the quick click is latched";
+  WaitForRelease(10);
+  EXPECT_TRUE(PressPending()) << "and stays: no button was held";
+  ForgetPress();
+  EXPECT_FALSE(PressPending());
+  EXPECT_FALSE(InputEnded());
+  WaitForInput(1000);
+  EXPECT_TRUE(CloseRequested());
+  EXPECT_TRUE(InputEnded());
+}
+
+// The input clock is the backend's own when it keeps one: a script's
+// virtual time, which only waits move on. A backend whose table has no
+// clock entry runs on the monotonic clock.
+TEST_F(EventsTest, TheInputClockIsTheBackendsOwnWhenItHasOne) {
+  Play({PressAt(250, 5, 6)});
+  EXPECT_EQ(InputClockMillis(), 0u);
+  WaitForInput(1000);
+  EXPECT_EQ(InputClockMillis(), 250u) << "the wait jumped to the press";
+  CloseDisplay();
+  const DisplayBackend withoutClock = {"no clock", [] { return true; }, [] {},  [] {}, [](int) {},
+                                       [] {},      [](bool) {},         nullptr};
+  UseDisplayBackend(&withoutClock);
+  OpenDisplay();
+  const uint64_t monotonic = MonotonicMicros() / 1000;
+  EXPECT_GE(InputClockMillis(), monotonic);
+  EXPECT_LE(InputClockMillis(), monotonic + 1000);
+  CloseDisplay();
 }
 
 TEST_F(EventsTest, MouseInLocalCoordinatesOfThePort) {

@@ -933,6 +933,7 @@ const DisplayBackend kWatchingBackend = {
     [](int) { TakeScreenAndPressEnter(); },
     [] {},
     [](bool) {},
+    nullptr,
 };
 
 // The edit font's glyphs are 6 pixels wide in cells of 8: each character is
@@ -1006,8 +1007,14 @@ void TakeShotAndGiveKeys() {
   }
 }
 const DisplayBackend kBatchBackend = {
-    "batches", [] { return true; }, [] {}, TakeShotAndGiveKeys, [](int) { TakeShotAndGiveKeys(); },
-    [] {},     [](bool) {},
+    "batches",
+    [] { return true; },
+    [] {},
+    TakeShotAndGiveKeys,
+    [](int) { TakeShotAndGiveKeys(); },
+    [] {},
+    [](bool) {},
+    nullptr,
 };
 
 // A shot's field against what it should show: cells of the text (a '<' or
