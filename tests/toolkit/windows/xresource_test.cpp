@@ -218,12 +218,11 @@ struct DialogNeed {
 constexpr DialogNeed kDialogNeeds[] = {
     {401, 2, "About box"},       {402, 2, "help viewer"},     {403, 10, "preferences"},
     {404, 2, "yes/no question"}, {405, 3, "quit question"},   {406, 3, "open question"},
-    {602, 2, "stop question"},
-    {603, 23, "control window"}, {604, 3, "error alert"},     {605, 4, "string entry"},
-    {606, 4, "number entry"},    {607, 22, "view angles"},    {608, 12, "zoom"},
-    {609, 17, "start position"}, {610, 17, "start headings"}, {611, 20, "step window"},
-    {612, 6, "step length"},     {613, 4, "level to save"},   {997, 0, "colour dialog"},
-    {998, 4, "get-file dialog"}, {999, 5, "put-file dialog"},
+    {602, 2, "stop question"},   {603, 23, "control window"}, {604, 3, "error alert"},
+    {605, 4, "string entry"},    {606, 4, "number entry"},    {607, 22, "view angles"},
+    {608, 12, "zoom"},           {609, 17, "start position"}, {610, 17, "start headings"},
+    {611, 20, "step window"},    {612, 6, "step length"},     {613, 4, "level to save"},
+    {997, 0, "colour dialog"},   {998, 4, "get-file dialog"}, {999, 5, "put-file dialog"},
 };
 
 enum class Role { kButton, kEditField, kFramedText, kCheckBox, kShownText, kArea };
