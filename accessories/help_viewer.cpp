@@ -8,7 +8,11 @@
 #include "toolkit/lists/list_manager.h"
 #include "toolkit/windows/window_manager.h"
 
-HelpViewerState helpViewer{0, -1, 0};
+HelpViewerState helpViewer{0, -1, 0, {}};
+
+void ResetHelpViewer() {
+  helpViewer = HelpViewerState{0, -1, 0, {}};
+}
 
 namespace {
 
@@ -51,7 +55,7 @@ int NextChar(TopicReader& reader) {
 
 // Shows topic k of the file, read again from its start.
 void ShowTopic(std::FILE* file, int k) {
-  static HelpTopic topic;  // too big for the stack of every caller
+  HelpTopic& topic = helpViewer.topic;
   std::rewind(file);
   for (int i = 0; i <= k; ++i) {
     if (!ReadHelpTopic(file, topic)) return;
@@ -127,9 +131,11 @@ bool ShowHelp(const char* path) {
     SetCurrentPort(savedPort);
     return false;
   }
-  static HelpTopic topic;
+  HelpTopic& topic = helpViewer.topic;
   int topicCount = 0;
-  helpViewer = HelpViewerState{0, -1, 0};
+  helpViewer.topicCount = 0;
+  helpViewer.shownTopic = -1;
+  helpViewer.showCount = 0;
   while (topicCount < kMaxHelpTopics && ReadHelpTopic(file, topic)) {
     AppendListRow(topic.title, topicList);
     if (topicCount == 0) {

@@ -20,14 +20,19 @@ struct HelpTopic {
   bool tooLong;              // the topic went on past the reading limit (64 KiB)
 };
 
-// What the viewer showed last, for tests and diagnostics.
+// What the viewer showed last, for tests and diagnostics, and the topic
+// being read.
 struct HelpViewerState {
-  int topicCount;  // topics listed by the last ShowHelp
-  int shownTopic;  // topic whose text was drawn last; -1 before any
-  int showCount;   // topic texts drawn by the last ShowHelp
+  int topicCount;   // topics listed by the last ShowHelp
+  int shownTopic;   // topic whose text was drawn last; -1 before any
+  int showCount;    // topic texts drawn by the last ShowHelp
+  HelpTopic topic;  // scratch for reading; too big for the stack of every caller
 };
 
 extern HelpViewerState helpViewer;
+
+// Nothing shown, no topic read.
+void ResetHelpViewer();
 
 // Reads the next topic of file into topic; false at the end of the file
 // before a title was read, and false with topic.tooLong set when the topic

@@ -13,9 +13,9 @@
 #include "engine/projection.h"
 #include "files/document_file.h"
 #include "platform/display.h"
-#include "shell/figure_window.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
+#include "tools/figure_window.h"
 
 namespace {
 

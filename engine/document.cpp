@@ -9,6 +9,10 @@
 LSystemDocument document;
 uint16_t documentClean;
 
+void MarkDocumentChanged() {
+  documentClean = 0;
+}
+
 namespace {
 
 constexpr WindowSize kDrawingWindowSizes[4] = {

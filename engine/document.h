@@ -73,6 +73,9 @@ struct LSystemDocument {
 extern LSystemDocument document;
 // 1 when there is nothing to save; every edit and every drawing clears it.
 extern uint16_t documentClean;
+// Clears documentClean: what the program's hook on values read out of a
+// dialog does.
+void MarkDocumentChanged();
 
 // The state at program start: view angles 0, view step 0.2617992, zoom 300,
 // zoom step 50, all flags 0, document clean, then the default document.

@@ -14,10 +14,6 @@
 #include "platform/bounded_text.h"
 #include "platform/file_replace.h"
 #include "platform/text_reader.h"
-#include "shell/alerts.h"
-#include "shell/drawing.h"
-#include "shell/shell.h"
-#include "shell/value_dialogs.h"
 
 namespace {
 
@@ -221,19 +217,4 @@ bool ReadDocumentFile(const char* path) {
   }
   documentClean = 1;
   return true;
-}
-
-void SaveDocument() {
-  int16_t level = document.level;
-  if (shell.saveLevelDialog != nullptr) level = ChooseSaveLevel(level);
-  ReadControlValues();  // the turn angle typed into the control window is the one stored
-  if (!WriteDocumentFile(document.documentFileName, document.documentFileName, level)) {
-    if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument");
-    return;
-  }
-  documentClean = 1;
-}
-
-bool LoadDocument() {
-  return ReadDocumentFile(document.documentFileName);
 }

@@ -19,10 +19,3 @@ bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level);
 // it cannot be read to its end or it is larger than a megabyte. Memory
 // stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
-
-// Asks for the level to store and saves under documentFileName; a failed
-// save shows error 20 and leaves the document unsaved.
-void SaveDocument();
-
-// Reads documentFileName; false when it cannot be opened or is no document.
-bool LoadDocument();

@@ -63,6 +63,11 @@ void NoteError(int number) {
 
 void* (*allocateWorkRecord)(size_t size) = AllocateWithNew;
 
+void ResetObjectExport() {
+  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
+  allocateWorkRecord = AllocateWithNew;
+}
+
 // ---- the object record ------------------------------------------------------------
 
 namespace {

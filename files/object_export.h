@@ -17,7 +17,7 @@ bool ExportDocument(const char* path);
 
 // Runs draw with the export switched on and writes what it exported to
 // path; true when the whole file was written. ExportDocument and
-// SaveObjectsEvent are this with their own drawing.
+// the program's export command are this with their own drawing.
 bool ExportObjects(const char* path, void (*draw)());
 
 struct StagedFile;
@@ -25,10 +25,6 @@ struct StagedFile;
 // of its own, with the final file left staged (written and synced, not yet
 // renamed over path) in final; the caller commits or discards it.
 bool StageExport(const char* path, void (*draw)(), StagedFile& final);
-
-// File menu: exports to objectFileName through the program's DrawDocument;
-// a file that cannot be written gives error 20, no memory error 1.
-void SaveObjectsEvent();
 
 // Export hook of DrawSegment: appends one object for the segment p1-p2.
 void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2);
@@ -39,6 +35,10 @@ int32_t ExportedObjectCount();
 // Takes the work record's memory: operator new (nothrow) unless a test
 // puts in a stand-in that gives none.
 extern void* (*allocateWorkRecord)(size_t size);
+
+// No export running or run, nothing exported, operator new for the work
+// record. Not while an export runs: its files stay open.
+void ResetObjectExport();
 
 // What ExportObjects found: why the last export failed.
 enum class ExportResult : uint8_t { written, noMemory, cannotWrite };

@@ -1,4 +1,4 @@
-// Sections: shell state, the drawing, the stop question, the step window,
+// Sections: the drawing, the stop question, the step window,
 // the turn angle's text.
 #include "shell/drawing.h"
 
@@ -21,13 +21,6 @@
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/windows/window_manager.h"
-
-ShellState shell;
-
-void ResetShell() {
-  delete shell.figureImage;
-  shell = ShellState{};
-}
 
 namespace {
 

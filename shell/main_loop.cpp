@@ -16,11 +16,6 @@
 
 namespace {
 
-bool Inside(const WindowHead& window, int h, int v) {
-  const Rectangle& r = window.bounds;
-  return window.visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom;
-}
-
 void HandleUpdate(WindowHead* window) {
   if (window == shell.drawingWindow && shell.drawingWindow != nullptr) {
     SetCurrentPort(shell.drawingWindow);
@@ -53,14 +48,17 @@ int RunProgram() {
 
 int RunEventLoop() {
   documentClean = 1;
-  while (shell.quitRequested == 0) {
-    SetBusyIndicator(arrowCursor);
-    WaitForEvent(0xFFFF, shell.theEvent);
-    HandleEvent();
-  }
+  while (shell.quitRequested == 0)
+    RunOneEvent();
   SavePreferences();
   ReleaseAllDialogs();
   return 0;
+}
+
+void RunOneEvent() {
+  SetBusyIndicator(arrowCursor);
+  WaitForEvent(0xFFFF, shell.theEvent);
+  HandleEvent();
 }
 
 void HandleEvent() {
@@ -104,13 +102,7 @@ void HandleMouseDown() {
     int part = LocateWindowPart(h, v, &window);
     if (part == partMenuBar) {
       HandleMenuChoice(TrackMenuBar(h, v));
-    } else if (part == partContent) {
-      // The widest drawing window covers the control window: presses there
-      // belong to the drawing window, never to the items under it.
-      if (window == shell.drawingWindow ||
-          (shell.drawingWindow != nullptr && Inside(*shell.drawingWindow, h, v))) {
-        return;
-      }
+    } else if (part == partContent && window != shell.drawingWindow) {
       if (HandleControlClick()) continue;
     }
     return;
@@ -121,9 +113,11 @@ bool HandleControlClick() {
   DlogRecord* dialog = nullptr;
   int16_t item = 0;
   const uint32_t edits = dialogManager.editCount;
-  if (!LocateDialogItem(shell.theEvent, &dialog, &item) || dialog != shell.controlDialog) {
+  if (!FindDialogItemAt(shell.theEvent.pressH, shell.theEvent.pressV, &dialog, &item) ||
+      dialog != shell.controlDialog) {
     return false;
   }
+  ClickDialogItem(dialog, item);
   if (dialogManager.editCount == edits) {
     HandleControlItem(item);
     return false;

@@ -6,6 +6,9 @@
 int RunProgram();
 // After start-up: the loop until a quit, then shut-down; the exit status.
 int RunEventLoop();
+// One turn of the loop: the busy indicator cleared, one event waited for
+// into shell.theEvent and handled.
+void RunOneEvent();
 // Dispatches the event in shell.theEvent; also called by the window manager
 // for every update event it sends.
 void HandleEvent();

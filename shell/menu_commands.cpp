@@ -6,19 +6,17 @@
 #include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
-#include "files/document_file.h"
-#include "files/object_export.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
-#include "toolkit/lists/file_dialogs.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -77,125 +75,6 @@ void HandleAppleChoice(int item) {
 
 // ---- File and quit -------------------------------------------------------------
 
-namespace {
-
-// The put-file dialog's prompt above the name.
-constexpr int kPutFilePromptItem = 6;
-
-// Runs a file dialog on a copy of the name; the name changes only when the
-// user chose one.
-bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
-  FileReply reply{};
-  CopyText(reply.fileName, name);
-  Point where{};
-  if (existing) {
-    GetFileDialog(where, "", nullptr, 0, nullptr, nullptr, &reply);
-  } else {
-    PutFileDialog(where, "", name, nullptr, &reply);
-  }
-  if (!reply.replyOk) return false;
-  CopyText(name, reply.fileName);
-  return true;
-}
-
-bool Blank(const char* name) {
-  for (; *name != '\0'; ++name) {
-    if (*name != ' ') return false;
-  }
-  return true;
-}
-
-// Asks with dialog (the quit or the open question) what becomes of unsaved
-// changes: 1 save, 2 cancel, 3 do not save. Return counts as 1, Escape as 2.
-int AskAboutChanges(DlogRecord* dialog) {
-  OpenDialog(dialog);
-  int16_t item = 0;
-  do {
-    RunModalDialog(nullptr, &item);
-  } while (item < 1 || item > 3);
-  DismissWindow(dialog);
-  return item;
-}
-
-// True when the document may be replaced: nothing unsaved, saved now, or
-// the user chose not to save. A cancelled or failed save keeps it.
-bool ChangesMayGo(DlogRecord* dialog) {
-  if (documentClean != 0) return true;
-  int answer = AskAboutChanges(dialog);
-  if (answer == 2) return false;
-  if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
-  return true;
-}
-
-// The put-file dialog of the export, titled as its command so that it is
-// not taken for Save As. A blank name exports nothing and keeps the old one.
-bool ChooseExportName() {
-  DlogRecord* dialog = dialogManager.putFileDialog;
-  char title[kWindowTitleSize];
-  char prompt[kItemTextSize] = "";
-  DialogItem* promptItem = nullptr;
-  if (dialog != nullptr) {
-    CopyText(title, dialog->title);
-    CopyText(dialog->title, "Export Objects");
-    // The prompt says which formats the name's extension chooses.
-    int16_t kind = 0;
-    Rectangle box{};
-    LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
-    if (promptItem != nullptr) {
-      CopyText(prompt, promptItem->text);
-      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
-    }
-  }
-  char name[kFileNameSize];
-  CopyText(name, document.objectFileName);
-  bool chosen = ChooseName(false, name) && !Blank(name);
-  if (dialog != nullptr) CopyText(dialog->title, title);
-  if (promptItem != nullptr) CopyText(promptItem->text, prompt);
-  if (chosen) CopyText(document.objectFileName, name);
-  return chosen;
-}
-
-void OpenDocument() {
-  if (!ChangesMayGo(shell.openDialog)) return;
-  char name[kFileNameSize];
-  CopyText(name, document.documentFileName);
-  if (!ChooseName(true, name)) return;
-  // The file is read over the document with a copy kept: a file that is no
-  // document leaves the one in place, its name and its title as they were.
-  const LSystemDocument kept = document;
-  uint16_t keptClean = documentClean;
-  CopyText(document.documentFileName, name);
-  if (!LoadDocument()) {
-    document = kept;
-    documentClean = keptClean;
-    ReportError(21, "OpenDocument");
-    return;
-  }
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
-  EraseDrawingWindow();
-  ShowControlValues();
-  RedrawIfAutomatic();
-}
-
-}  // namespace
-
-bool SaveDocumentAs() {
-  char name[kFileNameSize];
-  CopyText(name, document.documentFileName);
-  if (!ChooseName(false, name) || Blank(name)) return false;
-  // The document takes the new name only once it is saved under it.
-  char previous[kFileNameSize];
-  CopyText(previous, document.documentFileName);
-  CopyText(document.documentFileName, name);
-  SaveDocument();
-  if (documentClean != 1) {
-    CopyText(document.documentFileName, previous);
-    return false;
-  }
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
-  return true;
-}
-
 void HandleFileChoice(int item) {
   switch (item) {
     case 1:
@@ -217,12 +96,6 @@ void HandleFileChoice(int item) {
     default:
       break;
   }
-}
-
-void ConfirmQuit() {
-  // A save that was cancelled or failed takes the quit back: the document
-  // is never lost on the way out.
-  if (!ChangesMayGo(shell.quitDialog)) shell.quitRequested = 0;
 }
 
 // ---- Edit ----------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The menu commands: one handler per menu of the bar, the unsaved-changes
-// question at quit, and the drawing-window sizes.
+// The menu commands: one handler per menu of the bar and the drawing-window
+// sizes; the File menu's commands are shell/file_commands.h.
 #pragma once
 
 #include "toolkit/menus/menu_manager.h"
@@ -19,10 +19,3 @@ void HandleSizeChoice(int item);
 void SetWindowSize(int item);
 void HandleOptionsChoice(int item);
 void HandleViewChoice(int item);
-// Save as: a name from the put-file dialog, then the save; true when saved.
-// A blank name does nothing; the name and the title change only when the
-// save succeeded.
-bool SaveDocumentAs();
-// Asks whether to save before quitting; may take the quit back. Open asks
-// the same with its own dialog first and is called off the same way.
-void ConfirmQuit();

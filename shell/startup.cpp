@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "files/object_export.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
@@ -17,6 +20,7 @@
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
 #include "toolkit/menus/menu_manager.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -54,23 +58,32 @@ constexpr MenuSlot kMenus[] = {
 }  // namespace
 
 void ResetProgram() {
-  ResetShell();
   ResetDrawingPath();
-  ResetEvents();
-  ResetText();
-  ResetRasterFonts();
-  ResetResources();
-  ResetWindowManager();
-  ResetDialogManager();
-  ResetDialogItems();
-  ResetListManager();
+  ResetToolkit();
+  ResetShellRecords();
+  ConnectShell();
+}
+
+void ResetShellRecords() {
+  ResetShell();
+  ResetObjectExport();
+  ResetHelpViewer();
+}
+
+void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
+  // Every value read out of a dialog counts as an edit of the document.
+  SetValueReadHook(MarkDocumentChanged);
 }
 
 void InitToolkit() {
   InitScreen();
   RegisterFonts();
   LoadResourceFile();
+  StartDialogManager();
+}
+
+void StartDialogManager() {
   InitDialogManager();
   shell.busyCursor = GetCursorRecord(4);
 }

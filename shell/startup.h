@@ -2,16 +2,35 @@
 // idle moment of the event loop, and the matching release at the end.
 #pragma once
 
-// Every record of the program as at process start, the event handler registered.
+// Every record of the program as at process start: the drawing path, the
+// toolkit and the shell's records, then the shell's hooks into the toolkit
+// registered.
 void ResetProgram();
+// The shell's own record and those of the export and the help viewer.
+void ResetShellRecords();
+// The shell's hooks into the toolkit: the update-event handler and the
+// value-read hook. Set once, after the resets.
+void ConnectShell();
 // Toolkit, resources, dialogs, windows, menus, default document,
 // preferences, window size, control window and the first drawing.
 void InitApplication();
+
+// The steps of InitApplication, in its order; the test fixtures and the
+// gallery take the same ones.
+// Screen, fonts, the resource file of the current folder, then StartDialogManager.
 void InitToolkit();
+// The dialog manager and the busy cursor, once the resources are loaded.
+void StartDialogManager();
+// The seventeen dialogs and the step window into the shell's handles.
 void LoadDialogs();
+// WIND 601 into the shell's handle; a missing one ends the process.
 void OpenDrawingWindow();
+// The eight menus into the shell's handles, Edit's editing commands
+// disabled, and the menu bar painted.
 void SetUpMenus();
 void ChooseWindowSize();
+// Presents the control window with its items and default button; it
+// becomes the current port.
 void ShowControlWindow();
 // Writes level, initial string and turn angle into the control window.
 void ShowControlValues();

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/drawing_driver.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/events.h"
@@ -15,6 +18,7 @@
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/menus/menu_manager.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/windows/resources.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -38,6 +42,7 @@ bool Save(const std::string& name) {
 void FreshScreen() {
   ResetWindowManager();
   ResetDialogManager();
+  ConnectDialogManager();
   SelectColor(3);
   DrawRectangle(kShapeFilled, 0, 0, 639, 479);
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next)
@@ -49,13 +54,8 @@ void FreshScreen() {
 
 // The drawing and control windows, where they stand while the program runs.
 void MainWindows() {
-  if (Window* figure = FindWindowByID(601)) PresentWindow(figure);
-  if (DlogRecord* control = FindDialog(603)) {
-    PresentWindow(control);
-    DrawDialogItems(control);
-    SetCurrentPort(control);
-    OutlineDefaultButton(control);
-  }
+  PresentWindow(shell.drawingWindow);
+  ShowControlWindow();
 }
 
 // A backend that holds the button over a menu's first item, saves the
@@ -114,24 +114,18 @@ int main(int argc, char** argv) {
   std::string data = argv[1];
   outputFolder = argv[2];
   UseDisplayBackend(&headlessBackend);
-  ResetRaster();
-  ResetPort();
-  ResetEvents();
-  ResetText();
+  // The program's start-up up to its menus, from the data folder and with
+  // no update-event handler: the screens show what each window draws itself.
+  ResetShell();
+  ResetDrawingPath();
+  ResetToolkit();
   InitScreen();
   RegisterFontsFrom(data.c_str());
-  std::string resourcePath = data + "/XResource";
-  FILE* file = std::fopen(resourcePath.c_str(), "rb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "tarvo-gallery: cannot open %s\n", resourcePath.c_str());
-    return 2;
-  }
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    text.append(buffer, n);
-  std::fclose(file);
-  LoadResourceText(text.data(), text.size());
+  const std::string resourcePath = data + "/XResource";
+  LoadResourceFileFrom(resourcePath.c_str());
+  StartDialogManager();
+  LoadDialogs();
+  OpenDrawingWindow();
 
   FreshScreen();
   MainWindows();

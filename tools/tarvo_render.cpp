@@ -30,16 +30,16 @@
 #include "engine/projection.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
-#include "files/control_values.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "files/vector_files.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
-#include "shell/figure_window.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
+#include "tools/control_values.h"
+#include "tools/figure_window.h"
 
 namespace {
 

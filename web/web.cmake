@@ -41,6 +41,6 @@ tarvo_web_page(tarvo shell.html)
 
 add_executable(tarvo-web-bench ${PROJECT_SOURCE_DIR}/bench/web_bench.cpp
   ${PROJECT_SOURCE_DIR}/shell/web_page.cpp)
-target_link_libraries(tarvo-web-bench PRIVATE tarvo_shell)
+target_link_libraries(tarvo-web-bench PRIVATE tarvo_shell tarvo_tool_support)
 tarvo_warnings(tarvo-web-bench)
 tarvo_web_page(tarvo-web-bench bench.html)

@@ -7,9 +7,9 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
-#include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/png_reader.h"
+#include "tools/figure_window.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/pixel_rules.h"
+#include "tools/figure_window.h"
 
 namespace {
 

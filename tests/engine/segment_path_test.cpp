@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/rules.h"
-#include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
 #include "toolkit/graphics/events.h"
+#include "tools/figure_window.h"
 
 namespace {
 

@@ -18,14 +18,15 @@
 #include <string>
 
 #include "engine/document.h"
-#include "files/control_values.h"
 #include "platform/bounded_text.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "tools/control_values.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/document.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
-#include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
+#include "tools/figure_window.h"
 
 namespace {
 

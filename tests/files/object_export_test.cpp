@@ -17,12 +17,13 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "platform/bounded_text.h"
-#include "shell/figure_window.h"
+#include "shell/file_commands.h"
 #include "shell/shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "tools/figure_window.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "platform/file_replace.h"
-#include "shell/figure_window.h"
 #include "tests/support/engine_fixture.h"
+#include "tools/figure_window.h"
 
 namespace fs = std::filesystem;
 

@@ -155,6 +155,21 @@ TEST_F(MenuCommandTest, AtTheWidestSizePressesOverTheControlWindowGoToTheDrawing
   EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
 }
 
+// Two dialogs, one above the other, come and go: the drawing window is in
+// front again, although the two-step front history no longer reaches it.
+TEST_F(MenuCommandTest, AtTheWidestSizeTheDrawingWindowStaysInFrontAfterNestedDialogs) {
+  HandleSizeChoice(4);
+  PresentWindow(shell.alertDialog);
+  PresentWindow(shell.yesNoDialog);
+  DismissWindow(shell.yesNoDialog);
+  DismissWindow(shell.alertDialog);
+  auto drawButton = ItemSpot(shell.controlDialog, 1);
+  uint64_t before = interpreter.segmentCount;
+  Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
+  OneTurn();
+  EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
+}
+
 TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
   auto drawButton = ItemSpot(shell.controlDialog, 1);
   uint64_t before = interpreter.segmentCount;

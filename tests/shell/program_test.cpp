@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "files/object_export.h"
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "shell/drawing.h"
@@ -23,6 +26,7 @@
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
+#include "toolkit/lists/file_dialogs.h"
 #include "toolkit/menus/menu_manager.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -95,11 +99,9 @@ class ProgramTest : public ::testing::Test {
 
   // The loop as after an edit: RunEventLoop marks the document saved first.
   static void RunEventLoopWithChanges() {
-    documentClean = 1;
     while (shell.quitRequested == 0) {
       documentClean = 0;
-      WaitForEvent(0xFFFF, shell.theEvent);
-      HandleEvent();
+      RunOneEvent();
     }
   }
 
@@ -125,6 +127,38 @@ TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_EQ(shell.quitRequested, 1);
   EXPECT_EQ(ReadFile(folder / "Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
+}
+
+// A run leaves its traces in the records of the file dialogs, the help
+// viewer and the export; the program's reset clears every one.
+TEST_F(ProgramTest, ResetProgramPutsEveryRecordBackAsAtStart) {
+  Start({CloseWindow(100)});
+  fileDialogs.fileNameCount = 3;
+  CopyText(fileDialogs.currentDirectory, "/somewhere");
+  helpViewer.shownTopic = 2;
+  helpViewer.topicCount = 4;
+  allocateWorkRecord = [](size_t) -> void* { return nullptr; };
+  ResetProgram();
+  EXPECT_EQ(fileDialogs.fileNameCount, 0);
+  EXPECT_STREQ(fileDialogs.currentDirectory, "");
+  EXPECT_EQ(helpViewer.shownTopic, -1);
+  EXPECT_EQ(helpViewer.topicCount, 0);
+  void* memory = allocateWorkRecord(8);
+  EXPECT_NE(memory, nullptr) << "the export takes memory again";
+  ::operator delete(memory);
+  EXPECT_EQ(shell.controlDialog, nullptr);
+  EXPECT_EQ(resources.headDialog, nullptr);
+}
+
+// The dialogs know nothing of the document: the program tells them at
+// start-up that a value read out of one is an edit.
+TEST_F(ProgramTest, AValueReadOutOfADialogMarksTheDocumentChanged) {
+  Start({CloseWindow(100)});
+  documentClean = 1;
+  int16_t level = 0;
+  GetItemInt(shell.controlDialog, 5, &level, 0, 10000);
+  EXPECT_EQ(level, 3);
+  EXPECT_EQ(documentClean, 0);
 }
 
 TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop) {

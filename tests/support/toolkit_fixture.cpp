@@ -9,6 +9,7 @@
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
+#include "toolkit/toolkit.h"
 #include "toolkit/windows/window_manager.h"
 
 std::vector<RecordedUpdate> recordedUpdates;
@@ -23,15 +24,8 @@ void RecordUpdateEvent() {
 void ToolkitTest::SetUp() {
   EngineTest::SetUp();
   ResetInputScript();
-  ResetEvents();
-  ResetText();
-  ResetRasterFonts();
+  ResetToolkit();
   RegisterFontsFrom(TARVO_SOURCE_DIR "/data");
-  ResetResources();
-  ResetWindowManager();
-  ResetDialogManager();
-  ResetDialogItems();
-  ResetListManager();
   recordedUpdates.clear();
   recordedEventRecord = InputEvent{};
   SetEventHandler(&recordedEventRecord, RecordUpdateEvent);

@@ -1,11 +1,13 @@
 // Dialog item utilities: dialogs by number, opening them centred with the
 // default button outlined, confirm-or-cancel dialogs, and reading or writing
 // items by number as text, integers, reals and on/off values. Reading a
-// value out of a dialog marks the document as changed.
+// value out of a dialog tells the program through its value-read hook, so
+// that it can mark its document as changed.
 #pragma once
 
 #include <cstdint>
 
+#include "toolkit/dialogs/number_parsers.h"
 #include "toolkit/windows/resources.h"
 
 inline constexpr int kFormatBufferSize = 80;
@@ -13,12 +15,16 @@ inline constexpr int kItemReadSize = 80;  // GetItemTextByNumber gives at most 7
 
 struct DialogItemsState {
   char format[kFormatBufferSize];  // shared result of FormatInt and FormatReal
+  void (*valueRead)();             // after every value read out of an item; may be none
 };
 
 extern DialogItemsState dialogItems;
 
-// Empty format buffer.
+// Empty format buffer, no value-read hook.
 void ResetDialogItems();
+// Called after every GetItemTextByNumber, GetItemInt and GetItemReal; set
+// once at start-up.
+void SetValueReadHook(void (*valueRead)());
 
 // The dialog with that number; a missing one is fatal.
 DlogRecord* GetDialogByNumber(int number);
@@ -34,12 +40,12 @@ bool RunOkCancelDialog(DlogRecord* dialog);
 
 // Puts text into item number (at most 240 characters) and repaints it.
 void SetItemTextByNumber(DlogRecord* dialog, int number, const char* newText);
-// Copies at most 79 characters of item number's text; marks the document changed.
+// Copies at most 79 characters of item number's text; calls the value-read hook.
 void GetItemTextByNumber(DlogRecord* dialog, int number, char destination[kItemReadSize]);
 // Sets a check box or radio button on (non-zero) or off and redraws it.
 void SetItemValue(DlogRecord* dialog, int number, int value);
-// Reads an integer held to lower..upper, writes it back as shown, marks the
-// document changed. A text without a digit keeps the destination's value
+// Reads an integer held to lower..upper, writes it back as shown, calls the
+// value-read hook. A text without a digit keeps the destination's value
 // (held likewise) and answers false.
 bool GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper);
 // The same for a real.
@@ -48,12 +54,6 @@ bool GetItemReal(DlogRecord* dialog, int number, float* destination, float lower
 // "%3d" and "%7.3f" into the shared format buffer.
 const char* FormatInt(int16_t value);
 const char* FormatReal(float value);
-
-// Tolerant integer scan from position; sets error when no digit or sign was
-// seen. Beyond the 16-bit range it gives the nearer end of that range.
-void ParseInt(const char* text, int* position, int16_t* destination, int* error);
-// Tolerant real scan with exponents and scale suffixes (k, M, MEG, u, ...).
-void ParseReal(const char* text, int* position, float* destination, int* error);
 
 // True when a key was waiting and it was the space bar; the key is consumed.
 bool SpaceBarPressed();

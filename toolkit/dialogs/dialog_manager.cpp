@@ -87,9 +87,10 @@ EditEnding EditItem(DlogRecord& dialog, DialogItem& item) {
 
 void ResetDialogManager() {
   dialogManager = DialogManagerState{};
-  windowManager.redrawDialogItems = RedrawDialogItems;
-  windowManager.setCurrentDialog = SetCurrentDialogHook;
-  windowManager.locateDialogItem = LocateDialogItem;
+}
+
+void ConnectDialogManager() {
+  SetDialogHooks(RedrawDialogItems, SetCurrentDialogHook);
 }
 
 void InitDialogManager() {
@@ -428,12 +429,11 @@ void SetItemText(DialogItem& item, const char* newText) {
 
 // ---- hit testing -------------------------------------------------------------
 
-bool LocateDialogItem(InputEvent& event, DlogRecord** dialogOut, int16_t* itemOut) {
+bool FindDialogItemAt(int h, int v, DlogRecord** dialogOut, int16_t* itemOut) {
   DlogRecord* dialog = nullptr;
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
     const Rectangle& r = d->bounds;
-    if (d->visible && r.left <= event.pressH && event.pressH <= r.right && r.top <= event.pressV &&
-        event.pressV <= r.bottom) {
+    if (d->visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom) {
       dialog = d;
       break;
     }
@@ -445,21 +445,21 @@ bool LocateDialogItem(InputEvent& event, DlogRecord** dialogOut, int16_t* itemOu
   DialogItem* item = list->items;
   for (int number = 1; number <= list->count && item != nullptr; ++number, item = item->next) {
     ItemBox b = BoxOf(*dialog, *item);
-    if (b.x1 <= event.pressH && event.pressH <= b.x2 && b.y1 <= event.pressV &&
-        event.pressV <= b.y2) {
+    if (b.x1 <= h && h <= b.x2 && b.y1 <= v && v <= b.y2) {
       if (itemOut != nullptr) *itemOut = static_cast<int16_t>(number);
-      if (item->kind == kEditField && event.kind == KeyDown) {
-        EditItem(*dialog, *item);
-        event.kind = kNoEvent;
-        return false;
-      }
-      // A press on an edit field of a modeless dialog (the control window)
-      // edits it in place, as a modal dialog's own loop would.
-      if (item->kind == kEditField && event.kind == MouseDown) EditItem(*dialog, *item);
       return true;
     }
   }
   return false;
+}
+
+void ClickDialogItem(DlogRecord* dialog, int number) {
+  DialogItem* item = nullptr;
+  if (dialog == nullptr || number < 1) return;
+  LookUpDialogItem(dialog, number, nullptr, &item, nullptr);
+  // A press on an edit field of a modeless dialog (the control window)
+  // edits it in place, as a modal dialog's own loop would.
+  if (item != nullptr && item->kind == kEditField) EditItem(*dialog, *item);
 }
 
 // ---- the modal loop ----------------------------------------------------------

@@ -28,8 +28,11 @@ inline constexpr int kDefaultEditLimit = 79;
 
 extern DialogManagerState dialogManager;
 
-// No current dialog; hands the window manager its dialog hooks.
+// No current dialog.
 void ResetDialogManager();
+// Hands the window manager the dialog manager's share of a redraw; once,
+// after both managers were reset (ResetToolkit does it).
+void ConnectDialogManager();
 // Looks up dialogs 998, 999 and 997; a missing one is fatal.
 void InitDialogManager();
 
@@ -73,10 +76,14 @@ DlogRecord* VisibleDialogShowing(const DialogItem& item);
 // picture draws nothing.
 void DrawPictureScreen(int number, int x1, int y1, int x2, int y2);
 
-// Finds the visible dialog and its item under the event's press position.
-// A press on an edit field of a dialog that is not running a modal loop
-// edits the field in place first; lastEdit then tells how the edit ended.
-bool LocateDialogItem(InputEvent& event, DlogRecord** dialog, int16_t* item);
+// The first visible dialog (in file order) whose bounds hold (h, v), stored
+// even when no item is there, and the number of its first item there; true
+// when an item was found. Changes nothing.
+bool FindDialogItemAt(int h, int v, DlogRecord** dialog, int16_t* item);
+// A press on item number of a dialog that runs no modal loop of its own
+// (the control window): an edit field is edited in place, and editCount and
+// lastEdit then tell how the edit ended; other items need nothing here.
+void ClickDialogItem(DlogRecord* dialog, int number);
 
 // Waits for a choice in the current dialog: Return gives item 1, Escape
 // item 2, a press the item under it; a chosen edit field is edited first.

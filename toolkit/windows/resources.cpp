@@ -417,7 +417,11 @@ void LoadResourceText(const char* resourceText, size_t size) {
 }
 
 void LoadResourceFile() {
-  FILE* file = std::fopen("XResource", "rb");
+  LoadResourceFileFrom("XResource");
+}
+
+void LoadResourceFileFrom(const char* path) {
+  FILE* file = std::fopen(path, "rb");
   if (file == nullptr) EndWithMessage("Error: File not found\n", 1);
   // Read as it goes: past the limit the file counts as ended there.
   ResourceReader reader{nullptr, kResourceFileLimit, 0, file};
@@ -426,4 +430,5 @@ void LoadResourceFile() {
   // Nothing of the file is on the screen yet.
   windowManager.frontWindow = nullptr;
   windowManager.previousFrontWindow = nullptr;
+  windowManager.stackCount = 0;
 }

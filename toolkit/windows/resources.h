@@ -98,6 +98,9 @@ void ResetResources();
 // than its record holds; a missing file prints "Error: File not found\n"
 // and ends the process with status 1.
 void LoadResourceFile();
+// The same for the resource file at path, for tools and tests that run
+// from another folder.
+void LoadResourceFileFrom(const char* path);
 
 // Reads resources from text of the given size, line ends already LF (the
 // loader's own work on text in memory, for tools and tests).

@@ -3,6 +3,7 @@
 #include "toolkit/windows/window_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -50,6 +51,45 @@ void Dispatch() {
   if (windowManager.handleEvent != nullptr) windowManager.handleEvent();
 }
 
+// A hook of the dialog manager, which must have been registered: without it
+// dialogs would silently not be redrawn, so the program stops and says where.
+// The defaults give the caller's file and line (the browser build's library
+// has no std::source_location).
+template <typename Hook>
+Hook Required(Hook hook, const char* name, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE()) {
+  if (hook == nullptr) {
+    char message[200];
+    std::snprintf(message, sizeof message, "Error: %s:%d: the %s hook is not registered\n", file,
+                  line, name);
+    EndWithMessage(message, 1);
+  }
+  return hook;
+}
+
+bool Contains(const WindowHead& w, int h, int v) {
+  const Rectangle& r = w.bounds;
+  return w.visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom;
+}
+
+void Unstack(const WindowHead* w) {
+  int kept = 0;
+  for (int i = 0; i < windowManager.stackCount; ++i) {
+    if (windowManager.stack[i] != w) windowManager.stack[kept++] = windowManager.stack[i];
+  }
+  windowManager.stackCount = kept;
+}
+
+void StackOnTop(WindowHead* w) {
+  Unstack(w);
+  if (windowManager.stackCount == kMaxStackedWindows) {
+    std::copy(windowManager.stack + 1, windowManager.stack + kMaxStackedWindows,
+              windowManager.stack);
+    --windowManager.stackCount;
+  }
+  windowManager.stack[windowManager.stackCount++] = w;
+}
+
 }  // namespace
 
 // ---- state -----------------------------------------------------------------
@@ -57,6 +97,12 @@ void Dispatch() {
 void ResetWindowManager() {
   ReleaseSaved();
   windowManager = WindowManagerState{};
+}
+
+void SetDialogHooks(void (*redrawDialogItems)(DlogRecord* dialog, const Rectangle& area),
+                    void (*setCurrentDialog)(WindowHead* dialog)) {
+  windowManager.redrawDialogItems = redrawDialogItems;
+  windowManager.setCurrentDialog = setCurrentDialog;
 }
 
 void SetEventHandler(InputEvent* eventRecord, void (*handleEvent)()) {
@@ -87,6 +133,7 @@ void PresentWindow(WindowHead* w) {
   windowManager.previousFrontWindow =
       windowManager.previousFrontWindow == nullptr ? w : windowManager.frontWindow;
   windowManager.frontWindow = w;
+  StackOnTop(w);
   ShowMouseCursor();
   w->visible = 1;
 }
@@ -95,6 +142,7 @@ void DismissWindow(WindowHead* w) {
   if (w == nullptr || !w->visible) return;
   HideMouseCursor();
   w->visible = 0;
+  Unstack(w);
   const Rectangle& r = w->bounds;
   SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
@@ -119,9 +167,7 @@ void DismissWindow(WindowHead* w) {
   if (own) ReleaseSaved();
   if (!restored) RedrawWindowsBehind(*w);
   windowManager.frontWindow = windowManager.previousFrontWindow;
-  if (windowManager.setCurrentDialog != nullptr) {
-    windowManager.setCurrentDialog(windowManager.previousFrontWindow);
-  }
+  Required(windowManager.setCurrentDialog, "setCurrentDialog")(windowManager.previousFrontWindow);
   ShowMouseCursor();
 }
 
@@ -207,7 +253,7 @@ void RedrawWindowsBehind(const WindowHead& w) {
     }
     SendUpdate(d);
     DrawWindowFrame(*d, w);
-    if (windowManager.redrawDialogItems != nullptr) windowManager.redrawDialogItems(d, area);
+    Required(windowManager.redrawDialogItems, "redrawDialogItems")(d, area);
     Dispatch();
   }
   WindowHead* previous = windowManager.previousFrontWindow;
@@ -215,12 +261,12 @@ void RedrawWindowsBehind(const WindowHead& w) {
     SendUpdate(previous);
     DrawWindowFrame(*previous, w);
     for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
-      if (d == previous && windowManager.redrawDialogItems != nullptr) {
-        windowManager.redrawDialogItems(d, area);
+      if (d == previous) {
+        Required(windowManager.redrawDialogItems, "redrawDialogItems")(d, area);
         break;
       }
     }
-    if (windowManager.setCurrentDialog != nullptr) windowManager.setCurrentDialog(previous);
+    Required(windowManager.setCurrentDialog, "setCurrentDialog")(previous);
     Dispatch();
   }
 }
@@ -229,25 +275,21 @@ void RedrawWindowsBehind(const WindowHead& w) {
 
 int LocateWindowPart(int h, int v, WindowHead** window) {
   if (v < 20) return partMenuBar;
-  if (windowManager.locateDialogItem != nullptr) {
-    InputEvent probe{};
-    probe.pressH = static_cast<int16_t>(h);
-    probe.pressV = static_cast<int16_t>(v);
-    DlogRecord* dialog = nullptr;
-    int16_t item = 0;
-    if (windowManager.locateDialogItem(probe, &dialog, &item)) {
-      if (window != nullptr) *window = dialog;
-      return partContent;
-    }
+  WindowHead* found = nullptr;
+  // Front to back as presented; then any shown without being presented,
+  // dialogs first, in file order.
+  for (int i = windowManager.stackCount - 1; i >= 0 && found == nullptr; --i) {
+    if (Contains(*windowManager.stack[i], h, v)) found = windowManager.stack[i];
   }
-  for (Window* w = resources.headWindow; w != nullptr; w = w->next) {
-    const Rectangle& r = w->bounds;
-    if (w->visible && r.left <= h && h <= r.right && r.top <= v && v <= r.bottom) {
-      if (window != nullptr) *window = w;
-      return partContent;
-    }
+  for (DlogRecord* d = resources.headDialog; d != nullptr && found == nullptr; d = d->next) {
+    if (Contains(*d, h, v)) found = d;
   }
-  return partNone;
+  for (Window* w = resources.headWindow; w != nullptr && found == nullptr; w = w->next) {
+    if (Contains(*w, h, v)) found = w;
+  }
+  if (found == nullptr) return partNone;
+  if (window != nullptr) *window = found;
+  return partContent;
 }
 
 // ---- moving and sizing -------------------------------------------------------

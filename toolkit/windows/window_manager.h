@@ -22,6 +22,10 @@ inline constexpr int partContent = 3;
 // Areas saved with SaveScreenArea at least this large are kept as two halves.
 inline constexpr int kHalfWidth = 250;
 
+// Windows and dialogs whose front-to-back order is kept for hit testing;
+// presenting one more forgets the one at the back.
+inline constexpr int kMaxStackedWindows = 32;
+
 struct WindowManagerState {
   WindowHead* frontWindow;          // presented last; none after loading
   WindowHead* previousFrontWindow;  // front before it
@@ -32,16 +36,24 @@ struct WindowManagerState {
   // The program's event record and dispatcher: update events go there.
   InputEvent* eventRecord;
   void (*handleEvent)();
-  // The dialog manager's share of a redraw, registered by it.
+  // The dialog manager's share of a redraw, registered once at start-up
+  // (ConnectDialogManager); a redraw without them stops the program.
   void (*redrawDialogItems)(DlogRecord* dialog, const Rectangle& area);
   void (*setCurrentDialog)(WindowHead* dialog);
-  bool (*locateDialogItem)(InputEvent& event, DlogRecord** dialog, int16_t* item);
+  // The windows on the screen as presented, the front one last.
+  WindowHead* stack[kMaxStackedWindows];
+  int stackCount;
 };
 
 extern WindowManagerState windowManager;
 
-// Releases saved images and forgets every window and handler.
+// Releases saved images and forgets every window, handler and hook.
 void ResetWindowManager();
+
+// Registers the dialog manager's share of a redraw: its items drawn again
+// within an area, and the dialog made current.
+void SetDialogHooks(void (*redrawDialogItems)(DlogRecord* dialog, const Rectangle& area),
+                    void (*setCurrentDialog)(WindowHead* dialog));
 
 // Where update events are written and who handles them (the program's dispatcher).
 void SetEventHandler(InputEvent* eventRecord, void (*handleEvent)());
@@ -65,7 +77,8 @@ SavedImage* SaveScreenArea(int x1, int y1, int x2, int y2);
 void ReleaseScreenArea(SavedImage* image);
 // Sends update events to the windows and dialogs that the area of w covered.
 void RedrawWindowsBehind(const WindowHead& w);
-// The part of the screen at (h, v) and, for content, its window.
+// The part of the screen at (h, v) and, for content, its window or dialog:
+// the front-most one on the screen whose content holds the point.
 int LocateWindowPart(int h, int v, WindowHead** window);
 // Moves a window's top-left corner to (h, v), keeping its size; draws nothing.
 void MoveWindowTo(WindowHead* window, int h, int v);

@@ -38,12 +38,20 @@ const char kResources[] =
     "DLOG\n999|4|700|0|0|200|300|Put|\n"
     "DLOG\n997|4|700|0|0|200|300|Colour|\n";
 
+// Values read out of items, as the value-read hook counts them.
+int valuesRead = 0;
+void CountValueRead() {
+  ++valuesRead;
+}
+
 class DialogTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     LoadResources(kResources);
     dialog = GetDialogByNumber(700);
+    valuesRead = 0;
+    SetValueReadHook(CountValueRead);
   }
   // The screen point of a spot inside item number.
   std::pair<int, int> Inside(int number, int dx = 3, int dy = 3) {
@@ -191,17 +199,19 @@ TEST_F(DialogTest, APressOnAModelessEditFieldEditsIt) {
   OpenDialog(dialog);
   auto [x, y] = Inside(4);
   Play({TypeKey(1, '7'), TypeKey(2, '\r')});
-  InputEvent event{};
-  event.kind = MouseDown;
-  event.pressH = static_cast<int16_t>(x);
-  event.pressV = static_cast<int16_t>(y);
-  DlogRecord* found = nullptr;
-  int16_t item = 0;
-  EXPECT_TRUE(LocateDialogItem(event, &found, &item));
-  EXPECT_EQ(found, dialog);
-  EXPECT_EQ(item, 4);
   DialogItem* field = nullptr;
   LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
+  const std::string before = field->text;
+  const uint32_t edits = dialogManager.editCount;
+  DlogRecord* found = nullptr;
+  int16_t item = 0;
+  EXPECT_TRUE(FindDialogItemAt(x, y, &found, &item));
+  EXPECT_EQ(found, dialog);
+  EXPECT_EQ(item, 4);
+  EXPECT_EQ(field->text, before) << "finding the field leaves it alone";
+  EXPECT_EQ(dialogManager.editCount, edits);
+  ClickDialogItem(found, item);
+  EXPECT_EQ(dialogManager.editCount, edits + 1);
   EXPECT_STREQ(field->text, " 107");
 }
 
@@ -230,14 +240,14 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const Case& c : cases) {
     SetItemTextByNumber(dialog, 4, c.field);
-    documentClean = 1;
+    valuesRead = 0;
     int16_t stored = -1;
     GetItemInt(dialog, 4, &stored, c.lower, c.upper);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
-    EXPECT_EQ(documentClean, 0) << c.label;
+    EXPECT_EQ(valuesRead, 2) << c.label;  // the number and the text read back
   }
   struct RealCase {
     const char* label;
@@ -253,21 +263,26 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const RealCase& c : reals) {
     SetItemTextByNumber(dialog, 4, c.field);
+    valuesRead = 0;
     float stored = -1;
     GetItemReal(dialog, 4, &stored, 0.0f, c.field[0] == '4' ? 360.0f : 10000.0f);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
+    EXPECT_EQ(valuesRead, 2) << c.label;
   }
 }
 
-TEST_F(DialogTest, ReadingTextMarksTheDocumentChanged) {
-  documentClean = 1;
+TEST_F(DialogTest, ReadingTextCallsTheValueReadHook) {
   char read[kItemReadSize];
   GetItemTextByNumber(dialog, 3, read);
   EXPECT_STREQ(read, "Static words");
-  EXPECT_EQ(documentClean, 0);
+  EXPECT_EQ(valuesRead, 1);
+  // Without a hook a read changes nothing but the destination.
+  SetValueReadHook(nullptr);
+  GetItemTextByNumber(dialog, 3, read);
+  EXPECT_EQ(valuesRead, 1);
 }
 
 TEST_F(DialogTest, TextOfAHiddenDialogChangesOnlyTheRecord) {

@@ -3,6 +3,7 @@
 #include "toolkit/windows/window_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -130,19 +131,66 @@ TEST_F(WindowManagerTest, LocatesMenuBarContentAndNothing) {
       {"row 19 is the bar, even over a window", 150, 19, partMenuBar, 0},
       {"row 20 is tested against windows", 5, 20, partNone, 0},
       {"inside the first window", 150, 120, partContent, 601},
-      {"overlap: the earlier window wins", 250, 180, partContent, 601},
-      {"only the second window", 350, 250, partContent, 602},
+      {"overlap: the window in front wins", 250, 180, partContent, 602},
+      {"only the second window", 320, 250, partContent, 602},
       {"title bar", 150, 95, partNone, 0},
       {"dialog item", 365, 265, partContent, 700},
-      {"dialog background over a window's content", 355, 285, partContent, 602},
-      {"dialog background elsewhere", 520, 340, partNone, 0},
-      {"right edge counts", 300, 150, partContent, 601},
+      {"dialog background over a window's content", 355, 285, partContent, 700},
+      {"dialog background elsewhere", 520, 340, partContent, 700},
+      {"right of the dialog", 560, 340, partNone, 0},
+      {"right edge counts", 300, 130, partContent, 601},
   };
   for (const Case& c : cases) {
     WindowHead* found = nullptr;
     EXPECT_EQ(LocateWindowPart(c.h, c.v, &found), c.part) << c.label;
     EXPECT_EQ(found != nullptr ? found->number : 0, c.window) << c.label;
   }
+}
+
+// The front-to-back order follows every present and dismiss, further back
+// than the two-step front history: after the dialog and then the second
+// window go, the first window is found again where they overlapped it.
+TEST_F(WindowManagerTest, LocatingFollowsTheOrderOfPresentingAndDismissing) {
+  DlogRecord* dialog = FindDialog(700);
+  auto at = [](int h, int v) {
+    WindowHead* found = nullptr;
+    return LocateWindowPart(h, v, &found) == partContent ? found->number : 0;
+  };
+  PresentWindow(Win(602));
+  PresentWindow(Win(601));
+  EXPECT_EQ(at(250, 180), 601) << "presented last";
+  PresentWindow(dialog);
+  EXPECT_EQ(at(355, 285), 700);
+  PresentWindow(Win(602));
+  EXPECT_EQ(at(250, 180), 602) << "presented again: in front once more";
+  EXPECT_EQ(at(355, 285), 602);
+  DismissWindow(dialog);
+  DismissWindow(Win(602));
+  EXPECT_EQ(at(250, 180), 601);
+  EXPECT_EQ(at(355, 285), 0);
+  // Shown without being presented: still found, behind the presented ones.
+  Win(602)->visible = 1;
+  EXPECT_EQ(at(250, 180), 601);
+  EXPECT_EQ(at(350, 250), 602);
+}
+
+// Without the dialog manager's hooks a redraw would leave dialogs blank;
+// the window manager stops instead and says where.
+TEST_F(WindowManagerTest, AMissingDialogHookStopsWithFileAndLine) {
+  DlogRecord* dialog = FindDialog(700);
+  PresentWindow(Win(601));
+  PresentWindow(dialog);
+  ResetDialogManager();  // the hooks stay: only the window manager forgets them
+  DismissWindow(dialog);
+  PresentWindow(dialog);
+  SetDialogHooks(nullptr, nullptr);
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the message goes to standard output
+        DismissWindow(dialog);
+      },
+      ::testing::ExitedWithCode(1),
+      "Error: .*window_manager\\.cpp:[0-9]+: the setCurrentDialog hook is not registered");
 }
 
 TEST_F(WindowManagerTest, ResizeGivesTheUncoveredAreaBackToTheDesktopAndTheWindowsUnder) {

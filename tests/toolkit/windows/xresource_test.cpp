@@ -13,6 +13,7 @@
 
 #include "toolkit/graphics/text.h"
 #include "toolkit/windows/resources.h"
+#include "tools/figure_window.h"
 
 namespace {
 
@@ -204,7 +205,6 @@ class XResourceTest : public ::testing::Test {
     return Centred(dialog->bounds);
   }
 
-  static constexpr int16_t kDrawingWindow = 601;
   static constexpr int16_t kControlWindow = 603;
   static constexpr int16_t kStepWindow = 611;
 };
@@ -537,11 +537,23 @@ TEST_F(XResourceTest, NoResourceNumberIsGivenTwice) {
 }
 
 TEST_F(XResourceTest, DrawingWindowStartsAt400By400) {
-  const Window* w = FindWindow(kDrawingWindow);
+  const Window* w = FindWindow(kDrawingWindowNumber);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Width(w->bounds), 400);
   EXPECT_EQ(Height(w->bounds), 400);
   EXPECT_STREQ(w->title, "default.ls");
+}
+
+// The tools draw in a window built from these numbers, not from the file:
+// the file must place WIND 601 where they do.
+TEST_F(XResourceTest, DrawingWindowIsWhereTheToolsDrawIt) {
+  const Window* w = FindWindow(kDrawingWindowNumber);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->kind, kDrawingWindowKind);
+  EXPECT_EQ(w->bounds.top, kDrawingWindowBounds.top);
+  EXPECT_EQ(w->bounds.left, kDrawingWindowBounds.left);
+  EXPECT_EQ(w->bounds.bottom, kDrawingWindowBounds.bottom);
+  EXPECT_EQ(w->bounds.right, kDrawingWindowBounds.right);
 }
 
 TEST_F(XResourceTest, EveryWindowAndDialogFitsTheScreenBelowTheMenuBar) {
@@ -562,7 +574,7 @@ TEST_F(XResourceTest, EveryWindowAndDialogFitsTheScreenBelowTheMenuBar) {
 }
 
 TEST_F(XResourceTest, WindowsShownTogetherDoNotOverlap) {
-  const Window* drawing = FindWindow(kDrawingWindow);
+  const Window* drawing = FindWindow(kDrawingWindowNumber);
   const DlogRecord* control = Dialog(kControlWindow);
   const DlogRecord* step = Dialog(kStepWindow);
   ASSERT_NE(drawing, nullptr);

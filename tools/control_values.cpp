@@ -1,7 +1,7 @@
-#include "files/control_values.h"
+#include "tools/control_values.h"
 
 #include "engine/document.h"
-#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/number_parsers.h"
 
 void ReadBackControlValues() {
   // The level's "%3d" reads back as it is; the turn angle's text may not.

@@ -1,0 +1,230 @@
+// Sections: choosing names, open, save, export, quit.
+#include "shell/file_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "engine/rules.h"
+#include "engine/segment_forecast.h"
+#include "files/document_file.h"
+#include "files/object_export.h"
+#include "files/vector_files.h"
+#include "platform/bounded_text.h"
+#include "shell/alerts.h"
+#include "shell/drawing.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+#include "shell/value_dialogs.h"
+#include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/lists/file_dialogs.h"
+#include "toolkit/windows/window_manager.h"
+
+// ---- choosing names ------------------------------------------------------------
+
+namespace {
+
+// Runs a file dialog on a copy of the name; the name changes only when the
+// user chose one.
+bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
+  FileReply reply{};
+  CopyText(reply.fileName, name);
+  Point where{};
+  if (existing) {
+    GetFileDialog(where, "", nullptr, 0, nullptr, nullptr, &reply);
+  } else {
+    PutFileDialog(where, "", name, nullptr, &reply);
+  }
+  if (!reply.replyOk) return false;
+  CopyText(name, reply.fileName);
+  return true;
+}
+
+bool Blank(const char* name) {
+  for (; *name != '\0'; ++name) {
+    if (*name != ' ') return false;
+  }
+  return true;
+}
+
+// Asks with dialog (the quit or the open question) what becomes of unsaved
+// changes: 1 save, 2 cancel, 3 do not save. Return counts as 1, Escape as 2.
+int AskAboutChanges(DlogRecord* dialog) {
+  OpenDialog(dialog);
+  int16_t item = 0;
+  do {
+    RunModalDialog(nullptr, &item);
+  } while (item < 1 || item > 3);
+  DismissWindow(dialog);
+  return item;
+}
+
+// True when the document may be replaced: nothing unsaved, saved now, or
+// the user chose not to save. A cancelled or failed save keeps it.
+bool ChangesMayGo(DlogRecord* dialog) {
+  if (documentClean != 0) return true;
+  int answer = AskAboutChanges(dialog);
+  if (answer == 2) return false;
+  if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
+  return true;
+}
+
+}  // namespace
+
+// ---- open ------------------------------------------------------------------------
+
+bool LoadDocument() {
+  return ReadDocumentFile(document.documentFileName);
+}
+
+void OpenDocument() {
+  if (!ChangesMayGo(shell.openDialog)) return;
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  if (!ChooseName(true, name)) return;
+  // The file is read over the document with a copy kept: a file that is no
+  // document leaves the one in place, its name and its title as they were.
+  const LSystemDocument kept = document;
+  uint16_t keptClean = documentClean;
+  CopyText(document.documentFileName, name);
+  if (!LoadDocument()) {
+    document = kept;
+    documentClean = keptClean;
+    ReportError(21, "OpenDocument");
+    return;
+  }
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  EraseDrawingWindow();
+  ShowControlValues();
+  if (document.autoRedraw) DrawDocument();
+}
+
+// ---- save ------------------------------------------------------------------------
+
+void SaveDocument() {
+  int16_t level = document.level;
+  if (shell.saveLevelDialog != nullptr) level = ChooseSaveLevel(level);
+  ReadControlValues();  // the turn angle typed into the control window is the one stored
+  if (!WriteDocumentFile(document.documentFileName, document.documentFileName, level)) {
+    if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument");
+    return;
+  }
+  documentClean = 1;
+}
+
+bool SaveDocumentAs() {
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  if (!ChooseName(false, name) || Blank(name)) return false;
+  // The document takes the new name only once it is saved under it.
+  char previous[kFileNameSize];
+  CopyText(previous, document.documentFileName);
+  CopyText(document.documentFileName, name);
+  SaveDocument();
+  if (documentClean != 1) {
+    CopyText(document.documentFileName, previous);
+    return false;
+  }
+  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  return true;
+}
+
+// ---- export ----------------------------------------------------------------------
+
+namespace {
+
+// The put-file dialog's prompt above the name.
+constexpr int kPutFilePromptItem = 6;
+
+// Exports whose forecast passes this size ask first.
+constexpr double kLargeExportBytes = 500e6;
+// The question's text item in the yes/no dialog.
+constexpr int kQuestionTextItem = 3;
+
+// True when the export may go on: its forecast size is modest, or the user
+// said yes to it.
+bool ExportSizeAccepted(ExportFormat format) {
+  if (shell.yesNoDialog == nullptr) return true;
+  PrepareRules();
+  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
+  if (bytes <= kLargeExportBytes) return true;
+  char question[kItemTextSize];
+  if (bytes < 1e15) {
+    std::snprintf(question, sizeof question, "The file will be about %.0f MB. Export it?",
+                  bytes / 1e6);
+  } else {
+    std::snprintf(question, sizeof question, "The file would be far too large to write.");
+  }
+  SetItemTextByNumber(shell.yesNoDialog, kQuestionTextItem, question);
+  return RunOkCancelDialog(shell.yesNoDialog);
+}
+
+}  // namespace
+
+// The put-file dialog of the export, titled as its command so that it is
+// not taken for Save As. A blank name exports nothing and keeps the old one.
+bool ChooseExportName() {
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  char title[kWindowTitleSize];
+  char prompt[kItemTextSize] = "";
+  DialogItem* promptItem = nullptr;
+  if (dialog != nullptr) {
+    CopyText(title, dialog->title);
+    CopyText(dialog->title, "Export Objects");
+    // The prompt says which formats the name's extension chooses.
+    int16_t kind = 0;
+    Rectangle box{};
+    LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
+    if (promptItem != nullptr) {
+      CopyText(prompt, promptItem->text);
+      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
+    }
+  }
+  char name[kFileNameSize];
+  CopyText(name, document.objectFileName);
+  bool chosen = ChooseName(false, name) && !Blank(name);
+  if (dialog != nullptr) CopyText(dialog->title, title);
+  if (promptItem != nullptr) CopyText(promptItem->text, prompt);
+  if (chosen) CopyText(document.objectFileName, name);
+  return chosen;
+}
+
+void SaveObjectsEvent() {
+  const uint16_t clean = documentClean;
+  // The level the drawing will use, for the forecast; only the drawing
+  // itself counts as reading the values for the clean flag.
+  ReadControlValues();
+  documentClean = clean;
+  ExportFormat format = ExportFormatForName(document.objectFileName);
+  if (!ExportSizeAccepted(format)) return;
+  if (format != ExportFormat::objectFile) {
+    std::string error;
+    if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
+      // The file holds what the window showed; the user learns it is not all.
+      if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
+      return;
+    }
+    documentClean = clean;
+    ReportError(20, "SaveObjectsEvent");
+    return;
+  }
+  if (ExportObjects(document.objectFileName, DrawDocument)) return;
+  if (LastExportResult() == ExportResult::noMemory) {
+    ReportError(1, "SaveObjectsEvent");
+    return;
+  }
+  // Nothing was saved: the document is as clean or as changed as before.
+  documentClean = clean;
+  ReportError(20, "SaveObjectsEvent");
+}
+
+// ---- quit ------------------------------------------------------------------------
+
+void ConfirmQuit() {
+  // A save that was cancelled or failed takes the quit back: the document
+  // is never lost on the way out.
+  if (!ChangesMayGo(shell.quitDialog)) shell.quitRequested = 0;
+}

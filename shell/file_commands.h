@@ -1,0 +1,28 @@
+// The file commands as the user meets them: open, save, save as and export
+// with their file dialogs, the level question and the error alerts, and the
+// unsaved-changes question before a document goes. The formats themselves
+// are files/document_file.h and files/object_export.h.
+#pragma once
+
+// Asks with the open question about unsaved changes, then for a document
+// with the get-file dialog, and opens it; a file that is no document
+// leaves the one in place and shows error 21.
+void OpenDocument();
+// Asks for the level to store and saves under documentFileName; a failed
+// save shows error 20 and leaves the document unsaved.
+void SaveDocument();
+// Save as: a name from the put-file dialog, then the save; true when saved.
+// A blank name does nothing; the name and the title change only when the
+// save succeeded.
+bool SaveDocumentAs();
+// Reads documentFileName; false when it cannot be opened or is no document.
+bool LoadDocument();
+// The put-file dialog of the export, titled as its command; true and the
+// new objectFileName when a name was chosen.
+bool ChooseExportName();
+// Exports to objectFileName through the program's DrawDocument; a file that
+// cannot be written gives error 20, no memory error 1.
+void SaveObjectsEvent();
+// Asks whether to save before quitting; may take the quit back. Open asks
+// the same with its own dialog first and is called off the same way.
+void ConfirmQuit();

@@ -1,0 +1,8 @@
+#include "shell/shell.h"
+
+ShellState shell;
+
+void ResetShell() {
+  delete shell.figureImage;
+  shell = ShellState{};
+}
