@@ -187,8 +187,8 @@ SegmentPathSetup ReadSegmentPathSetup() {
   SegmentPathSetup setup{};
   WindowHead* window = drawing.drawingWindow;
   // A listener on the projected lines hears them from the general path.
-  setup.enabled = drawing.hooks.outputSegment == nullptr && drawing.hooks.projectedLine == nullptr &&
-                  window != nullptr;
+  setup.enabled = drawing.hooks.outputSegment == nullptr &&
+                  drawing.hooks.projectedLine == nullptr && window != nullptr;
   if (!setup.enabled) return setup;
   setup.exporting = ExportingNow();
   setup.color = static_cast<uint8_t>(CurrentColor());

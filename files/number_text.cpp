@@ -37,8 +37,46 @@ int ClampDecimals(int decimals) {
 
 }  // namespace
 
+namespace {
+
+// The common case without the library: a value whose scaled magnitude
+// stays well within a double's integers and does not lie near a half, so
+// that rounding the product rounds the value itself. False otherwise.
+bool FormatFixedQuickly(char* text, double value, int decimals, size_t* length) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  if (decimals > 4) return false;
+  double magnitude = std::fabs(value);
+  double scaled = magnitude * kScale[decimals];
+  if (!(scaled < 1e8)) return false;
+  double below = std::floor(scaled);
+  double fraction = scaled - below;
+  if (std::fabs(fraction - 0.5) < 1e-6) return false;
+  uint64_t units = static_cast<uint64_t>(fraction < 0.5 ? below : below + 1.0);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* c = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--c = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--c = '.';
+  do {
+    *--c = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  if (std::signbit(value)) *--c = '-';
+  *length = static_cast<size_t>(end - c);
+  std::memcpy(text, c, *length);
+  return true;
+}
+
+}  // namespace
+
 size_t FormatFixed(char (&text)[kNumberTextSize], double value, int decimals, int width) {
   size_t length;
+  if (FormatFixedQuickly(text, value, ClampDecimals(decimals), &length)) {
+    return PadLeft(text, length, width);
+  }
   if (!std::isfinite(value)) {
     length = NonFinite(text, value);
   } else {

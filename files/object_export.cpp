@@ -1,6 +1,8 @@
 // Sections: the export's state, the object record, the final file, the export.
 #include "files/object_export.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -195,7 +197,28 @@ bool SkipTwoLines(std::FILE* in) {
 bool WriteFinalText(std::FILE* in, std::FILE* out) {
   bool ok = SkipTwoLines(in);
   if (ok) ok = std::fputs(kHeader, out) >= 0 && std::fprintf(out, "%2d\r\n", state.counter) >= 0;
-  char buffer[8192];
+#ifdef __linux__
+  // The objects are most of the file: the kernel copies them without
+  // bringing them through this process. A file system that cannot copies
+  // them below.
+  if (ok && std::fflush(out) == 0) {
+    off_t from = static_cast<off_t>(std::ftell(in));
+    bool copying = from >= 0;
+    while (copying) {
+      ssize_t copied = copy_file_range(fileno(in), &from, fileno(out), nullptr, 1 << 30, 0);
+      if (copied == 0) return true;
+      if (copied < 0) {
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+          return false;
+        }
+        copying = false;
+      }
+    }
+    // Nothing or a part was copied: go on from there through the buffer.
+    if (std::fseek(in, from, SEEK_SET) != 0 || std::fseek(out, 0, SEEK_END) != 0) return false;
+  }
+#endif
+  char buffer[1 << 16];
   while (ok) {
     size_t got = std::fread(buffer, 1, sizeof buffer, in);
     if (got > 0 && std::fwrite(buffer, 1, got, out) != got) ok = false;

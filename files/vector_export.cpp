@@ -1,6 +1,8 @@
 // Sections: the output buffer, SVG, OBJ.
 #include "files/vector_export.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -86,20 +88,65 @@ void OpenPath(SvgWriter& svg, int colour) {
   svg.pointsInPath = 0;
 }
 
-void PutPoint(SvgWriter& svg, char command, const char (&h)[kNumberTextSize], size_t hLength,
-              const char (&v)[kNumberTextSize], size_t vLength) {
-  if (svg.pointsInPath > 0) PutChar(svg.output, ' ');
-  PutChar(svg.output, command);
-  Put(svg.output, h, hLength);
-  PutChar(svg.output, ' ');
-  Put(svg.output, v, vLength);
-  ++svg.pointsInPath;
+// A coordinate in hundredths, as its text with two decimals says it:
+// value * 100 rounded, unless that product lies so near a half that its
+// own rounding could have moved it; then the text itself decides. False
+// for a value with no such text (not finite).
+bool Hundredths(double value, int64_t* hundredths) {
+  if (std::fabs(value) < 1e6) {
+    double scaled = value * 100.0;
+    double below = std::floor(scaled);
+    double fraction = scaled - below;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      *hundredths = static_cast<int64_t>(fraction < 0.5 ? below : below + 1.0);
+      return true;
+    }
+  }
+  char text[kNumberTextSize];
+  FormatFixed(text, value, kSvgDecimals);
+  const char* c = text;
+  bool negative = *c == '-';
+  if (negative) ++c;
+  if (*c < '0' || *c > '9') return false;
+  int64_t whole = 0;
+  for (; *c >= '0' && *c <= '9'; ++c) {
+    if (whole > INT64_MAX / 1000) return false;
+    whole = whole * 10 + (*c - '0');
+  }
+  int64_t cents = 0;
+  if (*c == '.') cents = (c[1] - '0') * 10 + (c[2] - '0');
+  *hundredths = (negative ? -1 : 1) * (whole * 100 + cents);
+  return true;
 }
 
-void Remember(char (&slot)[32], const char* text, size_t length) {
-  if (length >= sizeof slot) length = sizeof slot - 1;
-  std::memcpy(slot, text, length);
-  slot[length] = '\0';
+// The text of a coordinate in hundredths, trailing zeros dropped.
+void PutHundredths(VectorOutput& out, int64_t hundredths) {
+  char text[32];
+  char* end = text + sizeof text;
+  char* c = end;
+  uint64_t magnitude = hundredths < 0 ? 0 - static_cast<uint64_t>(hundredths) : hundredths;
+  uint64_t cents = magnitude % 100;
+  if (cents != 0) {
+    if (cents % 10 != 0) *--c = static_cast<char>('0' + cents % 10);
+    *--c = static_cast<char>('0' + cents / 10);
+    *--c = '.';
+  }
+  uint64_t whole = magnitude / 100;
+  do {
+    *--c = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (hundredths < 0) *--c = '-';
+  Put(out, c, static_cast<size_t>(end - c));
+}
+
+void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
+  if (svg.pointsInPath > 0) PutChar(svg.output, ' ');
+  PutChar(svg.output, command);
+  PutHundredths(svg.output, h);
+  PutChar(svg.output, ' ');
+  PutHundredths(svg.output, v);
+  ++svg.pointsInPath;
 }
 
 }  // namespace
@@ -108,7 +155,7 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
   StartOutput(svg.output, stream);
   svg.colour = -1;
   svg.pointsInPath = 0;
-  svg.lastEnd[0][0] = svg.lastEnd[1][0] = '\0';
+  svg.lastEndH = svg.lastEndV = 0;
   svg.linesWritten = svg.linesDropped = 0;
   VectorOutput& out = svg.output;
   Put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -127,11 +174,9 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
 }
 
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2) {
-  char text[4][kNumberTextSize];
-  size_t length[4] = {
-      FormatTrimmed(text[0], h1, kSvgDecimals), FormatTrimmed(text[1], v1, kSvgDecimals),
-      FormatTrimmed(text[2], h2, kSvgDecimals), FormatTrimmed(text[3], v2, kSvgDecimals)};
-  if (std::strcmp(text[0], text[2]) == 0 && std::strcmp(text[1], text[3]) == 0) {
+  int64_t fromH, fromV, toH, toV;
+  if (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV) || !Hundredths(h2, &toH) ||
+      !Hundredths(v2, &toV) || (fromH == toH && fromV == toV)) {
     ++svg.linesDropped;
     return;
   }
@@ -140,12 +185,11 @@ void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, dou
     ClosePath(svg);
     OpenPath(svg, colour);
   }
-  bool joins = svg.pointsInPath > 0 && std::strcmp(svg.lastEnd[0], text[0]) == 0 &&
-               std::strcmp(svg.lastEnd[1], text[1]) == 0;
-  if (!joins) PutPoint(svg, 'M', text[0], length[0], text[1], length[1]);
-  PutPoint(svg, 'L', text[2], length[2], text[3], length[3]);
-  Remember(svg.lastEnd[0], text[2], length[2]);
-  Remember(svg.lastEnd[1], text[3], length[3]);
+  bool joins = svg.pointsInPath > 0 && svg.lastEndH == fromH && svg.lastEndV == fromV;
+  if (!joins) PutPoint(svg, 'M', fromH, fromV);
+  PutPoint(svg, 'L', toH, toV);
+  svg.lastEndH = toH;
+  svg.lastEndV = toV;
   ++svg.linesWritten;
 }
 
@@ -168,14 +212,31 @@ bool EndSvg(SvgWriter& svg, const char* note) {
 
 namespace {
 
+void PutCoordinate(ObjWriter& obj, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  ObjWriter::CachedNumber& slot = obj.cache[(bits * 2654435761u) >> 20];
+  if (slot.length == 0 || slot.bits != bits) {
+    char text[kNumberTextSize];
+    size_t length = FormatSignificant7(text, value);
+    if (length > sizeof slot.text) {
+      Put(obj.output, text, length);
+      return;
+    }
+    std::memcpy(slot.text, text, length);
+    slot.length = static_cast<uint8_t>(length);
+    slot.bits = bits;
+  }
+  Put(obj.output, slot.text, slot.length);
+}
+
 void PutVertex(ObjWriter& obj, float x, float y, float z) {
-  char text[kNumberTextSize];
   Put(obj.output, "v ");
-  Put(obj.output, text, FormatSignificant7(text, x));
+  PutCoordinate(obj, x);
   PutChar(obj.output, ' ');
-  Put(obj.output, text, FormatSignificant7(text, y));
+  PutCoordinate(obj, y);
   PutChar(obj.output, ' ');
-  Put(obj.output, text, FormatSignificant7(text, z));
+  PutCoordinate(obj, z);
   PutChar(obj.output, '\n');
   ++obj.vertexCount;
   obj.haveLast = true;
@@ -208,6 +269,8 @@ void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool s
   obj.haveLast = false;
   obj.vertexCount = obj.segmentCount = 0;
   obj.polylineLength = 0;
+  for (ObjWriter::CachedNumber& slot : obj.cache)
+    slot.length = 0;
   VectorOutput& out = obj.output;
   Put(out, "# Tarvo figure: ");
   // The name is the user's: no line end may leave the comment.

@@ -29,9 +29,10 @@ inline constexpr int kSvgDecimals = 2;
 
 struct SvgWriter {
   VectorOutput output;
-  int colour;           // palette index of the open path; -1 when none is open
-  int pointsInPath;     // points written to the open path
-  char lastEnd[2][32];  // text of the open path's last point, to join the next line
+  int colour;        // palette index of the open path; -1 when none is open
+  int pointsInPath;  // points written to the open path
+  int64_t lastEndH;  // the open path's last point in hundredths, to join the next line
+  int64_t lastEndV;
   uint64_t linesWritten;
   uint64_t linesDropped;  // shorter than the precision
 };
@@ -51,6 +52,8 @@ bool EndSvg(SvgWriter& svg, const char* note);
 
 // Indices of one "l" element at most.
 inline constexpr int kObjPolylineLength = 64;
+// Coordinates whose text is kept.
+inline constexpr int kObjNumberCacheSize = 4096;
 
 struct ObjWriter {
   VectorOutput output;
@@ -61,6 +64,13 @@ struct ObjWriter {
   uint64_t segmentCount;
   int polylineLength;  // indices waiting in polyline
   uint64_t polyline[kObjPolylineLength];
+  // The text of coordinates met lately: a figure's points share their
+  // coordinates often, and formatting them is most of the writing.
+  struct CachedNumber {
+    uint32_t bits;   // the float's bits
+    uint8_t length;  // 0: empty
+    char text[15];
+  } cache[kObjNumberCacheSize];
 };
 
 // What the header comments say about the figure.

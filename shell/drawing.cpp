@@ -11,11 +11,15 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/rules.h"
+#include "engine/segment_forecast.h"
 #include "platform/display.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
+#include "toolkit/graphics/text.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -24,6 +28,7 @@ namespace {
 // serviced when due, so that the poll costs a few nanoseconds.
 void PollForStop() {
   ServiceDisplayWhenDue();
+  ShowProgressWhenDue();
   if (drawing.stopRequested) return;  // answered: the drawing is unwinding
   if (PressPending()) HandleDrawInterrupt();
 }
@@ -53,6 +58,58 @@ int16_t Whole(float value) {
 
 }  // namespace
 
+// ---- progress ------------------------------------------------------------------
+
+namespace {
+
+// The busy text's place at the right of the menu bar.
+constexpr int kBusyLeft = 550, kBusyTop = 5, kBusyRight = 639, kBusyBottom = 20;
+// A drawing longer than this shows how far it is.
+constexpr uint32_t kProgressDelayMicros = 500000;
+constexpr uint64_t kProgressIntervalMicros = 250000;
+
+}  // namespace
+
+int ProgressPercent(uint64_t drawn, uint64_t total) {
+  // 100 would be the end of the drawing, when the plain indicator goes.
+  if (total == 0) return 0;
+  return drawn >= total ? 99 : static_cast<int>(drawn * 100 / total);
+}
+
+void StartProgress() {
+  ShellState::DrawingProgress& p = shell.progress;
+  PrepareRules();
+  DrawingForecast forecast = ForecastDrawing(document.level);
+  p.startMicros = MonotonicMicros();
+  p.lastMicros = 0;
+  p.startSegments = interpreter.segmentCount;
+  p.totalSegments = forecast.total.more ? 0 : forecast.total.value;
+  p.percentShown = -1;
+  if (p.delayMicros == 0) p.delayMicros = kProgressDelayMicros;
+}
+
+void ShowProgressWhenDue() {
+  ShellState::DrawingProgress& p = shell.progress;
+  if (p.totalSegments == 0) return;
+  uint64_t now = MonotonicMicros();
+  if (now - p.startMicros < p.delayMicros || now - p.lastMicros < kProgressIntervalMicros) return;
+  p.lastMicros = now;
+  int percent = ProgressPercent(interpreter.segmentCount - p.startSegments, p.totalSegments);
+  if (percent == p.percentShown) return;
+  p.percentShown = static_cast<int16_t>(percent);
+  // The figure goes on in its own colour.
+  const int figureColor = CurrentColor();
+  SelectColor(9);
+  DrawRectangle(kShapeFilled, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
+  Rectangle box{};
+  SetRectangle(box, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
+  // Fits the indicator's 14 characters.
+  char text[24];
+  std::snprintf(text, sizeof text, "Drawing... %d%%", percent);
+  DrawTextBox(text, box, Rectangle{}, 4);
+  SelectColor(figureColor);
+}
+
 // ---- the drawing ---------------------------------------------------------------
 
 void DrawDocument() {
@@ -72,6 +129,7 @@ void DrawDocument() {
   SetCurrentPort(shell.drawingWindow);
   SetBusyIndicator(shell.busyCursor);
   ReadControlValues();
+  StartProgress();
   drawing.drawingWindow = shell.drawingWindow;
   drawing.controlWindow = shell.controlDialog;
   drawing.hooks.pollInterrupt = PollForStop;
@@ -106,6 +164,7 @@ void HandleDrawInterrupt() {
   SetBusyIndicator(arrowCursor);
   drawing.stopRequested = RunOkCancelDialog(shell.stopDialog) ? 1 : 0;
   SetBusyIndicator(shell.busyCursor);
+  shell.progress.percentShown = -1;
   SelectColor(figureColor);
   // The dialog answers as the button goes down. Until it comes up again
   // the drawing's poll would take the same press for a new one and ask

@@ -3,12 +3,22 @@
 // and the step window, around the engine's level loop.
 #pragma once
 
+#include <cstdint>
+
 // Draws the current document level by level in the drawing window.
 void DrawDocument();
 // Reads the level and turn-angle fields of the control window back into the document.
 void ReadControlValues();
 // The stop question after a press during a drawing.
 void HandleDrawInterrupt();
+
+// Progress of a long drawing: the forecast taken as the drawing starts, and
+// in place of the busy text, after half a second, "Drawing... 37%" from the
+// segments drawn against it.
+void StartProgress();
+void ShowProgressWhenDue();
+// Percent of total drawn, 0..99 (0 when the total is unknown).
+int ProgressPercent(uint64_t drawn, uint64_t total);
 // Shows the turtle after symbol and waits for the space bar (or a press).
 void ShowStepInfo(char symbol);
 // Writes the turn angle into the control window: "%3d" when whole, else

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "files/number_text.h"
 
 #include "platform/screen.h"
 
@@ -55,6 +60,33 @@ TEST(SvgWriter, JoinedLinesMakeOnePathWithOneMove) {
       << text;
   EXPECT_EQ(Count(text, "<path"), 1u);
   EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+}
+
+// Each coordinate reads as printf's two decimals would, trailing zeros
+// dropped: ties, values near ties, negatives, zeros, large values.
+TEST(SvgWriter, CoordinatesReadAsTheirTwoDecimals) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> spread(-700.0, 700.0);
+  std::vector<double> values = {0.125,  0.375,  40.125,    -40.125,    2.675,  1.005,
+                                -0.004, -0.005, 0.0049999, 0.995,      99.995, 12.345,
+                                0.5,    -0.5,   32767.125, 1e5 + 0.125};
+  for (int i = 0; i < 4000; ++i)
+    values.push_back(spread(random));
+  for (int i = 0; i < 400; ++i)
+    values.push_back(std::round(spread(random) * 8) / 8);  // exact ties
+  auto svg = NewSvg();
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    double h = values[i], v = values[i + 1];
+    MemoryStream memory;
+    BeginSvg(*svg, memory.stream, 10, 10);
+    AddSvgLine(*svg, 0, h, v, 900.0, 900.0);
+    ASSERT_TRUE(EndSvg(*svg, ""));
+    char th[kNumberTextSize], tv[kNumberTextSize];
+    FormatTrimmed(th, h, 2);
+    FormatTrimmed(tv, v, 2);
+    std::string expected = std::string("d=\"M") + th + " " + tv + " L900 900\"";
+    ASSERT_NE(memory.Text().find(expected), std::string::npos) << h << " " << v;
+  }
 }
 
 TEST(SvgWriter, ColoursComeFromThePaletteAndStartPaths) {

@@ -3,6 +3,8 @@
 // angle's text, and error alerts that end the program or not by number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
@@ -79,6 +81,52 @@ TEST_F(ProgramDrawingTest, AfterGoOnTheFigureKeepsItsColour) {
   EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 1000);
   EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0)
       << "no part of the figure in the indicator's red";
+}
+
+// The busy text's place as the deepest level's last segment is drawn.
+std::vector<uint8_t> busyBoxDuringDrawing;
+void LookAtTheBusyBox(float, float, float, float, float, float) {
+  busyBoxDuringDrawing.clear();
+  for (int y = 5; y <= 20; ++y)
+    busyBoxDuringDrawing.insert(busyBoxDuringDrawing.end(), &screen.pixels[y][550],
+                                &screen.pixels[y][639] + 1);
+}
+
+TEST_F(ProgramDrawingTest, ALongDrawingShowsHowFarItIs) {
+  const struct {
+    uint64_t drawn, total;
+    int percent;
+  } rows[] = {{0, 100, 0},    {37, 100, 37}, {99, 100, 99},
+              {100, 100, 99}, {5, 0, 0},     {UINT64_MAX / 200, UINT64_MAX / 100, 50}};
+  for (auto row : rows)
+    EXPECT_EQ(ProgressPercent(row.drawn, row.total), row.percent);
+
+  // The plain busy text, for comparison.
+  SetBusyIndicator(shell.busyCursor);
+  LookAtTheBusyBox(0, 0, 0, 0, 0, 0);
+  const std::vector<uint8_t> plain = busyBoxDuringDrawing;
+  SetBusyIndicator(arrowCursor);
+  // A drawing that counts as long at once.
+  shell.progress.delayMicros = 1;
+  document.hideAxes = 1;
+  document.hideStartMarker = 1;
+  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  document.exportActive = 1;
+  drawing.hooks.exportSegment = LookAtTheBusyBox;
+  Play({});
+  DrawDocument();
+  document.exportActive = 0;
+  drawing.hooks.exportSegment = nullptr;
+  ASSERT_EQ(busyBoxDuringDrawing.size(), plain.size());
+  EXPECT_NE(busyBoxDuringDrawing, plain) << "the progress in place of the plain text";
+  EXPECT_GT(std::count(busyBoxDuringDrawing.begin(), busyBoxDuringDrawing.end(), 4), 20)
+      << "in the busy text's red";
+  // When the drawing is over the indicator is gone, progress and all.
+  LookAtTheBusyBox(0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(std::count(busyBoxDuringDrawing.begin(), busyBoxDuringDrawing.end(), 4), 0);
+  const Rectangle& r = shell.drawingWindow->bounds;
+  EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0)
+      << "the figure in its own colour, not the progress text's";
 }
 
 TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
