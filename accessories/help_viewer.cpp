@@ -3,6 +3,7 @@
 
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
@@ -15,8 +16,6 @@ void ResetHelpViewer() {
 }
 
 namespace {
-
-constexpr int kHelpDialog = 402;
 
 // A topic is a few kilobytes: a title, a line and a body of at most 2999
 // characters that are kept. Reading a topic stops after this many.
@@ -113,7 +112,7 @@ bool ReadHelpTopic(std::FILE* file, HelpTopic& topic) {
 void DrawHelpBody(char* body) {
   char nothing[1] = "";
   DrawTextOnWhite(nothing, kHelpTextBox);
-  DrawTextBox(body, kHelpTextInside, port.portBounds, 0);
+  DrawTextBox(body, kHelpTextInside, port.portBounds, kOutlineColor);
 }
 
 bool ShowHelp(const char* path) {

@@ -2,10 +2,13 @@
 // list on the left and the selected topic's text on the right.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "toolkit/graphics/port.h"
 
+// The viewer's dialog in the resource file.
+inline constexpr int16_t kHelpDialog = 402;
 inline constexpr int kMaxHelpTopics = 50;
 inline constexpr int kHelpTitleSize = 79;  // 78 characters and the terminator
 inline constexpr int kHelpBodySize = 3000;

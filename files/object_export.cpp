@@ -30,6 +30,9 @@ struct ObjectRecord {
 };
 
 constexpr char kHeader[] = "Quarlex Object File\r\n";
+// Exact to double precision, unlike the dialogs' short 57.295827: the
+// angles of an object are written to a tenth of a degree for another
+// program, and nothing of the program shows them.
 constexpr double kDegreesPerRadian = 57.29577952383886;
 
 struct ExportState {

@@ -3,6 +3,7 @@
 
 #include "engine/document.h"
 #include "shell/drawing.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -38,7 +39,7 @@ void StepTurnAngle(float step) {
 }
 
 void ShowLevel() {
-  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
+  SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
 }
 
 // The first step at once; with auto-repeat, more while the button is held:
@@ -62,7 +63,7 @@ void ChangeInitialString() {
   if (!EnterString("Enter the Initial string", document.ruleTable[kSlotInitial])) return;
   WindowHead* saved = nullptr;
   GetCurrentPort(&saved);
-  SetItemTextByNumber(shell.controlDialog, 2, document.ruleTable[kSlotInitial]);
+  SetItemTextByNumber(shell.controlDialog, kInitialStringBox, document.ruleTable[kSlotInitial]);
   SetCurrentPort(saved);
 }
 
@@ -79,75 +80,76 @@ void ApplyControlItem(int item) {
   const double step = d.viewAngleStep;
   // The items that change a value, and the turn-angle field, mark the
   // document changed before anything else happens.
-  bool marks = item == 2 || (item >= 7 && item <= 23 && item != 12 && item != 17);
+  bool marks = item == kInitialStringBox || (item >= kLevelDownButton && item <= kLastControlItem &&
+                                             item != kRotateViewLabel && item != kZoomLabel);
   if (marks) documentClean = 0;
   switch (item) {
-    case 2:
+    case kInitialStringBox:
       ChangeInitialString();
       break;
-    case 7:
+    case kLevelDownButton:
       d.level = d.level > 0 ? static_cast<int16_t>(d.level - 1) : int16_t{0};
       ShowLevel();
       break;
-    case 8:
+    case kLevelUpButton:
       // No limit here; the 16-bit field itself stops the count.
       if (d.level < INT16_MAX) d.level = static_cast<int16_t>(d.level + 1);
       ShowLevel();
       break;
-    case 9:
+    case kTurnAngleDownButton:
       StepTurnAngleWhileHeld(-1.0f);
       break;
-    case 11:
+    case kTurnAngleUpButton:
       StepTurnAngleWhileHeld(1.0f);
       break;
-    case 13:
+    case kRotateRightButton:
       TurnUp(&d.viewAngleY, step);
       break;
-    case 14:
+    case kRotateLeftButton:
       TurnDown(&d.viewAngleY, step);
       break;
-    case 15:
+    case kRotateDownButton:
       TurnDown(&d.viewAngleX, step);
       break;
-    case 16:
+    case kRotateUpButton:
       TurnUp(&d.viewAngleX, step);
       break;
-    case 18:
+    case kZoomInButton:
       d.zoom = d.zoom + d.zoomStep > 7000.0f ? 7000.0f : d.zoom + d.zoomStep;
       break;
-    case 19:
+    case kZoomOutButton:
       d.zoom = d.zoom - d.zoomStep < 50.0f ? 50.0f : d.zoom - d.zoomStep;
       break;
-    case 20:
+    case kRotateLeftDownButton:
       TurnDown(&d.viewAngleY, step);
       TurnDown(&d.viewAngleX, step);
       break;
-    case 21:
+    case kRotateLeftUpButton:
       TurnDown(&d.viewAngleY, step);
       TurnUp(&d.viewAngleX, step);
       break;
-    case 22:
+    case kRotateRightUpButton:
       TurnUp(&d.viewAngleY, step);
       TurnUp(&d.viewAngleX, step);
       break;
-    case 23:
+    case kRotateRightDownButton:
       TurnUp(&d.viewAngleY, step);
       TurnDown(&d.viewAngleX, step);
       break;
     default:
-      break;  // 3..6, 10, 12, 17 and numbers beyond the list: nothing of their own
+      break;  // the labels, the two fields and numbers beyond the list: nothing of their own
   }
 }
 
 // With automatic redraw every item but the level field redraws after its action.
 bool RedrawsAfter(int item) {
-  return document.autoRedraw == 1 && item != 5;
+  return document.autoRedraw == 1 && item != kLevelField;
 }
 
 }  // namespace
 
 void HandleControlItem(int item) {
-  if (item == 1) {
+  if (item == kDrawButton) {
     DrawDocument();
     return;
   }
@@ -156,7 +158,7 @@ void HandleControlItem(int item) {
 }
 
 bool HandleControlFieldEdit(int item, const EditEnding& ending) {
-  bool valueField = item == 5 || item == 10;
+  bool valueField = item == kLevelField || item == kTurnAngleField;
   // The edited value counts from now on, held to its limits as the field
   // then shows it: a step button pressed next steps from it.
   if (valueField) ReadControlValues();

@@ -14,9 +14,11 @@
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "platform/display.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
@@ -99,14 +101,14 @@ void ShowProgressWhenDue() {
   p.percentShown = static_cast<int16_t>(percent);
   // The figure goes on in its own colour.
   const int figureColor = CurrentColor();
-  SelectColor(9);
+  SelectColor(kMenuColor);
   DrawRectangle(kShapeFilled, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
   Rectangle box{};
   SetRectangle(box, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
   // Fits the indicator's 14 characters.
   char text[24];
   std::snprintf(text, sizeof text, "Drawing... %d%%", percent);
-  DrawTextBox(text, box, Rectangle{}, 4);
+  DrawTextBox(text, box, Rectangle{}, kBusyColor);
   SelectColor(figureColor);
 }
 
@@ -146,10 +148,10 @@ void DrawDocument() {
 void ReadControlValues() {
   if (shell.controlDialog == nullptr) return;
   // The fields as typed, then the limits every drawing and save keeps.
-  GetItemInt(shell.controlDialog, 5, &document.level, INT16_MIN, INT16_MAX);
-  GetItemReal(shell.controlDialog, 10, &document.turnAngle, -FLT_MAX, FLT_MAX);
+  GetItemInt(shell.controlDialog, kLevelField, &document.level, INT16_MIN, INT16_MAX);
+  GetItemReal(shell.controlDialog, kTurnAngleField, &document.turnAngle, -FLT_MAX, FLT_MAX);
   HoldControlValues();
-  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
+  SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
   ShowTurnAngle(document.turnAngle);
 }
 
@@ -182,15 +184,15 @@ void ShowStepInfo(char symbol) {
   SetCurrentPort(step);
   const TurtleState& turtle = interpreter.turtle;
   // The level being drawn: the driver has already counted it in.
-  SetItemTextByNumber(step, 20, FormatInt(drawing.currentLevel));
+  SetItemTextByNumber(step, kStepLevelField, FormatInt(drawing.currentLevel));
   char shown[3] = {' ', symbol, '\0'};
-  SetItemTextByNumber(step, 10, shown);
-  SetItemTextByNumber(step, 14, FormatInt(Whole(turtle.headingXZ)));
-  SetItemTextByNumber(step, 15, FormatInt(Whole(turtle.headingYZ)));
-  SetItemTextByNumber(step, 16, FormatInt(Whole(turtle.headingXY)));
-  SetItemTextByNumber(step, 13, FormatInt(Whole(turtle.x)));
-  SetItemTextByNumber(step, 12, FormatInt(Whole(turtle.y)));
-  SetItemTextByNumber(step, 5, FormatInt(Whole(turtle.z)));
+  SetItemTextByNumber(step, kStepSymbolField, shown);
+  SetItemTextByNumber(step, kStepHeadingXZField, FormatInt(Whole(turtle.headingXZ)));
+  SetItemTextByNumber(step, kStepHeadingYZField, FormatInt(Whole(turtle.headingYZ)));
+  SetItemTextByNumber(step, kStepHeadingXYField, FormatInt(Whole(turtle.headingXY)));
+  SetItemTextByNumber(step, kStepXField, FormatInt(Whole(turtle.x)));
+  SetItemTextByNumber(step, kStepYField, FormatInt(Whole(turtle.y)));
+  SetItemTextByNumber(step, kStepZField, FormatInt(Whole(turtle.z)));
   SetCurrentPort(shell.drawingWindow);
   PresentScreenNow();
   for (;;) {
@@ -217,5 +219,5 @@ const char* FormatTurnAngle(float angle) {
 
 void ShowTurnAngle(float angle) {
   if (shell.controlDialog == nullptr) return;
-  SetItemTextByNumber(shell.controlDialog, 10, FormatTurnAngle(angle));
+  SetItemTextByNumber(shell.controlDialog, kTurnAngleField, FormatTurnAngle(angle));
 }

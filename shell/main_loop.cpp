@@ -6,10 +6,12 @@
 #include "shell/drawing.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/menus/menu_manager.h"
 #include "toolkit/windows/window_manager.h"
@@ -33,7 +35,7 @@ void HandleUpdate(WindowHead* window) {
   SetCurrentPort(shell.controlDialog);
   // The outline is black whatever colour the figure's pen was left in.
   int penColor = CurrentColor();
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   OutlineDefaultButton(shell.controlDialog);
   SelectColor(penColor);
 }
@@ -86,7 +88,7 @@ void HandleEvent() {
       break;
     case QuitRequest:
       // The window's close button is File > Quit, question included.
-      HandleMenuChoice(MakeMenuChoice(401, 5));
+      HandleMenuChoice(MakeMenuChoice(kFileMenu, kQuitItem));
       break;
     default:
       break;

@@ -12,6 +12,7 @@
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
 #include "shell/preferences.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/value_dialogs.h"
@@ -35,28 +36,28 @@ void HandleMenuChoice(MenuChoice choice) {
   if (choice == 0) return;
   int item = HighWord(choice);
   switch (LowWord(choice)) {
-    case 400:
+    case kAppleMenu:
       HandleAppleChoice(item);
       break;
-    case 401:
+    case kFileMenu:
       HandleFileChoice(item);
       break;
-    case 402:
+    case kEditMenu:
       HandleEditChoice(item);
       break;
-    case 403:
+    case kGeneratorMenu:
       HandleGeneratorChoice(item);
       break;
-    case 404:
+    case kDivisorMenu:
       HandleDivisorChoice(item);
       break;
-    case 405:
+    case kSizeMenu:
       HandleSizeChoice(item);
       break;
-    case 406:
+    case kOptionsMenu:
       HandleOptionsChoice(item);
       break;
-    case 407:
+    case kViewMenu:
       HandleViewChoice(item);
       break;
     default:
@@ -67,9 +68,9 @@ void HandleMenuChoice(MenuChoice choice) {
 // ---- Apple ---------------------------------------------------------------------
 
 void HandleAppleChoice(int item) {
-  if (item == 1) ShowAboutBox(shell.aboutDialog);
+  if (item == kAboutItem) ShowAboutBox(shell.aboutDialog);
   // The help file lives beside the program, whatever folder a dialog moved to.
-  if (item == 2 && !ShowHelp(ProgramFilePath("Tarvo.hlp").c_str()))
+  if (item == kHelpItem && !ShowHelp(ProgramFilePath("Tarvo.hlp").c_str()))
     ReportError(12, "HandleAppleChoice");
 }
 
@@ -77,19 +78,19 @@ void HandleAppleChoice(int item) {
 
 void HandleFileChoice(int item) {
   switch (item) {
-    case 1:
+    case kOpenItem:
       OpenDocument();
       break;
-    case 2:
+    case kSaveItem:
       SaveDocument();
       break;
-    case 3:
+    case kSaveAsItem:
       SaveDocumentAs();
       break;
-    case 4:
+    case kExportItem:
       if (ChooseExportName()) SaveObjectsEvent();
       break;
-    case 5:
+    case kQuitItem:
       shell.quitRequested = 1;
       if (documentClean == 0) ConfirmQuit();
       break;
@@ -101,7 +102,7 @@ void HandleFileChoice(int item) {
 // ---- Edit ----------------------------------------------------------------------
 
 void HandleEditChoice(int item) {
-  if (item == 6) DoPreferences();
+  if (item == kPreferencesItem) DoPreferences();
 }
 
 // ---- generators and divisors -----------------------------------------------------
@@ -113,8 +114,8 @@ void HandleGeneratorChoice(int item) {
       "Enter the X generator string", "Enter the Y generator string",
       "Enter the T generator string",
   };
-  if (item < 1 || item > 7) return;
-  EnterString(kPrompts[item - 1], document.ruleTable[item]);
+  if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
+  EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
   documentClean = 0;
 }
 
@@ -122,22 +123,23 @@ void HandleDivisorChoice(int item) {
   static const char* const kPrompts[3] = {"Enter the divisor", "Enter the divisor #2",
                                           "Enter the divisor #3"};
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
-  if (item < 1 || item > 3) return;
+  if (item < kDivisor1Item || item > kDivisor3Item) return;
   documentClean = 0;
-  EnterNumber(kPrompts[item - 1], divisors[item - 1]);
+  EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
 }
 
 // ---- sizes -----------------------------------------------------------------------
 
 void SetWindowSize(int item) {
-  if (item < 1 || item > 4) return;
+  if (item < kSize320x200Item || item > kSize640x400Item) return;
   EraseDrawingWindow();
-  for (int i = 1; i <= 4; ++i)
+  for (int i = kSize320x200Item; i <= kSize640x400Item; ++i)
     SetMenuItemCheck(shell.sizeMenu, i, false);
   documentClean = 0;
-  document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(item - 1);
+  const int index = item - kSize320x200Item;
+  document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(index);
   SetMenuItemCheck(shell.sizeMenu, item, true);
-  WindowSize size = DrawingWindowSize(item - 1);
+  WindowSize size = DrawingWindowSize(index);
   SetCurrentPort(shell.drawingWindow);
   delete shell.figureImage;
   shell.figureImage = nullptr;
@@ -151,7 +153,7 @@ void SetWindowSize(int item) {
 }
 
 void HandleSizeChoice(int item) {
-  if (item < 1 || item > 4) return;
+  if (item < kSize320x200Item || item > kSize640x400Item) return;
   SetWindowSize(item);
   RedrawIfAutomatic();
   SetCurrentPort(shell.drawingWindow);
@@ -161,26 +163,26 @@ void HandleSizeChoice(int item) {
 
 void HandleOptionsChoice(int item) {
   switch (item) {
-    case 1:
+    case kStartHeadingsItem:
       DoStartHeadingsDialog();
       break;
-    case 2:
+    case kStepLengthItem:
       DoStepLengthDialog();
       break;
-    case 3:
+    case kStartPositionItem:
       DoStartPositionDialog();
       break;
-    case 4:
-      shell.autoRepeat =
-          static_cast<uint8_t>(ToggleMenuFlag(shell.optionsMenu, shell.autoRepeat, 4));
+    case kAutoRepeatItem:
+      shell.autoRepeat = static_cast<uint8_t>(
+          ToggleMenuFlag(shell.optionsMenu, shell.autoRepeat, kAutoRepeatItem));
       break;
-    case 5:
-      document.autoRedraw =
-          static_cast<uint8_t>(ToggleMenuFlag(shell.optionsMenu, document.autoRedraw, 5));
+    case kAutoRedrawItem:
+      document.autoRedraw = static_cast<uint8_t>(
+          ToggleMenuFlag(shell.optionsMenu, document.autoRedraw, kAutoRedrawItem));
       break;
-    case 6:
+    case kStepModeItem:
       document.stepMode =
-          static_cast<uint8_t>(ToggleMenuFlag(shell.optionsMenu, document.stepMode, 6));
+          static_cast<uint8_t>(ToggleMenuFlag(shell.optionsMenu, document.stepMode, kStepModeItem));
       break;
     default:
       break;
@@ -198,29 +200,29 @@ void HandleViewChoice(int item) {
     RedrawIfAutomatic();
   };
   switch (item) {
-    case 1:
+    case kFrontViewItem:
       preset(0.0, 0.0);
       break;
-    case 2:
+    case kSideViewItem:
       preset(kQuarterTurnBack, 0.0);
       break;
-    case 3:
+    case kTopViewItem:
       preset(0.0, kQuarterTurnBack);
       break;
-    case 4:
+    case kViewAnglesItem:
       DoViewAnglesDialog();
       break;
-    case 5:
+    case kZoomItem:
       DoZoomDialog();
       break;
-    case 6:
-      document.hideStartMarker =
-          static_cast<uint8_t>(ToggleMenuFlag(shell.viewMenu, document.hideStartMarker, 6));
+    case kHideStartMarkerItem:
+      document.hideStartMarker = static_cast<uint8_t>(
+          ToggleMenuFlag(shell.viewMenu, document.hideStartMarker, kHideStartMarkerItem));
       RedrawIfAutomatic();
       break;
-    case 7:
+    case kHideAxesItem:
       document.hideAxes =
-          static_cast<uint8_t>(ToggleMenuFlag(shell.viewMenu, document.hideAxes, 7));
+          static_cast<uint8_t>(ToggleMenuFlag(shell.viewMenu, document.hideAxes, kHideAxesItem));
       RedrawIfAutomatic();
       break;
     default:

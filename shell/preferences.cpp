@@ -11,6 +11,7 @@
 #include "platform/file_replace.h"
 #include "platform/text_reader.h"
 #include "shell/alerts.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -22,12 +23,13 @@ namespace {
 constexpr int kTextItem = 4;
 constexpr int kLineTwoLimit = 80;  // characters of line 2 read, its line end included
 
-// Option flag, its preference byte and its item of menu 406.
+// Option flag, its preference byte and its item of the Options menu.
 struct OptionFlag {
   int byte;
   int menuItem;
 };
-constexpr OptionFlag kOptionFlags[] = {{4, 4}, {5, 5}, {6, 6}};
+constexpr OptionFlag kOptionFlags[] = {
+    {4, kAutoRepeatItem}, {5, kAutoRedrawItem}, {6, kStepModeItem}};
 
 uint8_t* FlagOfByte(int byte) {
   switch (byte) {

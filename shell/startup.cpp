@@ -14,6 +14,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -32,15 +33,24 @@ struct DialogSlot {
 
 // Looked up in this order at start and released in it at the end.
 constexpr DialogSlot kDialogs[] = {
-    {401, &ShellState::aboutDialog},         {402, &ShellState::helpDialog},
-    {403, &ShellState::preferencesDialog},   {404, &ShellState::yesNoDialog},
-    {405, &ShellState::quitDialog},          {406, &ShellState::openDialog},
-    {602, &ShellState::stopDialog},          {603, &ShellState::controlDialog},
-    {604, &ShellState::alertDialog},         {605, &ShellState::stringDialog},
-    {606, &ShellState::numberDialog},        {607, &ShellState::viewAnglesDialog},
-    {608, &ShellState::zoomDialog},          {609, &ShellState::startPositionDialog},
-    {610, &ShellState::startHeadingsDialog}, {612, &ShellState::stepLengthDialog},
-    {613, &ShellState::saveLevelDialog},     {611, &ShellState::stepWindow},
+    {kAboutDialog, &ShellState::aboutDialog},
+    {kHelpDialog, &ShellState::helpDialog},
+    {kPreferencesDialog, &ShellState::preferencesDialog},
+    {kYesNoDialog, &ShellState::yesNoDialog},
+    {kQuitDialog, &ShellState::quitDialog},
+    {kOpenQuestionDialog, &ShellState::openDialog},
+    {kStopDialog, &ShellState::stopDialog},
+    {kControlWindow, &ShellState::controlDialog},
+    {kAlertDialog, &ShellState::alertDialog},
+    {kStringDialog, &ShellState::stringDialog},
+    {kNumberDialog, &ShellState::numberDialog},
+    {kViewAnglesDialog, &ShellState::viewAnglesDialog},
+    {kZoomDialog, &ShellState::zoomDialog},
+    {kStartPositionDialog, &ShellState::startPositionDialog},
+    {kStartHeadingsDialog, &ShellState::startHeadingsDialog},
+    {kStepLengthDialog, &ShellState::stepLengthDialog},
+    {kSaveLevelDialog, &ShellState::saveLevelDialog},
+    {kStepWindow, &ShellState::stepWindow},
 };
 
 struct MenuSlot {
@@ -49,10 +59,10 @@ struct MenuSlot {
 };
 
 constexpr MenuSlot kMenus[] = {
-    {400, &ShellState::appleMenu},   {401, &ShellState::fileMenu},
-    {402, &ShellState::editMenu},    {403, &ShellState::generatorMenu},
-    {404, &ShellState::divisorMenu}, {405, &ShellState::sizeMenu},
-    {406, &ShellState::optionsMenu}, {407, &ShellState::viewMenu},
+    {kAppleMenu, &ShellState::appleMenu},     {kFileMenu, &ShellState::fileMenu},
+    {kEditMenu, &ShellState::editMenu},       {kGeneratorMenu, &ShellState::generatorMenu},
+    {kDivisorMenu, &ShellState::divisorMenu}, {kSizeMenu, &ShellState::sizeMenu},
+    {kOptionsMenu, &ShellState::optionsMenu}, {kViewMenu, &ShellState::viewMenu},
 };
 
 }  // namespace
@@ -94,7 +104,7 @@ void LoadDialogs() {
 }
 
 void OpenDrawingWindow() {
-  shell.drawingWindow = FindWindowByID(601);
+  shell.drawingWindow = FindWindowByID(kDrawingWindow);
   // The program cannot draw without its window.
   if (shell.drawingWindow == nullptr) {
     EndWithMessage("Error: Window not found in resource file - Window #601\n", 1);
@@ -107,7 +117,7 @@ void SetUpMenus() {
     shell.*slot.handle = FindMenuByID(slot.menuId);
   // Undo, Cut, Copy and Paste have nothing to act on; the line under them
   // only divides the menu.
-  for (int item = 1; item <= 5; ++item)
+  for (int item = kUndoItem; item <= kLastEditingItem; ++item)
     DisableMenuEntry(shell.editMenu, item);
   PaintMenuBar();
 }
@@ -115,13 +125,13 @@ void SetUpMenus() {
 void ChooseWindowSize() {
   SetCurrentPort(shell.drawingWindow);
   const Rectangle& screenArea = port.screenBounds;
-  int item = 1;
+  int item = kSize320x200Item;
   if (screenArea.right > 640 && screenArea.bottom >= 400) {
-    item = 4;
+    item = kSize640x400Item;
   } else if (screenArea.right > 400 && screenArea.bottom >= 400) {
-    item = 3;
+    item = kSize400x400Item;
   } else if (screenArea.right > 320 && screenArea.bottom >= 320) {
-    item = 2;
+    item = kSize320x320Item;
   }
   SetWindowSize(item);
   SetCurrentPort(shell.controlDialog);
@@ -135,8 +145,8 @@ void ShowControlWindow() {
 }
 
 void ShowControlValues() {
-  SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
-  SetItemTextByNumber(shell.controlDialog, 2, document.ruleTable[kSlotInitial]);
+  SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
+  SetItemTextByNumber(shell.controlDialog, kInitialStringBox, document.ruleTable[kSlotInitial]);
   ShowTurnAngle(document.turnAngle);
 }
 

@@ -12,6 +12,11 @@
 namespace {
 
 constexpr double kFullTurn = 6.283185306;
+// The dialogs' own factors, kept as the program has always shown angles
+// with them: 57.295827 is a little more than a radian's 57.2957795 degrees,
+// and not the inverse of 0.017453292 (the turtle's degree), so that what a
+// dialog shows, and what a confirmed dialog writes back, stays digit for
+// digit as before. The object export converts with the exact factor.
 constexpr double kDegreesPerRadian = 57.295827;
 constexpr double kRadiansPerDegree = 0.017453292;
 

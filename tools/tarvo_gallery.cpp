@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -43,7 +44,7 @@ void FreshScreen() {
   ResetWindowManager();
   ResetDialogManager();
   ConnectDialogManager();
-  SelectColor(3);
+  SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, 0, 0, 639, 479);
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next)
     d->visible = 0;
@@ -134,9 +135,9 @@ int main(int argc, char** argv) {
   for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
     FreshScreen();
     MainWindows();
-    if (d->number != 603) {
+    if (d->number != kControlWindow) {
       // Modal dialogs are centred when opened; the step window keeps its place.
-      if (d->number == 611) {
+      if (d->number == kStepWindow) {
         PresentWindow(d);
         DrawDialogItems(d);
       } else {

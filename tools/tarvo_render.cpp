@@ -36,6 +36,7 @@
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
@@ -355,7 +356,7 @@ int main(int argc, char** argv) {
       options.objPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
-    SetDrawColor(0);
+    SetDrawColor(kOutlineColor);
     // One drawing serves every output: each export listens to it.
     layered = LayeredDrawing{{}, 0, options.objSeparate, &outputs, nullptr, ""};
     if (options.qxPath != nullptr)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/menu_commands.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
@@ -180,7 +181,7 @@ TEST_F(HelpViewerTest, AMissingFileAnswersFalseAndTheMenuShowsAlertTwelve) {
   // The menu item in a folder without the help file: alert 12, and the program goes on.
   Play({TypeKey(10, '\r')});
   shell.quitRequested = 0;
-  HandleAppleChoice(2);
+  HandleAppleChoice(kHelpItem);
   EXPECT_EQ(ItemText(shell.alertDialog, 3), "Error: Help File not found");
   EXPECT_EQ(shell.quitRequested, 0);
 }

@@ -21,6 +21,7 @@
 #include "platform/bounded_text.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
@@ -460,7 +461,7 @@ class DocumentSaveTest : public ShellTest {
 TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   const std::string path = (folder / "saved.ls").string();
   CopyText(document.documentFileName, path.c_str());
-  SetItemTextByNumber(shell.controlDialog, 10, "22.5");
+  SetItemTextByNumber(shell.controlDialog, kTurnAngleField, "22.5");
   documentClean = 0;
   // The level dialog: one press on its raise item, then OK.
   std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);

@@ -18,6 +18,7 @@
 #include "engine/projection.h"
 #include "platform/bounded_text.h"
 #include "shell/file_commands.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/input_steps.h"
@@ -443,7 +444,7 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
 
 TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   // Level 13 of the snowflake: 50 million segments, gigabytes in any format.
-  SetItemTextByNumber(shell.controlDialog, 5, "13");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "13");
   fs::path path = folder / "huge.obj";
   CopyText(document.objectFileName, path.c_str());
   documentClean = 1;
@@ -457,7 +458,7 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(documentClean, 1);
   // A modest export asks nothing: level 3 is written at once.
-  SetItemTextByNumber(shell.controlDialog, 5, "3");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "3");
   SetItemTextByNumber(shell.yesNoDialog, 3, "Are you sure?");
   PlaySteps({});
   SaveObjectsEvent();

@@ -11,6 +11,7 @@
 #include "engine/interpreter.h"
 #include "shell/drawing.h"
 #include "shell/main_loop.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
@@ -24,7 +25,7 @@ namespace {
 class ControlWindowTest : public ShellTest {
  protected:
   void ShowValues() {
-    SetItemTextByNumber(shell.controlDialog, 5, FormatInt(document.level));
+    SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
     ShowTurnAngle(document.turnAngle);
   }
   // Segments of one drawing of the current document.
@@ -194,8 +195,8 @@ TEST_F(ControlWindowTest, EachItemChangesItsValueWithinItsLimits) {
     EXPECT_NEAR(document.viewAngleY, c.expected.viewAngleY, 1e-9);
     EXPECT_NEAR(document.viewAngleX, c.expected.viewAngleX, 1e-9);
     EXPECT_EQ(document.zoom, c.expected.zoom);
-    EXPECT_EQ(ItemText(shell.controlDialog, 5), c.levelShown);
-    EXPECT_EQ(ItemText(shell.controlDialog, 10), c.angleShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, kLevelField), c.levelShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, kTurnAngleField), c.angleShown);
     EXPECT_EQ(documentClean, c.marksChanged ? 0 : 1);
   }
 }
@@ -276,7 +277,7 @@ TEST_F(ControlWindowTest, TurnAngleButtonsRepeatWhileHeld) {
     Play({PressAt(0, button.h, button.v), ReleaseAt(c.releaseAt, button.h, button.v)});
     HandleControlItem(c.item);
     EXPECT_EQ(document.turnAngle, c.expected);
-    EXPECT_EQ(ItemText(shell.controlDialog, 10), FormatTurnAngle(c.expected));
+    EXPECT_EQ(ItemText(shell.controlDialog, kTurnAngleField), FormatTurnAngle(c.expected));
     if (c.autoRepeat == 1) {
       EXPECT_FALSE(InputScriptHasSteps()) << "held until the release";
       EXPECT_GE(inputScript.nowMillis, c.releaseAt);
@@ -289,7 +290,7 @@ TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
   shell.autoRepeat = 1;
   document.level = 3;
   ShowValues();
-  Spot button = ItemSpot(shell.controlDialog, 8);
+  Spot button = ItemSpot(shell.controlDialog, kLevelUpButton);
   Play({PressAt(0, button.h, button.v), ReleaseAt(1020, button.h, button.v)});
   HandleControlItem(8);
   EXPECT_EQ(document.level, 4);
@@ -307,7 +308,7 @@ TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
   documentClean = 1;
   HandleControlItem(2);
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D+D");
-  EXPECT_EQ(ItemText(shell.controlDialog, 2), "D+D");
+  EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D+D");
   EXPECT_EQ(ItemText(shell.stringDialog, 4), "Enter the Initial string");
   EXPECT_EQ(documentClean, 0);
   EXPECT_FALSE(shell.stringDialog->visible);
@@ -323,7 +324,7 @@ TEST_F(ControlWindowTest, InitialStringCancelledLeavesItButMarksTheDocument) {
   documentClean = 1;
   HandleControlItem(2);
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
-  EXPECT_EQ(ItemText(shell.controlDialog, 2), "D--D--D");
+  EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D--D--D");
   EXPECT_EQ(documentClean, 0);
 }
 
@@ -435,8 +436,8 @@ TEST_F(ControlWindowTest, AnEditOfTheLevelOrTurnAngleEndsByReturnOrAPressThatThe
     }
     uint64_t drawn = interpreter.segmentCount - before;
     EXPECT_FALSE(InputScriptHasSteps()) << "every step taken in one turn of the loop";
-    EXPECT_EQ(ItemText(shell.controlDialog, 5), c.levelShown);
-    EXPECT_EQ(ItemText(shell.controlDialog, 10), c.angleShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, kLevelField), c.levelShown);
+    EXPECT_EQ(ItemText(shell.controlDialog, kTurnAngleField), c.angleShown);
     EXPECT_EQ(document.hideAxes, c.hideAxes);
     ReadControlValues();
     EXPECT_EQ(document.level, c.level);

@@ -13,6 +13,7 @@
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/main_loop.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
@@ -44,7 +45,7 @@ TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) 
   // Held 0: press and release come together, as a quick click on an idle
   // machine. Held longer, the drawing polls while the button is still down.
   const Case cases[] = {{1, 0}, {1, 1}, {1, 80}, {1, 400}, {2, 0}, {2, 1}, {2, 80}, {2, 400}};
-  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
   Play({});
   const uint64_t whole = WholeDrawing();
   for (const Case& c : cases) {
@@ -72,7 +73,7 @@ TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) 
 TEST_F(ProgramDrawingTest, AfterGoOnTheFigureKeepsItsColour) {
   document.hideAxes = 1;
   document.hideStartMarker = 1;
-  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
   Spot goOn = StopAnswerSpot(2);
   Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, goOn.h, goOn.v),
         ReleaseAt(110, goOn.h, goOn.v)});
@@ -110,7 +111,7 @@ TEST_F(ProgramDrawingTest, ALongDrawingShowsHowFarItIs) {
   shell.progress.delayMicros = 1;
   document.hideAxes = 1;
   document.hideStartMarker = 1;
-  SetItemTextByNumber(shell.controlDialog, 5, "7");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
   document.exportActive = 1;
   drawing.hooks.exportSegment = LookAtTheBusyBox;
   Play({});
@@ -132,7 +133,7 @@ TEST_F(ProgramDrawingTest, ALongDrawingShowsHowFarItIs) {
 TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   document.stepMode = 1;
   document.level = 1;
-  SetItemTextByNumber(shell.controlDialog, 5, "1");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "1");
   // Level 1 of "D--D--D": seven symbols, seven presses of the space bar.
   std::vector<ScriptStep> spaces;
   for (int i = 0; i < 6; ++i)
@@ -143,11 +144,12 @@ TEST_F(ProgramDrawingTest, StepModeShowsTheTurtleAfterEverySymbol) {
   PushKey(' ', 0, 0);
   DrawDocument();
   EXPECT_EQ(interpreter.segmentCount, 3u);
-  EXPECT_EQ(ItemText(shell.stepWindow, 20), "  1") << "the level being drawn";
-  EXPECT_EQ(ItemText(shell.stepWindow, 10), " D") << "the symbol just carried out";
-  EXPECT_EQ(ItemText(shell.stepWindow, 13), "-100") << "x back at the start";
-  EXPECT_EQ(ItemText(shell.stepWindow, 12), "-50") << "y";
-  EXPECT_EQ(ItemText(shell.stepWindow, 16), "210") << "heading after two turns of -60 from 330";
+  EXPECT_EQ(ItemText(shell.stepWindow, kStepLevelField), "  1") << "the level being drawn";
+  EXPECT_EQ(ItemText(shell.stepWindow, kStepSymbolField), " D") << "the symbol just carried out";
+  EXPECT_EQ(ItemText(shell.stepWindow, kStepXField), "-100") << "x back at the start";
+  EXPECT_EQ(ItemText(shell.stepWindow, kStepYField), "-50") << "y";
+  EXPECT_EQ(ItemText(shell.stepWindow, kStepHeadingXYField), "210")
+      << "heading after two turns of -60 from 330";
   EXPECT_FALSE(shell.stepWindow->visible) << "hidden when the drawing ends";
 }
 
@@ -183,7 +185,7 @@ TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
   // Then level 2 in step mode: the seven symbols of level 1, two of level
   // 2, a press, and Stop held a while.
   document.stepMode = 1;
-  SetItemTextByNumber(shell.controlDialog, 5, "2");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "2");
   Spot stop = StopAnswerSpot(1);
   std::vector<ScriptStep> steps;
   for (int i = 0; i < 9; ++i)

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/main_loop.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
@@ -41,7 +42,9 @@ TEST_F(MenuCommandTest, ViewPresetsSetTheAnglesAndMarkTheDocument) {
     int item;
     double y, x;
   };
-  const Case cases[] = {{2, 4.7123889795, 0.0}, {3, 0.0, 4.7123889795}, {1, 0.0, 0.0}};
+  const Case cases[] = {{kSideViewItem, 4.7123889795, 0.0},
+                        {kTopViewItem, 0.0, 4.7123889795},
+                        {kFrontViewItem, 0.0, 0.0}};
   document.autoRedraw = 0;
   for (const Case& c : cases) {
     document.viewAngleZ = 1.0;
@@ -52,13 +55,13 @@ TEST_F(MenuCommandTest, ViewPresetsSetTheAnglesAndMarkTheDocument) {
     EXPECT_EQ(document.viewAngleZ, 0.0) << c.item;
     EXPECT_EQ(documentClean, 0) << c.item;
   }
-  // Item 6 twice: the start marker hides and shows, the check mark follows.
-  HandleViewChoice(6);
+  // Twice: the start marker hides and shows, the check mark follows.
+  HandleViewChoice(kHideStartMarkerItem);
   EXPECT_EQ(document.hideStartMarker, 1);
-  EXPECT_TRUE(FindMenuItem(shell.viewMenu, 6)->checked);
-  HandleViewChoice(6);
+  EXPECT_TRUE(FindMenuItem(shell.viewMenu, kHideStartMarkerItem)->checked);
+  HandleViewChoice(kHideStartMarkerItem);
   EXPECT_EQ(document.hideStartMarker, 0);
-  EXPECT_FALSE(FindMenuItem(shell.viewMenu, 6)->checked);
+  EXPECT_FALSE(FindMenuItem(shell.viewMenu, kHideStartMarkerItem)->checked);
 }
 
 TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
@@ -69,16 +72,19 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
   };
   // 640 x 400 takes the screen's whole width: 640 columns, outline included.
   // The sizes after it come back to the window's own place.
-  const Case cases[] = {
-      {1, 320, 200, 10}, {2, 320, 320, 10}, {4, 639, 400, 0}, {1, 320, 200, 10}, {3, 400, 400, 10}};
+  const Case cases[] = {{kSize320x200Item, 320, 200, 10},
+                        {kSize320x320Item, 320, 320, 10},
+                        {kSize640x400Item, 639, 400, 0},
+                        {kSize320x200Item, 320, 200, 10},
+                        {kSize400x400Item, 400, 400, 10}};
   for (const Case& c : cases) {
     HandleSizeChoice(c.item);
     const Rectangle& r = shell.drawingWindow->bounds;
     EXPECT_EQ(r.left, c.left) << c.item;
     EXPECT_EQ(r.right - r.left, c.width) << c.item;
     EXPECT_EQ(r.bottom - r.top, c.height) << c.item;
-    EXPECT_EQ(WindowSizeIndex(), c.item - 1) << c.item;
-    for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(WindowSizeIndex(), c.item - kSize320x200Item) << c.item;
+    for (int i = kSize320x200Item; i <= kSize640x400Item; ++i) {
       EXPECT_EQ(FindMenuItem(shell.sizeMenu, i)->checked != 0, i == c.item) << c.item << "/" << i;
     }
   }
@@ -94,7 +100,8 @@ TEST_F(MenuCommandTest, ASizeChoiceLeavesTheScreenAsIfDrawnAfresh) {
   const Rectangle first = shell.drawingWindow->bounds;
   Box firstArea{first.left, first.top - 15, first.right, first.bottom};
   document.autoRedraw = 0;
-  for (int item : {4, 1, 2, 3, 4, 2}) {
+  for (int item : {kSize640x400Item, kSize320x200Item, kSize320x320Item, kSize400x400Item,
+                   kSize640x400Item, kSize320x320Item}) {
     HandleSizeChoice(item);
     const Rectangle& r = shell.drawingWindow->bounds;
     ASSERT_GE(r.left, 0) << item;
@@ -119,7 +126,7 @@ TEST_F(MenuCommandTest, ASizeChoiceLeavesTheScreenAsIfDrawnAfresh) {
 TEST_F(MenuCommandTest, WithAutomaticRedrawASizeChoiceDrawsTheFigureAtTheNewSize) {
   document.autoRedraw = 1;
   uint64_t before = interpreter.segmentCount;
-  HandleSizeChoice(1);
+  HandleSizeChoice(kSize320x200Item);
   EXPECT_EQ(interpreter.segmentCount - before, 63u) << "levels 1 to 3 drawn again";
   const Rectangle& r = shell.drawingWindow->bounds;
   EXPECT_EQ(r.right - r.left, 320);
@@ -136,7 +143,7 @@ TEST_F(MenuCommandTest, TheDefaultOutlineStaysBlackWhateverThePenWasLeftIn) {
   shell.theEvent.window = shell.drawingWindow;
   HandleEvent();
   Rectangle button{};
-  LookUpDialogItem(shell.controlDialog, 1, nullptr, nullptr, &button);
+  LookUpDialogItem(shell.controlDialog, kDrawButton, nullptr, nullptr, &button);
   const Rectangle& d = shell.controlDialog->bounds;
   Box outline{d.left + button.left - 3, d.top + button.top - 3, d.left + button.right + 3,
               d.top + button.bottom + 3};
@@ -147,8 +154,8 @@ TEST_F(MenuCommandTest, TheDefaultOutlineStaysBlackWhateverThePenWasLeftIn) {
 }
 
 TEST_F(MenuCommandTest, AtTheWidestSizePressesOverTheControlWindowGoToTheDrawingWindow) {
-  HandleSizeChoice(4);
-  auto drawButton = ItemSpot(shell.controlDialog, 1);
+  HandleSizeChoice(kSize640x400Item);
+  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
   Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
   OneTurn();
@@ -158,12 +165,12 @@ TEST_F(MenuCommandTest, AtTheWidestSizePressesOverTheControlWindowGoToTheDrawing
 // Two dialogs, one above the other, come and go: the drawing window is in
 // front again, although the two-step front history no longer reaches it.
 TEST_F(MenuCommandTest, AtTheWidestSizeTheDrawingWindowStaysInFrontAfterNestedDialogs) {
-  HandleSizeChoice(4);
+  HandleSizeChoice(kSize640x400Item);
   PresentWindow(shell.alertDialog);
   PresentWindow(shell.yesNoDialog);
   DismissWindow(shell.yesNoDialog);
   DismissWindow(shell.alertDialog);
-  auto drawButton = ItemSpot(shell.controlDialog, 1);
+  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
   Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
   OneTurn();
@@ -171,7 +178,7 @@ TEST_F(MenuCommandTest, AtTheWidestSizeTheDrawingWindowStaysInFrontAfterNestedDi
 }
 
 TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
-  auto drawButton = ItemSpot(shell.controlDialog, 1);
+  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
   // Held a while: the drawing runs while the button is still down.
   Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(40, drawButton.h, drawButton.v)});
@@ -181,7 +188,7 @@ TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
 }
 
 TEST_F(MenuCommandTest, TypingIntoTheLevelFieldThenDrawing) {
-  auto levelField = ItemSpot(shell.controlDialog, 5);
+  auto levelField = ItemSpot(shell.controlDialog, kLevelField);
   std::vector<ScriptStep> steps = {PressAt(10, levelField.h, levelField.v),
                                    ReleaseAt(11, levelField.h, levelField.v)};
   for (int i = 0; i < 4; ++i)
@@ -207,7 +214,7 @@ TEST_F(MenuCommandTest, SaveAsAndExportAskForTheirNamesUnderTitlesOfTheirOwn) {
     int item;  // of the File menu
     const char* title;
   };
-  const Case cases[] = {{3, "Save File"}, {4, "Export Objects"}};
+  const Case cases[] = {{kSaveAsItem, "Save File"}, {kExportItem, "Export Objects"}};
   for (const Case& c : cases) {
     putFileTitleSeen.clear();
     Play({});

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/main_loop.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
@@ -121,7 +122,7 @@ TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   EXPECT_EQ(interpreter.segmentCount, 63u);
   EXPECT_TRUE(shell.controlDialog->visible);
   char level[kItemReadSize];
-  GetItemTextByNumber(shell.controlDialog, 5, level);
+  GetItemTextByNumber(shell.controlDialog, kLevelField, level);
   EXPECT_STREQ(level, "  3");
   EXPECT_EQ(screen.pixels[10][300], 9) << "the menu bar";
   EXPECT_EQ(RunEventLoop(), 0);
@@ -156,7 +157,7 @@ TEST_F(ProgramTest, AValueReadOutOfADialogMarksTheDocumentChanged) {
   Start({CloseWindow(100)});
   documentClean = 1;
   int16_t level = 0;
-  GetItemInt(shell.controlDialog, 5, &level, 0, 10000);
+  GetItemInt(shell.controlDialog, kLevelField, &level, 0, 10000);
   EXPECT_EQ(level, 3);
   EXPECT_EQ(documentClean, 0);
 }
@@ -219,7 +220,7 @@ TEST_F(ProgramTest, QuitQuestionAnswers) {
 
 TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   Start({});
-  SetItemTextByNumber(shell.controlDialog, 5, "9");
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "9");
   auto dontSave = WhenOpen(shell.quitDialog, 3);
   // Alt+G starts level 9; a press while it draws; Return answers "stop".
   PlaySteps(Join({{ExtendedKey(100, 0x22, true), PressAt(130, 600, 400), ReleaseAt(131, 600, 400),
@@ -483,7 +484,7 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
   for (const char* content : contents) {
     std::ofstream(folder / "bad.ls", std::ios::binary) << content;
     Start({});
-    SetItemTextByNumber(shell.controlDialog, 5, "2");
+    SetItemTextByNumber(shell.controlDialog, kLevelField, "2");
     ReadControlValues();
     const Rectangle& r = shell.drawingWindow->bounds;
     std::vector<uint8_t> figure;

@@ -8,6 +8,7 @@
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/windows/window_manager.h"
@@ -15,8 +16,6 @@
 DialogManagerState dialogManager;
 
 namespace {
-
-constexpr int kDialogColor = 11;
 
 // Screen corners of an item.
 struct ItemBox {
@@ -42,7 +41,7 @@ void Line(int x1, int y1, int x2, int y2) {
 void TextIn(const DlogRecord& dialog, DialogItem& item, const Rectangle& rect) {
   char shown[kItemTextSize];
   CopyText(shown, item.text);
-  DrawTextBox(shown, rect, dialog.bounds, 0);
+  DrawTextBox(shown, rect, dialog.bounds, kOutlineColor);
 }
 
 Rectangle Inset(const Rectangle& rect, int top, int left) {
@@ -93,9 +92,9 @@ void ConnectDialogManager() {
 }
 
 void InitDialogManager() {
-  dialogManager.getFileDialog = GetDialogByNumber(998);
-  dialogManager.putFileDialog = GetDialogByNumber(999);
-  dialogManager.colourDialog = GetDialogByNumber(997);
+  dialogManager.getFileDialog = GetDialogByNumber(kGetFileDialog);
+  dialogManager.putFileDialog = GetDialogByNumber(kPutFileDialog);
+  dialogManager.colourDialog = GetDialogByNumber(kColourDialog);
 }
 
 DlogRecord* FindDialog(int number) {
@@ -157,7 +156,7 @@ void DrawItemsWithin(DlogRecord* dialog, const Rectangle* area) {
   if (dialog == nullptr) return;
   dialogManager.currentDialog = dialog;
   ItemList* list = ItemListForDrawing(*dialog);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   HideMouseCursor();
   DialogItem* item = list->items;
   for (int i = 0; i < list->count && item != nullptr; ++i, item = item->next) {
@@ -185,7 +184,7 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
   ItemBox b = BoxOf(dialog, item);
   switch (item.kind) {
     case kShadedText:
-      Fill(3, b.x1, b.y1, b.x2, b.y2);
+      Fill(kDesktopColor, b.x1, b.y1, b.x2, b.y2);
       TextIn(dialog, item, item.rect);
       break;
     case kPlainText:
@@ -193,19 +192,19 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
       break;
     case kEditField:
     case kFramedText:
-      Fill(15, b.x1, b.y1, b.x2, b.y2);
-      SelectColor(0);
+      Fill(kWhiteColor, b.x1, b.y1, b.x2, b.y2);
+      SelectColor(kOutlineColor);
       DrawRectangle(kShapeOutline, b.x1, b.y1, b.x2, b.y2);
       TextIn(dialog, item, FieldTextBox(item));
       break;
     case kPushButton:
     case kPushButton + 1: {
       HideMouseCursor();
-      Fill(9, b.x1, b.y1, b.x2, b.y2);
-      SelectColor(15);
+      Fill(kMenuColor, b.x1, b.y1, b.x2, b.y2);
+      SelectColor(kWhiteColor);
       Line(b.x1 + 1, b.y2 - 1, b.x1 + 1, b.y1 + 1);
       DrawLineTo(b.x2 - 1, b.y1 + 1);
-      SelectColor(0);
+      SelectColor(kOutlineColor);
       Line(b.x1 + 1, b.y2 - 1, b.x2 - 1, b.y2 - 1);
       DrawLineTo(b.x2 - 1, b.y1 + 1);
       int n = static_cast<int>(std::strlen(item.text));
@@ -221,11 +220,11 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
     case kCheckBox:
     case kCheckBox + 1:
       HideMouseCursor();
-      Fill(9, b.x1, b.y1, b.x1 + 10, b.y1 + 10);
-      SelectColor(15);
+      Fill(kMenuColor, b.x1, b.y1, b.x1 + 10, b.y1 + 10);
+      SelectColor(kWhiteColor);
       Line(b.x1 + 1, b.y1 + 9, b.x1 + 1, b.y1 + 1);
       DrawLineTo(b.x1 + 9, b.y1 + 1);
-      SelectColor(0);
+      SelectColor(kOutlineColor);
       Line(b.x1 + 1, b.y1 + 9, b.x1 + 9, b.y1 + 9);
       DrawLineTo(b.x1 + 9, b.y1 + 1);
       if (item.value != 0) {
@@ -238,13 +237,13 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
     case kRadioButton:
     case kRadioButton + 1:
       HideMouseCursor();
-      SelectColor(0);
+      SelectColor(kOutlineColor);
       DrawEllipse(kShapeFilled, b.x1 + 2, b.y1 + 2, b.x1 + 12, b.y1 + 12);
-      SelectColor(9);
+      SelectColor(kMenuColor);
       DrawEllipse(kShapeFilled, b.x1 + 1, b.y1 + 1, b.x1 + 11, b.y1 + 11);
-      SelectColor(15);
+      SelectColor(kWhiteColor);
       DrawEllipse(kShapeOutline, b.x1 + 2, b.y1 + 2, b.x1 + 11, b.y1 + 11);
-      SelectColor(0);
+      SelectColor(kOutlineColor);
       DrawEllipse(kShapeOutline, b.x1 + 1, b.y1 + 1, b.x1 + 11, b.y1 + 11);
       if (item.value != 0) DrawEllipse(kShapeFilled, b.x1 + 3, b.y1 + 3, b.x1 + 9, b.y1 + 9);
       TextIn(dialog, item, Inset(item.rect, 0, 15));
@@ -262,8 +261,8 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
 void EraseDialogItem(const DlogRecord& dialog, const DialogItem& item) {
   if (item.kind < 0 || item.kind > kPictureItem + 1) return;
   ItemBox b = BoxOf(dialog, item);
-  Fill(kDialogColor, b.x1, b.y1, b.x2, b.y2);
-  SelectColor(0);
+  Fill(kContentColor, b.x1, b.y1, b.x2, b.y2);
+  SelectColor(kOutlineColor);
 }
 
 namespace {
@@ -365,7 +364,7 @@ void DrawPictureScreen(int number, int x1, int y1, int x2, int y2) {
       }
     }
   }
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   DrawRectangle(kShapeOutline, x1, y1, x2, y2);
 }
 
@@ -405,7 +404,7 @@ void SetItemText(DialogItem& item, const char* newText) {
     case kEditField:
     case kFramedText:
       // A white box: the frame stays, the text goes where the dialog draws it.
-      Fill(15, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+      Fill(kWhiteColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
       ShowMouseCursor();
       TextIn(*dialog, item, FieldTextBox(item));
       return;
@@ -414,12 +413,12 @@ void SetItemText(DialogItem& item, const char* newText) {
       // No frame: the whole rectangle is background and the text stands at
       // its corner, as when the dialog was drawn, so nothing of the old
       // text is left beside the new.
-      Fill(item.kind == kShadedText ? 3 : kDialogColor, b.x1, b.y1, b.x2, b.y2);
+      Fill(item.kind == kShadedText ? kDesktopColor : kContentColor, b.x1, b.y1, b.x2, b.y2);
       ShowMouseCursor();
       TextIn(*dialog, item, item.rect);
       return;
     default:
-      Fill(kDialogColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+      Fill(kContentColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
       ShowMouseCursor();
       TextIn(*dialog, item, Inset(item.rect, 2, 2));
       return;

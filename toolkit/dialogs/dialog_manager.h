@@ -28,6 +28,11 @@ inline constexpr int kDefaultEditLimit = 79;
 
 extern DialogManagerState dialogManager;
 
+// The toolkit's own dialogs in the resource file.
+inline constexpr int16_t kColourDialog = 997;
+inline constexpr int16_t kGetFileDialog = 998;
+inline constexpr int16_t kPutFileDialog = 999;
+
 // No current dialog.
 void ResetDialogManager();
 // Hands the window manager the dialog manager's share of a redraw; once,

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 
@@ -294,9 +295,9 @@ void SetBusyIndicator(CursorRecord record) {
     char message[] = "Please Wait...";
     Rectangle box{};
     SetRectangle(box, 550, 5, 639, 20);
-    DrawTextBox(message, box, Rectangle{}, 4);
+    DrawTextBox(message, box, Rectangle{}, kBusyColor);
     return;
   }
-  SelectColor(9);
+  SelectColor(kMenuColor);
   DrawRectangle(kShapeFilled, 550, 5, 639, 20);
 }

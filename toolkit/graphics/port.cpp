@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fatal.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 
@@ -16,16 +17,10 @@ struct PaletteRemap {
   uint32_t color;
 };
 constexpr PaletteRemap kStartPalette[] = {
-    {8, 0x303030},   // title bars, disabled menu items
-    {9, 0x363636},   // menu bar, menus, button faces; the erase colour
-    {11, 0x3F3F15},  // window and dialog content
-    {14, 0x153F3F},  // yellow
-    {15, 0x3F3F3F},  // white
+    {kTitleBarColor, 0x303030}, {kMenuColor, 0x363636},
+    {kContentColor, 0x3F3F15},  {14, 0x153F3F},  // yellow
+    {kWhiteColor, 0x3F3F3F},
 };
-
-constexpr int kDesktopColor = 3;
-constexpr int kEraseColor = 15;
-constexpr int kPenEraseColor = 9;
 
 int ToScreenH(int h) {
   return h + port.portBounds.left;
@@ -107,7 +102,7 @@ void PaintRectInterior(const Rectangle& rect) {
 
 void EraseRectInterior(const Rectangle& rect) {
   int previous = CurrentColor();
-  SelectColor(kEraseColor);
+  SelectColor(kWhiteColor);
   PaintRectInterior(rect);
   SelectColor(previous);
 }
@@ -160,7 +155,7 @@ void SetPenMode(uint8_t mode) {
 
 void SetDrawColor(int color) {
   if (port.penMode == penErase) {
-    SelectColor(kPenEraseColor);
+    SelectColor(kMenuColor);
     return;
   }
   SelectColor(color);

@@ -7,6 +7,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 
@@ -158,10 +159,10 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
 
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box) {
   const Rectangle& origin = port.portBounds;
-  SelectColor(15);
+  SelectColor(kWhiteColor);
   DrawRectangle(kShapeFilled, box.left + origin.left, box.top + origin.top, box.right + origin.left,
                 box.bottom + origin.top);
-  DrawTextBox(textToDraw, box, origin, 0);
+  DrawTextBox(textToDraw, box, origin, kOutlineColor);
 }
 
 // ---- editor ----------------------------------------------------------------
@@ -315,7 +316,7 @@ void ShowEditField(const char* field, int length, int cursor, const EditView& vi
   if (view.moreLeft) DrawSign(area, 0, true);
   if (view.moreRight) DrawSign(area, lead + view.columns, false);
   SetClipBox(0, 0, 639, 479);
-  SelectColor(15);
+  SelectColor(kWhiteColor);
 }
 
 // What the editor waits for: a key code, or a press with its place.
@@ -442,11 +443,11 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     }
   }
 
-  SelectColor(15);
+  SelectColor(kWhiteColor);
   DrawRectangle(kShapeFilled, area.x - 1, area.y - 1, area.xr - 1, area.yb - 1);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   SelectTextFont();
-  DrawTextBox(textToEdit, box, origin, 0);
+  DrawTextBox(textToEdit, box, origin, kOutlineColor);
   // Reading the mouse showed the pointer; leave it as it was found.
   while (events.pointerHides < hidesAtStart)
     HideMouseCursor();
@@ -458,9 +459,9 @@ void DrawEditLine(bool blacken, const char* textToDraw, const Rectangle& box,
                   const Rectangle& origin) {
   EditArea area = AreaOf(box, origin);
   if (blacken) {
-    SelectColor(0);
+    SelectColor(kOutlineColor);
     DrawRectangle(kShapeFilled, area.x - 2, area.y - 2, area.xr, area.yb);
-    SelectColor(15);
+    SelectColor(kWhiteColor);
   }
   // One cell of charWidth for every character, cut at the box.
   SetClipBox(area.x, area.y, area.xr, area.yb);

@@ -11,6 +11,7 @@
 #include "platform/directory.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -157,7 +158,7 @@ void FillFileList(DlogRecord* dialog) {
   Rectangle r{};
   LookUpDialogItem(dialog, kListItem, nullptr, nullptr, &r);
   const Rectangle& origin = dialog->bounds;
-  SelectColor(11);
+  SelectColor(kContentColor);
   DrawRectangle(kShapeFilled, origin.left + r.left + 1, origin.top + r.top + 1,
                 origin.left + r.right - 16, origin.top + r.bottom - 1);
   NewListInItem(dialog, kListItem, &fileDialogs.fileList);

@@ -8,6 +8,7 @@
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
@@ -191,7 +192,7 @@ void LDraw(ListCell cell, ListHandle list) {
   SetRectangle(box, v.left + 4, top, v.right - 2, top + RowHeight() - 1);
   char shown[kRowTextSize];
   CopyText(shown, row->text);
-  DrawTextBox(shown, box, port.portBounds, 0);
+  DrawTextBox(shown, box, port.portBounds, kOutlineColor);
 }
 
 void RedrawList(ListHandle list) {
@@ -203,10 +204,10 @@ void RedrawList(ListHandle list) {
   int top = port.portBounds.top;
   // Everything inside the frame is repainted, and the frame itself, so no
   // row, no selection bar and no text of the rows before is left behind.
-  SelectColor(11);
+  SelectColor(kContentColor);
   DrawRectangle(kShapeFilled, left + v.left + 2, top + v.top + 2, left + v.right - 2,
                 top + v.bottom - 2);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   DrawRectangle(kShapeOutline, left + v.left + 1, top + v.top + 1, left + v.right - 1,
                 top + v.bottom - 1);
   for (int row = record->topRow; row <= record->bottomRow && row <= record->rowCount; ++row) {
@@ -230,18 +231,18 @@ void DrawListScrollBar(ListHandle list) {
   int r = v.right, t = v.top, b = v.bottom;
   Rectangle track{};
   SetRectangle(track, r, t + 15, r + 15, b - 15);
-  SetDrawColor(9);
+  SetDrawColor(kMenuColor);
   PaintRectInterior(track);
-  SetDrawColor(0);
+  SetDrawColor(kOutlineColor);
   FrameRectangle(track);
   if (record->topRow == 1) record->thumb = 0.0f;
   if (record->rowCount == record->bottomRow) record->thumb = 1.0f;
   int thumbTop = ThumbTop(*record);
   Rectangle thumb{};
   SetRectangle(thumb, r + 1, thumbTop, r + 14, thumbTop + 15);
-  SetDrawColor(3);
+  SetDrawColor(kDesktopColor);
   PaintRectInterior(thumb);
-  SetDrawColor(0);
+  SetDrawColor(kOutlineColor);
   FrameRectangle(thumb);
   const int grips[4][2] = {{5, 15}, {10, 15}, {6, 1}, {11, 1}};
   for (const auto& grip : grips) {
@@ -249,7 +250,7 @@ void DrawListScrollBar(ListHandle list) {
     MoveToLocal(r + 4, thumbTop + grip[0]);
     LineToLocal(r + 11, thumbTop + grip[0]);
   }
-  SetDrawColor(0);
+  SetDrawColor(kOutlineColor);
   ShowMouseCursor();
 }
 
@@ -264,9 +265,9 @@ void Chevron(int x, int y, int x1, int y1, int x2, int y2, int x3, int y3) {
 void ArrowBox(int x, int y, bool up) {
   Rectangle box{};
   SetRectangle(box, x, y, x + 15, y + 15);
-  SetDrawColor(3);
+  SetDrawColor(kDesktopColor);
   PaintRectInterior(box);
-  SetDrawColor(0);
+  SetDrawColor(kOutlineColor);
   FrameRectangle(box);
   // Two chevrons, light on top of a dark copy one pixel lower.
   for (int shade = 0; shade < 2; ++shade) {
@@ -292,11 +293,11 @@ void DrawListScrollArrows(ListHandle list) {
   const Rectangle& v = record->view;
   Rectangle bar{};
   SetRectangle(bar, v.right, v.top, v.right + 15, v.bottom);
-  SetDrawColor(3);
+  SetDrawColor(kDesktopColor);
   FrameRectangle(bar);
   ArrowBox(v.right, v.top, true);
   ArrowBox(v.right, v.bottom - 15, false);
-  SetDrawColor(0);
+  SetDrawColor(kOutlineColor);
   ShowMouseCursor();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
@@ -91,7 +92,7 @@ Menu* FindMenuByID(int menuId) {
 // ---- the bar -----------------------------------------------------------------
 
 void PaintMenuBar() {
-  SelectColor(kMenuBarColor);
+  SelectColor(kMenuColor);
   DrawRectangle(kShapeFilled, 0, 0, 640, kMenuBarHeight);
   int x = 0;
   for (int i = 0; i < kMenuBarEntries && resources.menuBarIDs[i] != 0; ++i) {
@@ -116,7 +117,7 @@ void PaintMenuBar() {
       CopyText(shown, menu->title);
       Rectangle box{};
       SetRectangle(box, menu->titleRect.left + 4, 4, menu->titleRect.right, kMenuBarHeight);
-      DrawTextBox(shown, box, Rectangle{}, 0);
+      DrawTextBox(shown, box, Rectangle{}, kOutlineColor);
     }
   }
 }
@@ -136,9 +137,9 @@ MenuChoice TrackMenuBar(int h, int) {
   Rectangle& pull = menu->pullDown;
   pull.right = static_cast<int16_t>(pull.left + LongestItemText(*menu) * text.charWidth + 25);
   SavedImage* under = SaveScreenArea(pull.left, pull.top, pull.right, pull.bottom);
-  SelectColor(kMenuBarColor);
+  SelectColor(kMenuColor);
   DrawRectangle(kShapeFilled, pull.left, pull.top, pull.right, pull.bottom);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   DrawRectangle(kShapeOutline, pull.left, pull.top, pull.right, pull.bottom);
   DrawItems(*menu);
 

@@ -21,7 +21,6 @@ inline MenuChoice MakeMenuChoice(int menuId, int item) {
 }
 
 inline constexpr int kMenuBarHeight = 20;
-inline constexpr int kMenuBarColor = 9;
 inline constexpr int kApplePicture = 999;
 
 // The first menu with that ID, or none; no menus at all is fatal.

@@ -10,6 +10,7 @@
 #include "platform/bounded_text.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/text.h"
 
 WindowManagerState windowManager;
@@ -146,7 +147,7 @@ void DismissWindow(WindowHead* w) {
   const Rectangle& r = w->bounds;
   SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   // The saved images show what lay under the window presented last; put
   // them under any other window and the screen is garbage.
   bool restored = false;
@@ -176,7 +177,7 @@ void DismissWindow(WindowHead* w) {
 void DrawWindowFrame(WindowHead& w, const WindowHead& other) {
   HideMouseCursor();
   const Rectangle& r = w.bounds;
-  SelectColor(kWindowContentColor);
+  SelectColor(kContentColor);
   if (&w == &other) {
     DrawRectangle(kShapeFilled, r.left, r.top, r.right, r.bottom);
   } else {
@@ -184,7 +185,7 @@ void DrawWindowFrame(WindowHead& w, const WindowHead& other) {
     int right = std::min(r.right, other.bounds.right);
     if (left <= right) DrawRectangle(kShapeFilled, left, r.top, right, r.bottom);
   }
-  SelectColor(kWindowOutlineColor);
+  SelectColor(kOutlineColor);
   DrawRectangle(kShapeOutline, r.left, r.top, r.right, r.bottom);
   if (HasTitleBar(w)) {
     char title[kWindowTitleSize];
@@ -201,7 +202,7 @@ void DrawWindowTitle(WindowHead& w, const char* title) {
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.top);
   int length = static_cast<int>(std::strlen(w.title));
   int x = (r.left + r.right) / 2 - (length / 2) * text.charWidth;
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   MovePen(x, r.top - 13);
   DrawTextAtPen(w.title);
   DrawRectangle(kShapeOutline, r.left, r.top - kTitleBarHeight, r.right, r.top);
@@ -314,7 +315,7 @@ void ResizeWindow(WindowHead* window, int width, int height, int preferredLeft) 
   window->visible = 0;
   SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
-  SelectColor(0);
+  SelectColor(kOutlineColor);
   // The window stays wholly on the screen: it moves left as far as its new
   // width needs, and one wider than the screen ends at the last column.
   int lastColumn = kScreenWidth - 1;

@@ -4,14 +4,11 @@
 // themselves through update events sent to the program's event handler.
 #pragma once
 
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/windows/resources.h"
 
-inline constexpr int kWindowContentColor = 11;
-inline constexpr int kWindowOutlineColor = 0;
-inline constexpr int kTitleBarColor = 8;
-inline constexpr int kDesktopColor = 3;
 inline constexpr int kTitleBarHeight = 15;
 
 // Part codes of LocateWindowPart.

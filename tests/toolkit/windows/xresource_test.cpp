@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "accessories/help_viewer.h"
+#include "shell/resource_numbers.h"
+#include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/windows/resources.h"
 #include "tools/figure_window.h"
@@ -204,9 +207,6 @@ class XResourceTest : public ::testing::Test {
     if (dialog->number == kControlWindow || dialog->number == kStepWindow) return dialog->bounds;
     return Centred(dialog->bounds);
   }
-
-  static constexpr int16_t kControlWindow = 603;
-  static constexpr int16_t kStepWindow = 611;
 };
 
 // Every dialog the program looks up, with the number of items it reaches.
@@ -216,13 +216,27 @@ struct DialogNeed {
   const char* role;
 };
 constexpr DialogNeed kDialogNeeds[] = {
-    {401, 2, "About box"},       {402, 2, "help viewer"},     {403, 10, "preferences"},
-    {404, 2, "yes/no question"}, {405, 3, "quit question"},   {406, 3, "open question"},
-    {602, 2, "stop question"},   {603, 23, "control window"}, {604, 3, "error alert"},
-    {605, 4, "string entry"},    {606, 4, "number entry"},    {607, 22, "view angles"},
-    {608, 12, "zoom"},           {609, 17, "start position"}, {610, 17, "start headings"},
-    {611, 20, "step window"},    {612, 6, "step length"},     {613, 4, "level to save"},
-    {997, 0, "colour dialog"},   {998, 4, "get-file dialog"}, {999, 5, "put-file dialog"},
+    {kAboutDialog, 2, "About box"},
+    {kHelpDialog, 2, "help viewer"},
+    {kPreferencesDialog, 10, "preferences"},
+    {kYesNoDialog, 2, "yes/no question"},
+    {kQuitDialog, 3, "quit question"},
+    {kOpenQuestionDialog, 3, "open question"},
+    {kStopDialog, 2, "stop question"},
+    {kControlWindow, 23, "control window"},
+    {kAlertDialog, 3, "error alert"},
+    {kStringDialog, 4, "string entry"},
+    {kNumberDialog, 4, "number entry"},
+    {kViewAnglesDialog, 22, "view angles"},
+    {kZoomDialog, 12, "zoom"},
+    {kStartPositionDialog, 17, "start position"},
+    {kStartHeadingsDialog, 17, "start headings"},
+    {kStepWindow, 20, "step window"},
+    {kStepLengthDialog, 6, "step length"},
+    {kSaveLevelDialog, 4, "level to save"},
+    {kColourDialog, 0, "colour dialog"},
+    {kGetFileDialog, 4, "get-file dialog"},
+    {kPutFileDialog, 5, "put-file dialog"},
 };
 
 enum class Role { kButton, kEditField, kFramedText, kCheckBox, kShownText, kArea };
@@ -234,127 +248,127 @@ struct ItemNeed {
   const char* what;
 };
 constexpr ItemNeed kItemNeeds[] = {
-    {401, 1, Role::kButton, "OK"},
-    {402, 1, Role::kButton, "close"},
-    {402, 2, Role::kArea, "topic list"},
-    {403, 1, Role::kButton, "OK"},
-    {403, 2, Role::kButton, "cancel"},
-    {403, 3, Role::kCheckBox, "byte 0"},
-    {403, 4, Role::kEditField, "preference text"},
-    {403, 6, Role::kCheckBox, "byte 1"},
-    {403, 7, Role::kCheckBox, "byte 2"},
-    {403, 8, Role::kCheckBox, "auto repeat"},
-    {403, 9, Role::kCheckBox, "auto redraw"},
-    {403, 10, Role::kCheckBox, "step mode"},
-    {404, 1, Role::kButton, "yes"},
-    {404, 2, Role::kButton, "no"},
-    {405, 1, Role::kButton, "save"},
-    {405, 2, Role::kButton, "cancel"},
-    {405, 3, Role::kButton, "don't save"},
-    {406, 1, Role::kButton, "save"},
-    {406, 2, Role::kButton, "cancel"},
-    {406, 3, Role::kButton, "don't save"},
-    {602, 1, Role::kButton, "stop"},
-    {602, 2, Role::kButton, "go on"},
-    {603, 1, Role::kButton, "Draw"},
-    {603, 2, Role::kFramedText, "initial string"},
-    {603, 5, Role::kEditField, "level"},
-    {603, 7, Role::kButton, "level down"},
-    {603, 8, Role::kButton, "level up"},
-    {603, 9, Role::kButton, "turn angle down"},
-    {603, 10, Role::kEditField, "turn angle"},
-    {603, 11, Role::kButton, "turn angle up"},
-    {603, 13, Role::kButton, "view"},
-    {603, 14, Role::kButton, "view"},
-    {603, 15, Role::kButton, "view"},
-    {603, 16, Role::kButton, "view"},
-    {603, 18, Role::kButton, "zoom in"},
-    {603, 19, Role::kButton, "zoom out"},
-    {603, 20, Role::kButton, "view"},
-    {603, 21, Role::kButton, "view"},
-    {603, 22, Role::kButton, "view"},
-    {603, 23, Role::kButton, "view"},
-    {604, 1, Role::kButton, "OK"},
-    {604, 2, Role::kButton, "second button"},
-    {604, 3, Role::kShownText, "message"},
-    {605, 1, Role::kButton, "OK"},
-    {605, 2, Role::kButton, "cancel"},
-    {605, 3, Role::kEditField, "string"},
-    {605, 4, Role::kShownText, "prompt"},
-    {606, 1, Role::kButton, "OK"},
-    {606, 2, Role::kButton, "cancel"},
-    {606, 3, Role::kEditField, "number"},
-    {606, 4, Role::kShownText, "prompt"},
-    {607, 1, Role::kButton, "OK"},
-    {607, 2, Role::kButton, "cancel"},
-    {607, 3, Role::kEditField, "Y angle"},
-    {607, 4, Role::kEditField, "X angle"},
-    {607, 5, Role::kEditField, "Z angle"},
-    {607, 13, Role::kEditField, "angle step"},
-    {607, 15, Role::kButton, "Y down"},
-    {607, 16, Role::kButton, "X down"},
-    {607, 17, Role::kButton, "Z down"},
-    {607, 18, Role::kButton, "step down"},
-    {607, 19, Role::kButton, "Y up"},
-    {607, 20, Role::kButton, "X up"},
-    {607, 21, Role::kButton, "Z up"},
-    {607, 22, Role::kButton, "step up"},
-    {608, 1, Role::kButton, "OK"},
-    {608, 2, Role::kButton, "cancel"},
-    {608, 3, Role::kEditField, "zoom"},
-    {608, 7, Role::kEditField, "zoom step"},
-    {608, 9, Role::kButton, "zoom down"},
-    {608, 10, Role::kButton, "step down"},
-    {608, 11, Role::kButton, "zoom up"},
-    {608, 12, Role::kButton, "step up"},
-    {609, 1, Role::kButton, "OK"},
-    {609, 2, Role::kButton, "cancel"},
-    {609, 3, Role::kEditField, "x"},
-    {609, 6, Role::kEditField, "y"},
-    {609, 10, Role::kEditField, "z"},
-    {609, 12, Role::kButton, "x down"},
-    {609, 13, Role::kButton, "y down"},
-    {609, 14, Role::kButton, "z down"},
-    {609, 15, Role::kButton, "x up"},
-    {609, 16, Role::kButton, "y up"},
-    {609, 17, Role::kButton, "z up"},
-    {610, 1, Role::kButton, "OK"},
-    {610, 2, Role::kButton, "cancel"},
-    {610, 3, Role::kEditField, "XZ"},
-    {610, 4, Role::kEditField, "YZ"},
-    {610, 5, Role::kEditField, "XY"},
-    {610, 12, Role::kButton, "XZ down"},
-    {610, 13, Role::kButton, "XZ up"},
-    {610, 14, Role::kButton, "YZ down"},
-    {610, 15, Role::kButton, "XY down"},
-    {610, 16, Role::kButton, "YZ up"},
-    {610, 17, Role::kButton, "XY up"},
-    {611, 5, Role::kShownText, "z"},
-    {611, 10, Role::kShownText, "symbol"},
-    {611, 12, Role::kShownText, "y"},
-    {611, 13, Role::kShownText, "x"},
-    {611, 14, Role::kShownText, "heading XZ"},
-    {611, 15, Role::kShownText, "heading YZ"},
-    {611, 16, Role::kShownText, "heading XY"},
-    {611, 20, Role::kShownText, "level"},
-    {612, 1, Role::kButton, "OK"},
-    {612, 2, Role::kButton, "cancel"},
-    {612, 3, Role::kEditField, "step length"},
-    {612, 5, Role::kButton, "down"},
-    {612, 6, Role::kButton, "up"},
-    {613, 1, Role::kButton, "OK"},
-    {613, 2, Role::kEditField, "level"},
-    {613, 3, Role::kButton, "down"},
-    {613, 4, Role::kButton, "up"},
-    {998, 1, Role::kButton, "open"},
-    {998, 2, Role::kButton, "cancel"},
-    {998, 3, Role::kArea, "file list"},
-    {998, 4, Role::kShownText, "directory"},
-    {999, 1, Role::kButton, "save"},
-    {999, 2, Role::kButton, "cancel"},
-    {999, 3, Role::kArea, "file list"},
-    {999, 4, Role::kShownText, "directory"},
-    {999, 5, Role::kEditField, "file name"},
+    {kAboutDialog, 1, Role::kButton, "OK"},
+    {kHelpDialog, 1, Role::kButton, "close"},
+    {kHelpDialog, 2, Role::kArea, "topic list"},
+    {kPreferencesDialog, 1, Role::kButton, "OK"},
+    {kPreferencesDialog, 2, Role::kButton, "cancel"},
+    {kPreferencesDialog, 3, Role::kCheckBox, "byte 0"},
+    {kPreferencesDialog, 4, Role::kEditField, "preference text"},
+    {kPreferencesDialog, 6, Role::kCheckBox, "byte 1"},
+    {kPreferencesDialog, 7, Role::kCheckBox, "byte 2"},
+    {kPreferencesDialog, 8, Role::kCheckBox, "auto repeat"},
+    {kPreferencesDialog, 9, Role::kCheckBox, "auto redraw"},
+    {kPreferencesDialog, 10, Role::kCheckBox, "step mode"},
+    {kYesNoDialog, 1, Role::kButton, "yes"},
+    {kYesNoDialog, 2, Role::kButton, "no"},
+    {kQuitDialog, 1, Role::kButton, "save"},
+    {kQuitDialog, 2, Role::kButton, "cancel"},
+    {kQuitDialog, 3, Role::kButton, "don't save"},
+    {kOpenQuestionDialog, 1, Role::kButton, "save"},
+    {kOpenQuestionDialog, 2, Role::kButton, "cancel"},
+    {kOpenQuestionDialog, 3, Role::kButton, "don't save"},
+    {kStopDialog, 1, Role::kButton, "stop"},
+    {kStopDialog, 2, Role::kButton, "go on"},
+    {kControlWindow, kDrawButton, Role::kButton, "Draw"},
+    {kControlWindow, kInitialStringBox, Role::kFramedText, "initial string"},
+    {kControlWindow, kLevelField, Role::kEditField, "level"},
+    {kControlWindow, kLevelDownButton, Role::kButton, "level down"},
+    {kControlWindow, kLevelUpButton, Role::kButton, "level up"},
+    {kControlWindow, kTurnAngleDownButton, Role::kButton, "turn angle down"},
+    {kControlWindow, kTurnAngleField, Role::kEditField, "turn angle"},
+    {kControlWindow, kTurnAngleUpButton, Role::kButton, "turn angle up"},
+    {kControlWindow, kRotateRightButton, Role::kButton, "view"},
+    {kControlWindow, kRotateLeftButton, Role::kButton, "view"},
+    {kControlWindow, kRotateDownButton, Role::kButton, "view"},
+    {kControlWindow, kRotateUpButton, Role::kButton, "view"},
+    {kControlWindow, kZoomInButton, Role::kButton, "zoom in"},
+    {kControlWindow, kZoomOutButton, Role::kButton, "zoom out"},
+    {kControlWindow, kRotateLeftDownButton, Role::kButton, "view"},
+    {kControlWindow, kRotateLeftUpButton, Role::kButton, "view"},
+    {kControlWindow, kRotateRightUpButton, Role::kButton, "view"},
+    {kControlWindow, kRotateRightDownButton, Role::kButton, "view"},
+    {kAlertDialog, 1, Role::kButton, "OK"},
+    {kAlertDialog, 2, Role::kButton, "second button"},
+    {kAlertDialog, 3, Role::kShownText, "message"},
+    {kStringDialog, 1, Role::kButton, "OK"},
+    {kStringDialog, 2, Role::kButton, "cancel"},
+    {kStringDialog, 3, Role::kEditField, "string"},
+    {kStringDialog, 4, Role::kShownText, "prompt"},
+    {kNumberDialog, 1, Role::kButton, "OK"},
+    {kNumberDialog, 2, Role::kButton, "cancel"},
+    {kNumberDialog, 3, Role::kEditField, "number"},
+    {kNumberDialog, 4, Role::kShownText, "prompt"},
+    {kViewAnglesDialog, 1, Role::kButton, "OK"},
+    {kViewAnglesDialog, 2, Role::kButton, "cancel"},
+    {kViewAnglesDialog, 3, Role::kEditField, "Y angle"},
+    {kViewAnglesDialog, 4, Role::kEditField, "X angle"},
+    {kViewAnglesDialog, 5, Role::kEditField, "Z angle"},
+    {kViewAnglesDialog, 13, Role::kEditField, "angle step"},
+    {kViewAnglesDialog, 15, Role::kButton, "Y down"},
+    {kViewAnglesDialog, 16, Role::kButton, "X down"},
+    {kViewAnglesDialog, 17, Role::kButton, "Z down"},
+    {kViewAnglesDialog, 18, Role::kButton, "step down"},
+    {kViewAnglesDialog, 19, Role::kButton, "Y up"},
+    {kViewAnglesDialog, 20, Role::kButton, "X up"},
+    {kViewAnglesDialog, 21, Role::kButton, "Z up"},
+    {kViewAnglesDialog, 22, Role::kButton, "step up"},
+    {kZoomDialog, 1, Role::kButton, "OK"},
+    {kZoomDialog, 2, Role::kButton, "cancel"},
+    {kZoomDialog, 3, Role::kEditField, "zoom"},
+    {kZoomDialog, 7, Role::kEditField, "zoom step"},
+    {kZoomDialog, 9, Role::kButton, "zoom down"},
+    {kZoomDialog, 10, Role::kButton, "step down"},
+    {kZoomDialog, 11, Role::kButton, "zoom up"},
+    {kZoomDialog, 12, Role::kButton, "step up"},
+    {kStartPositionDialog, 1, Role::kButton, "OK"},
+    {kStartPositionDialog, 2, Role::kButton, "cancel"},
+    {kStartPositionDialog, 3, Role::kEditField, "x"},
+    {kStartPositionDialog, 6, Role::kEditField, "y"},
+    {kStartPositionDialog, 10, Role::kEditField, "z"},
+    {kStartPositionDialog, 12, Role::kButton, "x down"},
+    {kStartPositionDialog, 13, Role::kButton, "y down"},
+    {kStartPositionDialog, 14, Role::kButton, "z down"},
+    {kStartPositionDialog, 15, Role::kButton, "x up"},
+    {kStartPositionDialog, 16, Role::kButton, "y up"},
+    {kStartPositionDialog, 17, Role::kButton, "z up"},
+    {kStartHeadingsDialog, 1, Role::kButton, "OK"},
+    {kStartHeadingsDialog, 2, Role::kButton, "cancel"},
+    {kStartHeadingsDialog, 3, Role::kEditField, "XZ"},
+    {kStartHeadingsDialog, 4, Role::kEditField, "YZ"},
+    {kStartHeadingsDialog, 5, Role::kEditField, "XY"},
+    {kStartHeadingsDialog, 12, Role::kButton, "XZ down"},
+    {kStartHeadingsDialog, 13, Role::kButton, "XZ up"},
+    {kStartHeadingsDialog, 14, Role::kButton, "YZ down"},
+    {kStartHeadingsDialog, 15, Role::kButton, "XY down"},
+    {kStartHeadingsDialog, 16, Role::kButton, "YZ up"},
+    {kStartHeadingsDialog, 17, Role::kButton, "XY up"},
+    {kStepWindow, kStepZField, Role::kShownText, "z"},
+    {kStepWindow, kStepSymbolField, Role::kShownText, "symbol"},
+    {kStepWindow, kStepYField, Role::kShownText, "y"},
+    {kStepWindow, kStepXField, Role::kShownText, "x"},
+    {kStepWindow, kStepHeadingXZField, Role::kShownText, "heading XZ"},
+    {kStepWindow, kStepHeadingYZField, Role::kShownText, "heading YZ"},
+    {kStepWindow, kStepHeadingXYField, Role::kShownText, "heading XY"},
+    {kStepWindow, kStepLevelField, Role::kShownText, "level"},
+    {kStepLengthDialog, 1, Role::kButton, "OK"},
+    {kStepLengthDialog, 2, Role::kButton, "cancel"},
+    {kStepLengthDialog, 3, Role::kEditField, "step length"},
+    {kStepLengthDialog, 5, Role::kButton, "down"},
+    {kStepLengthDialog, 6, Role::kButton, "up"},
+    {kSaveLevelDialog, 1, Role::kButton, "OK"},
+    {kSaveLevelDialog, 2, Role::kEditField, "level"},
+    {kSaveLevelDialog, 3, Role::kButton, "down"},
+    {kSaveLevelDialog, 4, Role::kButton, "up"},
+    {kGetFileDialog, 1, Role::kButton, "open"},
+    {kGetFileDialog, 2, Role::kButton, "cancel"},
+    {kGetFileDialog, 3, Role::kArea, "file list"},
+    {kGetFileDialog, 4, Role::kShownText, "directory"},
+    {kPutFileDialog, 1, Role::kButton, "save"},
+    {kPutFileDialog, 2, Role::kButton, "cancel"},
+    {kPutFileDialog, 3, Role::kArea, "file list"},
+    {kPutFileDialog, 4, Role::kShownText, "directory"},
+    {kPutFileDialog, 5, Role::kEditField, "file name"},
 };
 
 bool HasRole(int16_t kind, Role role) {
@@ -456,8 +470,10 @@ struct MenuNeed {
   int16_t id;
   int items;
 };
-constexpr MenuNeed kMenuNeeds[] = {{400, 2}, {401, 5}, {402, 6}, {403, 7},
-                                   {404, 3}, {405, 4}, {406, 6}, {407, 7}};
+constexpr MenuNeed kMenuNeeds[] = {{kAppleMenu, kHelpItem},       {kFileMenu, kQuitItem},
+                                   {kEditMenu, kPreferencesItem}, {kGeneratorMenu, kTGeneratorItem},
+                                   {kDivisorMenu, kDivisor3Item}, {kSizeMenu, kSize640x400Item},
+                                   {kOptionsMenu, kStepModeItem}, {kViewMenu, kHideAxesItem}};
 
 // The layout model the checks below rest on, against known layouts.
 TEST(XResourceLayoutModel, WrapsAndCentresLikeTheToolkit) {
@@ -813,8 +829,63 @@ TEST_F(XResourceTest, MenusHaveTheirItemCountsAndFitTheScreen) {
     EXPECT_LT(pullDownRight, kScreenWidth);
     EXPECT_LT(menu->pullDown.bottom, kScreenHeight);
   }
-  EXPECT_STREQ(FindMenu(400)->title, "Apple");
+  EXPECT_STREQ(FindMenu(kAppleMenu)->title, "Apple");
   EXPECT_LE(x, kBusyIndicatorLeft) << "titles run into the busy indicator";
+}
+
+// Every menu item the program names is the item the file has there.
+TEST_F(XResourceTest, NamedMenuItemsAreTheFilesItems) {
+  const struct {
+    int16_t menu;
+    int16_t item;
+    const char* text;  // how the item's text begins, after its blank
+  } kNamed[] = {
+      {kAppleMenu, kAboutItem, "About"},
+      {kAppleMenu, kHelpItem, "Help"},
+      {kFileMenu, kOpenItem, "Open"},
+      {kFileMenu, kSaveItem, "Save"},
+      {kFileMenu, kSaveAsItem, "Save As"},
+      {kFileMenu, kExportItem, "Export"},
+      {kFileMenu, kQuitItem, "Quit"},
+      {kEditMenu, kUndoItem, "Undo"},
+      {kEditMenu, kLastEditingItem, "---"},
+      {kEditMenu, kPreferencesItem, "Preferences"},
+      {kGeneratorMenu, kLowerDGeneratorItem, "d Generator"},
+      {kGeneratorMenu, kTGeneratorItem, "T Generator"},
+      {kDivisorMenu, kDivisor1Item, "Divisor..."},
+      {kDivisorMenu, kDivisor2Item, "Divisor #2"},
+      {kDivisorMenu, kDivisor3Item, "Divisor #3"},
+      {kSizeMenu, kSize320x200Item, "320 x 200"},
+      {kSizeMenu, kSize320x320Item, "320 x 320"},
+      {kSizeMenu, kSize400x400Item, "400 x 400"},
+      {kSizeMenu, kSize640x400Item, "640 x 400"},
+      {kOptionsMenu, kStartHeadingsItem, "Start Headings"},
+      {kOptionsMenu, kStepLengthItem, "Step Length"},
+      {kOptionsMenu, kStartPositionItem, "Start Position"},
+      {kOptionsMenu, kAutoRepeatItem, "Auto Repeat"},
+      {kOptionsMenu, kAutoRedrawItem, "Auto Redraw"},
+      {kOptionsMenu, kStepModeItem, "Step Mode"},
+      {kViewMenu, kFrontViewItem, "Front View"},
+      {kViewMenu, kSideViewItem, "Side View"},
+      {kViewMenu, kTopViewItem, "Top View"},
+      {kViewMenu, kViewAnglesItem, "View Angles"},
+      {kViewMenu, kZoomItem, "Zoom"},
+      {kViewMenu, kHideStartMarkerItem, "Hide Start Marker"},
+      {kViewMenu, kHideAxesItem, "Hide Axes"},
+  };
+  static_assert(kDrawingWindow == kDrawingWindowNumber, "one number for WIND 601");
+  for (const auto& named : kNamed) {
+    const Menu* menu = FindMenu(named.menu);
+    ASSERT_NE(menu, nullptr) << named.menu;
+    const MenuItem* item = menu->items;
+    for (int number = 1; number < named.item && item != nullptr; ++number)
+      item = item->next;
+    ASSERT_NE(item, nullptr) << named.menu << " item " << named.item;
+    std::string text = item->text;
+    text.erase(0, text.find_first_not_of(' '));
+    EXPECT_EQ(text.compare(0, std::strlen(named.text), named.text), 0)
+        << named.menu << " item " << named.item << " is \"" << item->text << "\"";
+  }
 }
 
 TEST_F(XResourceTest, CommandKeysAreTypeableUniqueAndShownInTheirItems) {
