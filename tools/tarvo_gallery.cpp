@@ -1,5 +1,7 @@
 // tarvo-gallery: draws every window, dialog and menu of a resource file
-// through the real toolkit and writes each screen as a PNG, to look at.
+// through the real toolkit and writes each screen as a PNG, to look at and
+// to compare with the references in tests/fixtures/gallery. Exits 1 when a
+// screen could not be written.
 //
 //   tarvo-gallery DATA_FOLDER OUTPUT_FOLDER
 #include <cstdio>
@@ -27,12 +29,14 @@ namespace {
 
 std::string outputFolder;
 int written = 0;
+int failed = 0;
 
 bool Save(const std::string& name) {
   std::string path = outputFolder + "/" + name + ".png";
   std::string error;
   if (!WriteScreenPng(path.c_str(), 0, 0, kScreenWidth - 1, kScreenHeight - 1, &error)) {
     std::fprintf(stderr, "tarvo-gallery: cannot write %s: %s\n", path.c_str(), error.c_str());
+    ++failed;
     return false;
   }
   ++written;
@@ -152,5 +156,6 @@ int main(int argc, char** argv) {
     if (Menu* menu = FindMenuByID(resources.menuBarIDs[i])) SnapshotMenu(menu);
   }
   std::printf("%d screens written to %s\n", written, outputFolder.c_str());
-  return 0;
+  // A screen that could not be written, or none at all, is a failure.
+  return failed == 0 && written > 0 ? 0 : 1;
 }

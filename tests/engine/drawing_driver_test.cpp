@@ -8,7 +8,8 @@
 #include "engine/document.h"
 #include "engine/interpreter.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/png_reader.h"
+#include "tests/support/pixel_rules.h"
+#include "tests/support/reference_images.h"
 #include "tools/figure_window.h"
 
 namespace {
@@ -23,12 +24,7 @@ class DrawingDriverTest : public EngineTest {
 
   int CountInWindow(int color) const {
     const Rectangle& r = figureWindow.bounds;
-    int count = 0;
-    for (int y = r.top; y <= r.bottom; ++y) {
-      for (int x = r.left; x <= r.right; ++x)
-        count += screen.pixels[y][x] == color;
-    }
-    return count;
+    return CountColor(r.left, r.top, r.right, r.bottom, color);
   }
 };
 
@@ -60,19 +56,11 @@ TEST_F(DrawingDriverTest, DrawsEveryLevelWithTheFlagOnTheLast) {
 
 TEST_F(DrawingDriverTest, LevelThreeMatchesTheReferencePicture) {
   DrawDocumentLevels();
-  PaletteImage expected;
-  ASSERT_TRUE(ReadPalettePng(FixturePath("koch_level3.png"), &expected));
   const Rectangle& r = figureWindow.bounds;
-  ASSERT_EQ(expected.width, r.right - r.left + 1);
-  ASSERT_EQ(expected.height, r.bottom - r.top + 1);
-  int differing = 0;
-  for (int y = 0; y < expected.height; ++y) {
-    for (int x = 0; x < expected.width; ++x) {
-      differing +=
-          screen.pixels[r.top + y][r.left + x] != expected.indices[size_t(y) * expected.width + x];
-    }
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(ScreenDifferencesFromFixture("koch_level3.png", r.left, r.top, r.right - r.left + 1,
+                                         r.bottom - r.top + 1),
+            0)
+      << "-1: no such picture; else see koch_level3_actual.png in the build folder";
   EXPECT_EQ(CurrentColor(), 9) << "the marker leaves the pen at 9";
 }
 

@@ -22,12 +22,7 @@ class ProjectionTest : public EngineTest {
   // Pixels of the drawing window's content, edges included, that hold `color`.
   int CountInWindow(int color) const {
     const Rectangle& r = figureWindow.bounds;
-    int count = 0;
-    for (int y = r.top; y <= r.bottom; ++y) {
-      for (int x = r.left; x <= r.right; ++x)
-        count += screen.pixels[y][x] == color;
-    }
-    return count;
+    return CountColor(r.left, r.top, r.right, r.bottom, color);
   }
 
   // Pixels outside the drawing window and its title bar that differ from

@@ -24,6 +24,7 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -32,13 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -99,7 +93,7 @@ TEST_F(DocumentFileTest, WritesTheDefaultDocumentLineByLine) {
   for (const Case& c : cases) {
     std::string path = Path("out.ls");
     ASSERT_TRUE(WriteDocumentFile(path.c_str(), c.name, document.level)) << c.label;
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(ReadWholeFile(path),
               std::string("Tarvo File\r\n") + c.baseLine + "\r\n1002000007\r\n" + kDefaultBody)
         << c.label;
     EXPECT_FALSE(fs::exists(path + ".tmp")) << c.label;
@@ -110,7 +104,7 @@ TEST_F(DocumentFileTest, WritesTheGivenLevelAndCutsTheTextAtANewline) {
   CopyText(document.preferenceText, "first\nsecond");
   std::string path = Path("out.ls");
   ASSERT_TRUE(WriteDocumentFile(path.c_str(), "out.ls", 7));
-  std::string bytes = ReadBytes(path);
+  std::string bytes = ReadWholeFile(path);
   EXPECT_NE(bytes.find("\r\n1002000007\r\nfirst\r\n7\r\n-100\r\n"), std::string::npos) << bytes;
   EXPECT_EQ(document.level, 3) << "the document's own level is not changed";
 }
@@ -185,7 +179,7 @@ TEST_F(DocumentFileTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(document.zoom, saved.zoom) << c.label;
     EXPECT_STREQ(document.preferenceText, saved.preferenceText) << c.label;
     ASSERT_TRUE(WriteDocumentFile(second.c_str(), "first.ls", document.level)) << c.label;
-    EXPECT_EQ(ReadBytes(second), ReadBytes(first)) << c.label;
+    EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(first)) << c.label;
   }
 }
 
@@ -470,7 +464,7 @@ TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   Play(steps);
   SaveDocument();
   EXPECT_EQ(documentClean, 1);
-  std::string bytes = ReadBytes(path);
+  std::string bytes = ReadWholeFile(path);
   std::string base = path.substr(0, path.size() - 3);
   EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + base + "\r\n", 0), 0u) << bytes;
   EXPECT_NE(bytes.find("\r\n4\r\n-100\r\n"), std::string::npos) << "level 3 raised once";
@@ -514,7 +508,7 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     EXPECT_EQ(documentClean, 0);
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
     if (c.sizeLimit != 0) {
-      EXPECT_EQ(ReadBytes(c.name), old);
+      EXPECT_EQ(ReadWholeFile(c.name), old);
       EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
           << "no temporary file left";
     } else {
@@ -530,8 +524,8 @@ TEST_F(DocumentSaveTest, TheSaveTouchesNoFileButTheOneItReplaces) {
   const std::string path = (folder / "doc.ls").string();
   WriteBytes(path + ".tmp", "the user's own file");
   ASSERT_TRUE(WriteDocumentFile(path.c_str(), "doc.ls", 3));
-  EXPECT_EQ(ReadBytes(path + ".tmp"), "the user's own file");
-  EXPECT_EQ(ReadBytes(path).rfind("Tarvo File\r\ndoc\r\n", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(path + ".tmp"), "the user's own file");
+  EXPECT_EQ(ReadWholeFile(path).rfind("Tarvo File\r\ndoc\r\n", 0), 0u);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
 
   fs::create_directories(folder / "real");
@@ -539,13 +533,13 @@ TEST_F(DocumentSaveTest, TheSaveTouchesNoFileButTheOneItReplaces) {
   fs::create_symlink("real/target.ls", folder / "link.ls");
   ASSERT_TRUE(WriteDocumentFile((folder / "link.ls").c_str(), "link.ls", 3));
   EXPECT_TRUE(fs::is_symlink(folder / "link.ls")) << "the link stays a link";
-  EXPECT_EQ(ReadBytes(folder / "real" / "target.ls").rfind("Tarvo File\r\n", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(folder / "real" / "target.ls").rfind("Tarvo File\r\n", 0), 0u);
 
   for (size_t length : {250u, 252u, 255u}) {
     SCOPED_TRACE(length);
     const fs::path longName = folder / std::string(length, 'n');
     EXPECT_TRUE(WriteDocumentFile(longName.c_str(), "n", 3));
-    EXPECT_EQ(ReadBytes(longName).rfind("Tarvo File\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(longName).rfind("Tarvo File\r\n", 0), 0u);
     fs::remove(longName);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 4)
@@ -605,8 +599,8 @@ TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
                           "' >/dev/null 2>&1";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
-    EXPECT_EQ(ReadBytes(out).rfind("Tarvo File\r\nprog\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(folder / "prog.ls"));
+    EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nprog\r\n", 0), 0u);
   }
 }
 
@@ -653,7 +647,7 @@ TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
                           "' >/dev/null 2>&1";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    EXPECT_EQ(ReadBytes(out), ReadBytes(folder / "prog.ls"));
+    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(folder / "prog.ls"));
   }
 }
 

@@ -15,18 +15,12 @@
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/files.h"
 #include "tools/figure_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Files written while it lives may not grow past `bytes`, as on a full disk.
 class FullDisk {
@@ -78,7 +72,7 @@ TEST_F(FullDiskTest, ADocumentSaveThatRunsOutOfRoomKeepsTheOldFile) {
     FullDisk disk(200);
     EXPECT_FALSE(WriteDocumentFile(path.c_str(), "kept", document.level));
   }
-  EXPECT_EQ(ReadFile(path), "the old document");
+  EXPECT_EQ(ReadWholeFile(path), "the old document");
   EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
 }
 
@@ -90,7 +84,7 @@ TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
     FullDisk disk(300);  // a few objects of the 48 at level 3
     EXPECT_FALSE(ExportDocument(path.c_str()));
   }
-  EXPECT_EQ(ReadFile(path), "the old objects");
+  EXPECT_EQ(ReadWholeFile(path), "the old objects");
   EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
 }
 

@@ -21,6 +21,7 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -47,13 +48,6 @@ fs::path FreshFolder() {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void WriteAll(const fs::path& path, const std::string& text) {
@@ -141,7 +135,7 @@ TEST_F(ObjectExportTest, SegmentsBecomeObjectsByteForByte) {
     ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel)) << c.name;
     std::string expected =
         kHeader + " 1\r\n" + kObjectLine1 + c.line2 + c.centreZ + kObjectLine3Tail + kObjectLine4;
-    EXPECT_EQ(ReadAll(path), expected) << c.name;
+    EXPECT_EQ(ReadWholeFile(path), expected) << c.name;
     EXPECT_FALSE(fs::exists(folder / "case.qx.tmp")) << c.name;
     EXPECT_EQ(document.exportActive, 0) << c.name;
     EXPECT_EQ(drawing.hooks.exportSegment, nullptr) << c.name << ": hook put back";
@@ -226,7 +220,7 @@ TEST_F(ObjectExportTest, ObjectValuesAreWorkedOutInDoubleAndStoredAsFloats) {
     segmentsToDraw = {c.segment};
     fs::path path = folder / "values.qx";
     ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel));
-    std::vector<std::string> lines = Lines(ReadAll(path));
+    std::vector<std::string> lines = Lines(ReadWholeFile(path));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[3], c.line2) << "all in floats: " << c.asFloats;
     EXPECT_EQ(lines[4].substr(0, lines[4].find(' ', lines[4].find_first_not_of(' '))), c.centreZ);
@@ -237,29 +231,29 @@ TEST_F(ObjectExportTest, ObjectsAreNumberedInDrawingOrderAndOnlyWhileExporting) 
   segmentsToDraw = {{0, 0, 0, 10, 0, 0}, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 3, 4, 0}};
   fs::path path = folder / "two.qx";
   ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel));
-  std::vector<std::string> lines = Lines(ReadAll(path));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 2u + 2 * 4) << "the zero-length segment is no object";
   EXPECT_EQ(lines[1], " 2\r\n");
   EXPECT_EQ(lines[3].substr(0, 5), " 1 3 ");
   EXPECT_EQ(lines[7], " 2 3     1.0     2.5     1.0     0.0     0.0  -216.9     1.5     2.0\r\n");
   // After the export the hook is gone: a later segment writes nothing.
-  std::string before = ReadAll(path);
+  std::string before = ReadWholeFile(path);
   DrawDeepestLevel();
-  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(ReadWholeFile(path), before);
 }
 
 TEST_F(ObjectExportTest, LevelZeroGivesTheHeaderAndACountOfZero) {
   document.level = 0;
   fs::path path = folder / "empty.qx";
   ASSERT_TRUE(ExportDocument(path.c_str()));
-  EXPECT_EQ(ReadAll(path), kHeader + " 0\r\n");
+  EXPECT_EQ(ReadWholeFile(path), kHeader + " 0\r\n");
 }
 
 TEST_F(ObjectExportTest, OnlyTheDeepestLevelIsExported) {
   // Levels 1 and 2 draw 3 and 12 segments; level 3 draws 48.
   fs::path path = folder / "koch.qx";
   ASSERT_TRUE(ExportDocument(path.c_str()));
-  std::vector<std::string> lines = Lines(ReadAll(path));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 2u + 48 * 4);
   EXPECT_EQ(lines[1], "48\r\n");
   EXPECT_EQ(lines[2 + 47 * 4 + 1].substr(0, 5), "48 3 ");
@@ -275,7 +269,7 @@ TEST_F(ObjectExportTest, AStopKeepsTheObjectsDrawnSoFarWithTheirCount) {
   drawing.hooks.pollInterrupt = StopInDeepestLevel;
   fs::path path = folder / "stopped.qx";
   ASSERT_TRUE(ExportDocument(path.c_str()));
-  std::vector<std::string> lines = Lines(ReadAll(path));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_GE(lines.size(), 2u);
   int count = -1;
   ASSERT_EQ(std::sscanf(lines[1].c_str(), "%d", &count), 1);
@@ -293,7 +287,7 @@ TEST_F(ObjectExportTest, CountsAbove32767DoNotWrap) {
   document.level = 8;
   fs::path path = folder / "large.qx";
   ASSERT_TRUE(ExportDocument(path.c_str()));
-  std::vector<std::string> lines = Lines(ReadAll(path));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 2u + 49152u * 4);
   EXPECT_EQ(lines[1], "49152\r\n");
   const int checked[] = {1, 32767, 32768, 40000, 49152};
@@ -331,10 +325,10 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel)) << c.name;
     EXPECT_EQ(LastExportResult(), ExportResult::cannotWrite) << c.name;
     if (c.oldFile) {
-      EXPECT_EQ(ReadAll(path), "old export\r\n") << c.name;
+      EXPECT_EQ(ReadWholeFile(path), "old export\r\n") << c.name;
     } else if (c.finalIsFolder) {
       EXPECT_TRUE(fs::is_directory(path)) << c.name;
-      EXPECT_EQ(ReadAll(path / "kept"), "kept") << c.name;
+      EXPECT_EQ(ReadWholeFile(path / "kept"), "kept") << c.name;
     } else {
       EXPECT_FALSE(fs::exists(path)) << c.name;
     }
@@ -355,15 +349,15 @@ TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
   WriteAll(path, "old export");
   WriteAll(folder / "mine.qx.tmp", "the user's file");
   EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel));
-  EXPECT_EQ(ReadAll(folder / "mine.qx.tmp"), "the user's file");
-  EXPECT_EQ(ReadAll(path), "old export");
+  EXPECT_EQ(ReadWholeFile(folder / "mine.qx.tmp"), "the user's file");
+  EXPECT_EQ(ReadWholeFile(path), "old export");
   fs::remove(folder / "mine.qx.tmp");
   fs::remove(path);
   for (size_t length : {250u, 251u, 252u, 255u}) {
     SCOPED_TRACE(length);
     const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");
     ASSERT_TRUE(ExportObjects(longName.c_str(), DrawDeepestLevel));
-    EXPECT_EQ(ReadAll(longName).rfind(kHeader + " 1\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(longName).rfind(kHeader + " 1\r\n", 0), 0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
         << "no temporary left";
     fs::remove(longName);
@@ -411,7 +405,7 @@ TEST_F(ObjectExportCommandTest, WritesTheDeepestLevelOfTheProgramsDrawing) {
   CopyText(document.objectFileName, path.c_str());
   PlaySteps({});  // an alert would wait for input and fail the test
   SaveObjectsEvent();
-  std::vector<std::string> lines = Lines(ReadAll(path));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 2u + 48 * 4);
   EXPECT_EQ(lines[0], kHeader);
   EXPECT_EQ(lines[1], "48\r\n");
@@ -435,7 +429,7 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
     CopyText(document.objectFileName, path.c_str());
     PlaySteps({});  // an alert would wait for input and fail the test
     SaveObjectsEvent();
-    EXPECT_EQ(ReadAll(path).rfind(row.begins, 0), 0u);
+    EXPECT_EQ(ReadWholeFile(path).rfind(row.begins, 0), 0u);
     EXPECT_FALSE(shell.alertDialog->visible);
     fs::remove(path);
   }

@@ -14,18 +14,12 @@
 #include "engine/drawing_driver.h"
 #include "platform/file_replace.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/files.h"
 #include "tools/figure_window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -66,7 +60,7 @@ TEST_F(VectorFilesTest, ThePictureHoldsOnlyTheLevelDrawnLast) {
   fs::path path = folder / "koch.svg";
   std::string error;
   ASSERT_TRUE(Export(ExportFormat::svg, path, &error)) << error;
-  std::string text = ReadText(path);
+  std::string text = ReadWholeFile(path);
   // Level 3 of the snowflake: 48 joined lines, one move; levels 1 and 2
   // were drawn first and erased, and so are not in the picture.
   EXPECT_EQ(Occurrences(text, "<svg"), 1u);
@@ -83,7 +77,7 @@ TEST_F(VectorFilesTest, ThePictureHoldsOnlyTheLevelDrawnLast) {
   // colour. The axes' z arm points at the viewer and is seen as a point:
   // it is left out, and the marker's, off the centre, is not.
   EXPECT_EQ(LastVectorExport().lines, 48u + 4u + 6u);
-  EXPECT_EQ(Occurrences(ReadText(path), "<path"), 1u + 2u + 3u);
+  EXPECT_EQ(Occurrences(ReadWholeFile(path), "<path"), 1u + 2u + 3u);
 }
 
 TEST_F(VectorFilesTest, AStoppedDrawingIsWrittenAndSaysSo) {
@@ -96,7 +90,7 @@ TEST_F(VectorFilesTest, AStoppedDrawingIsWrittenAndSaysSo) {
     std::string error;
     ASSERT_TRUE(Export(format, path, &error)) << error;
     EXPECT_TRUE(LastVectorExport().stopped);
-    std::string text = ReadText(path);
+    std::string text = ReadWholeFile(path);
     EXPECT_NE(text.find("drawing stopped at level"), std::string::npos) << text;
     if (format == ExportFormat::svg) {
       EXPECT_GT(LastVectorExport().lines, 0u) << "what the window showed";

@@ -1,6 +1,7 @@
 // Replacing a file whole: through links, keeping the old file on every
 // failure, no temporary left, names as long as the system allows.
 #include "platform/file_replace.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,13 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteAll(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -64,12 +58,12 @@ TEST_F(FileReplaceTest, LinksAreWrittenThroughToTheirTarget) {
       << error;
   EXPECT_TRUE(fs::is_symlink(folder / "outer"));
   EXPECT_TRUE(fs::is_symlink(folder / "a" / "inner"));
-  EXPECT_EQ(ReadAll(folder / "a" / "b" / "real"), "new");
+  EXPECT_EQ(ReadWholeFile(folder / "a" / "b" / "real"), "new");
   // A link to a file not there yet makes it.
   fs::create_symlink("a/b/later", folder / "dangling");
   ASSERT_TRUE(
       ReplaceFile((folder / "dangling").c_str(), [](std::FILE* f) { return Put(f, "x"); }, &error));
-  EXPECT_EQ(ReadAll(folder / "a" / "b" / "later"), "x");
+  EXPECT_EQ(ReadWholeFile(folder / "a" / "b" / "later"), "x");
   // A loop of links is no file: nothing is made.
   fs::create_symlink("loop2", folder / "loop1");
   fs::create_symlink("loop1", folder / "loop2");
@@ -102,7 +96,7 @@ TEST_F(FileReplaceTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporary) {
   std::string error;
   EXPECT_FALSE(ReplaceFile(
       path.c_str(), [](std::FILE*) { return false; }, &error));
-  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(ReadWholeFile(path), "old");
 
   // A full disk: the file size limit makes the write fail, not the process.
   sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
@@ -118,7 +112,7 @@ TEST_F(FileReplaceTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporary) {
   signal(SIGXFSZ, handler);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "File too large");
-  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(ReadWholeFile(path), "old");
 
   // Staged, then given up: the old file is as it was.
   StagedFile staged;
@@ -126,7 +120,7 @@ TEST_F(FileReplaceTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporary) {
   Put(staged.stream, "never");
   ASSERT_TRUE(SealStagedFile(staged, &error));
   DiscardStagedFile(staged);
-  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(ReadWholeFile(path), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
 }
 
@@ -141,7 +135,7 @@ TEST_F(FileReplaceTest, TemporariesAreNewFilesWithNamesThatFit) {
     ASSERT_TRUE(ReplaceFile(
         name.c_str(), [](std::FILE* f) { return Put(f, "new"); }, &error))
         << error;
-    EXPECT_EQ(ReadAll(name), "new");
+    EXPECT_EQ(ReadWholeFile(name), "new");
     StagedFile staged;
     ASSERT_TRUE(StageFile(name.c_str(), staged, &error));
     EXPECT_LE(fs::path(staged.temporary).filename().string().size(), 255u);
@@ -149,11 +143,11 @@ TEST_F(FileReplaceTest, TemporariesAreNewFilesWithNamesThatFit) {
     DiscardStagedFile(staged);
     if (length != 3) fs::remove(name);
   }
-  EXPECT_EQ(ReadAll(folder / "doc.tmp"), "mine");
+  EXPECT_EQ(ReadWholeFile(folder / "doc.tmp"), "mine");
   EXPECT_EQ(Names(), (std::vector<std::string>{"doc", "doc.tmp"}));
   // An exclusive new file is never one already there.
   EXPECT_EQ(CreateNewFile((folder / "doc.tmp").c_str()), nullptr);
-  EXPECT_EQ(ReadAll(folder / "doc.tmp"), "mine");
+  EXPECT_EQ(ReadWholeFile(folder / "doc.tmp"), "mine");
 }
 
 TEST_F(FileReplaceTest, TheNewFileKeepsTheOldOnesPermissions) {

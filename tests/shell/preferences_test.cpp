@@ -20,6 +20,7 @@
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "shell/shell.h"
+#include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -51,16 +52,6 @@ class PreferencesTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream out(name, std::ios::binary);
-    out << content;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    return whole.str();
-  }
   static bool Exists(const std::string& name) {
     struct stat info {};
     return stat(name.c_str(), &info) == 0;
@@ -118,7 +109,7 @@ TEST_F(PreferencesTest, InitPreferencesReadsDigitsFlagsAndText) {
     shell.autoRepeat = 0;
     for (int item = 4; item <= 6; ++item)
       SetMenuItemCheck(shell.optionsMenu, item, false);
-    WriteFile("Tarvo.Prf", c.content);
+    WriteWholeFile("Tarvo.Prf", c.content);
     InitPreferences();
     for (int i = 0; i < kPreferenceFlagCount; ++i)
       EXPECT_EQ(document.preferenceFlags[i], c.bytes[i]) << "byte " << i;
@@ -138,7 +129,7 @@ TEST_F(PreferencesTest, AZeroByteLeavesItsFlagAndCheckMarkAsTheyAre) {
   document.stepMode = 1;
   SetMenuItemCheck(shell.optionsMenu, 4, true);
   SetMenuItemCheck(shell.optionsMenu, 6, true);
-  WriteFile("Tarvo.Prf", "0000010000\r\nx\r\n");
+  WriteWholeFile("Tarvo.Prf", "0000010000\r\nx\r\n");
   InitPreferences();
   EXPECT_EQ(shell.autoRepeat, 1);
   EXPECT_EQ(document.stepMode, 1);
@@ -149,7 +140,7 @@ TEST_F(PreferencesTest, AZeroByteLeavesItsFlagAndCheckMarkAsTheyAre) {
 }
 
 TEST_F(PreferencesTest, ShippedFileTurnsOnAutoRedrawOnly) {
-  WriteFile("Tarvo.Prf", ReadFile(TARVO_SOURCE_DIR "/data/Tarvo.Prf"));
+  WriteWholeFile("Tarvo.Prf", ReadWholeFile(TARVO_SOURCE_DIR "/data/Tarvo.Prf"));
   InitPreferences();
   const uint8_t expected[kPreferenceFlagCount] = {0, 0, 0, 2, 0, 1, 0, 0, 0, 0};
   for (int i = 0; i < kPreferenceFlagCount; ++i)
@@ -158,13 +149,13 @@ TEST_F(PreferencesTest, ShippedFileTurnsOnAutoRedrawOnly) {
   EXPECT_EQ(document.autoRedraw, 1);
   EXPECT_EQ(shell.autoRepeat, 0);
   EXPECT_EQ(document.stepMode, 0);
-  EXPECT_EQ(ReadFile(TARVO_SOURCE_DIR "/data/Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
+  EXPECT_EQ(ReadWholeFile(TARVO_SOURCE_DIR "/data/Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
 }
 
 TEST_F(PreferencesTest, ALongTextKeeps79Characters) {
   std::string text(90, 'w');
   text[78] = 'L';  // the last one kept
-  WriteFile("Tarvo.Prf", "0000000000\r\n" + text + "\r\n");
+  WriteWholeFile("Tarvo.Prf", "0000000000\r\n" + text + "\r\n");
   InitPreferences();
   EXPECT_EQ(std::string(document.preferenceText), text.substr(0, 79));
 }
@@ -189,9 +180,9 @@ TEST_F(PreferencesTest, SavePreferencesWritesBytesAndItem4WithCrLf) {
     document.preferenceFlags[i] = bytes[i];
   CopyText(document.preferenceText, "stale");
   SetItemTextByNumber(shell.preferencesDialog, 4, "from the dialog");
-  WriteFile("Tarvo.Prf", "old contents\n");
+  WriteWholeFile("Tarvo.Prf", "old contents\n");
   SavePreferences();
-  EXPECT_EQ(ReadFile("Tarvo.Prf"), "1013010007\r\nfrom the dialog\r\n");
+  EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "1013010007\r\nfrom the dialog\r\n");
   EXPECT_STREQ(document.preferenceText, "from the dialog");
   EXPECT_FALSE(Exists("Tarvo.Prf.tmp")) << "the new file was renamed into place";
   EXPECT_EQ(shell.quitRequested, 0) << "no alert";
@@ -215,7 +206,7 @@ TEST_F(PreferencesTest, WrittenFileReadsBack) {
 
 TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   // A full disk: the new file cannot be written, the old one must stay whole.
-  WriteFile("Tarvo.Prf", "0000010000\r\nold\r\n");
+  WriteWholeFile("Tarvo.Prf", "0000010000\r\nold\r\n");
   AnswerAlert();
   rlimit previous{};
   getrlimit(RLIMIT_FSIZE, &previous);
@@ -229,31 +220,31 @@ TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
   EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
-  EXPECT_EQ(ReadFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
+  EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
 }
 
 // The save's temporary is its own: a user's Tarvo.Prf.tmp stays as it is.
 TEST_F(PreferencesTest, AUsersFileBesideIsNeitherUsedNorRemoved) {
-  WriteFile("Tarvo.Prf.tmp", "mine");
+  WriteWholeFile("Tarvo.Prf.tmp", "mine");
   SetItemTextByNumber(shell.preferencesDialog, 4, "saved");
   SavePreferences();
-  EXPECT_EQ(ReadFile("Tarvo.Prf.tmp"), "mine");
-  EXPECT_EQ(ReadFile("Tarvo.Prf"), "0000000000\r\nsaved\r\n");
+  EXPECT_EQ(ReadWholeFile("Tarvo.Prf.tmp"), "mine");
+  EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000000000\r\nsaved\r\n");
   EXPECT_EQ(shell.quitRequested, 0) << "no alert";
 }
 
 // A Tarvo.Prf that is a link is written through to its target.
 TEST_F(PreferencesTest, ALinkedFileIsWrittenThroughToItsTarget) {
   ASSERT_EQ(mkdir("keep", 0700), 0);
-  WriteFile("keep/prefs", "0000000000\r\nold\r\n");
+  WriteWholeFile("keep/prefs", "0000000000\r\nold\r\n");
   ASSERT_EQ(symlink("keep/prefs", "Tarvo.Prf"), 0);
   SetItemTextByNumber(shell.preferencesDialog, 4, "linked");
   SavePreferences();
   struct stat info {};
   ASSERT_EQ(lstat("Tarvo.Prf", &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode)) << "still a link";
-  EXPECT_EQ(ReadFile("keep/prefs"), "0000000000\r\nlinked\r\n");
+  EXPECT_EQ(ReadWholeFile("keep/prefs"), "0000000000\r\nlinked\r\n");
   std::remove("keep/prefs");
   rmdir("keep");
 }
@@ -274,7 +265,7 @@ TEST_F(PreferencesTest, AVeryLongStartFolderStillGetsItsFile) {
   SetItemTextByNumber(shell.preferencesDialog, 4, "deep");
   SavePreferences();
   EXPECT_EQ(shell.quitRequested, 0) << "no alert";
-  EXPECT_EQ(ReadFile(deep + "/Tarvo.Prf"), "0000000000\r\ndeep\r\n");
+  EXPECT_EQ(ReadWholeFile(deep + "/Tarvo.Prf"), "0000000000\r\ndeep\r\n");
   ForgetProgramFolder();
   ASSERT_EQ(chdir(folder_.c_str()), 0);
   std::remove((deep + "/Tarvo.Prf").c_str());
@@ -299,7 +290,7 @@ TEST_F(PreferencesTest, AFileWithoutEndIsAsAMissingOne) {
     if (c.content.empty()) {
       ASSERT_EQ(symlink("/dev/zero", "Tarvo.Prf"), 0);
     } else {
-      WriteFile("Tarvo.Prf", c.content);
+      WriteWholeFile("Tarvo.Prf", c.content);
     }
     ResetDocument();
     AnswerAlert();

@@ -22,6 +22,7 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -83,19 +84,9 @@ class ProgramTest : public ::testing::Test {
       all.insert(all.end(), part.begin(), part.end());
     return all;
   }
+  // Pixels of color inside the window's outline.
   static int Count(int color, const Rectangle& r) {
-    int n = 0;
-    for (int y = r.top + 1; y < r.bottom; ++y) {
-      for (int x = r.left + 1; x < r.right; ++x)
-        n += screen.pixels[y][x] == color;
-    }
-    return n;
-  }
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, color);
   }
 
   // The loop as after an edit: RunEventLoop marks the document saved first.
@@ -127,7 +118,7 @@ TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   EXPECT_EQ(screen.pixels[10][300], 9) << "the menu bar";
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_EQ(shell.quitRequested, 1);
-  EXPECT_EQ(ReadFile(folder / "Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
+  EXPECT_EQ(ReadWholeFile(folder / "Tarvo.Prf"), "0002010000\r\n11:00pm\r\n");
 }
 
 // A run leaves its traces in the records of the file dialogs, the help
@@ -267,7 +258,7 @@ TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
   OpenDisplay();
   RunEventLoop();
   EXPECT_EQ(document.autoRedraw, 0);
-  EXPECT_EQ(ReadFile(folder / "Tarvo.Prf"), "0002000000\r\n11:00pm\r\n");
+  EXPECT_EQ(ReadWholeFile(folder / "Tarvo.Prf"), "0002000000\r\n11:00pm\r\n");
   Start({CloseWindow(100)});
   EXPECT_EQ(document.autoRedraw, 0) << "read back at the next start";
   RunEventLoop();
@@ -290,9 +281,9 @@ TEST_F(FileMenuTest, SaveAsSaveAndExportFromTheFileMenu) {
        ClickAt(dontSave, 800)}));
   OpenDisplay();
   RunEventLoop();
-  std::string saved = ReadFile(folder / "default.ls");
+  std::string saved = ReadWholeFile(folder / "default.ls");
   EXPECT_EQ(saved.rfind("Tarvo File\r\ndefault\r\n", 0), 0u) << saved.substr(0, 40);
-  std::string exported = ReadFile(folder / "default.qx");
+  std::string exported = ReadWholeFile(folder / "default.qx");
   EXPECT_EQ(exported.rfind("Quarlex Object File", 0), 0u) << exported.substr(0, 40);
   EXPECT_FALSE(fs::exists(folder / "default.qx.tmp"));
 }
@@ -454,7 +445,7 @@ TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
-    EXPECT_EQ(ReadFile(folder / "mine.ls").rfind("Tarvo File\r\nmine\r\n", 0) == 0, c.saves)
+    EXPECT_EQ(ReadWholeFile(folder / "mine.ls").rfind("Tarvo File\r\nmine\r\n", 0) == 0, c.saves)
         << c.label;
     EXPECT_STREQ(document.documentFileName, c.saves ? "dragon.ls" : "default.ls") << c.label;
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.saves ? "L" : "D--D--D") << c.label;

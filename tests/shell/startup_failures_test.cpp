@@ -9,21 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
   struct Case {
@@ -52,18 +42,18 @@ TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
       fs::copy_file(data / name, folder / name);
     }
     if (c.renumbered != nullptr) {
-      std::string resources = ReadFile(folder / "XResource");
+      std::string resources = ReadWholeFile(folder / "XResource");
       size_t at = resources.find(c.renumbered);
       ASSERT_NE(at, std::string::npos) << c.label;
       resources.insert(at + 6, "1");  // DLOG 602 becomes DLOG 1602
-      WriteFile(folder / "XResource", resources);
+      WriteWholeFile(folder / "XResource", resources);
     }
     std::string command = "cd '" + folder.string() + "' && TARVO_VIDEO=headless '" +
                           std::string(TARVO_PROGRAM_PATH) + "' >out.txt 2>err.txt </dev/null";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.label;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.label;
-    EXPECT_EQ(ReadFile(folder / "out.txt"), c.output) << c.label;
+    EXPECT_EQ(ReadWholeFile(folder / "out.txt"), c.output) << c.label;
     fs::remove_all(folder);
   }
 }
@@ -89,17 +79,17 @@ TEST(StartUpFailures, WithoutADisplayItSaysHowToRunHeadlessAndWritesNothing) {
     for (const char* name : {"XResource", "TMSRB.FON", "COURB.FON"})
       fs::copy_file(data / name, folder / "run" / name);
     const std::string preferences = "1111111111\nmine\n";
-    WriteFile(folder / "run" / "Tarvo.Prf", preferences);
+    WriteWholeFile(folder / "run" / "Tarvo.Prf", preferences);
     std::string command = "cd '" + (folder / "run").string() + "' && env " + c.environment + " '" +
                           std::string(TARVO_PROGRAM_PATH) + "' >../out.txt 2>../err.txt </dev/null";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.label;
     EXPECT_EQ(WEXITSTATUS(raw), 1) << c.label;
-    EXPECT_EQ(ReadFile(folder / "out.txt"),
+    EXPECT_EQ(ReadWholeFile(folder / "out.txt"),
               "Error: No display could be opened; set TARVO_VIDEO=headless to run without a "
               "window\n")
         << c.label;
-    EXPECT_EQ(ReadFile(folder / "run" / "Tarvo.Prf"), preferences) << c.label;
+    EXPECT_EQ(ReadWholeFile(folder / "run" / "Tarvo.Prf"), preferences) << c.label;
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "run"))
       ++files;

@@ -25,6 +25,16 @@ inline bool OnBorder(const Box& box, int x, int y) {
   return InBox(box, x, y) && (x == box.left || x == box.right || y == box.top || y == box.bottom);
 }
 
+// Pixels of colour inside (left, top)-(right, bottom), edges included.
+inline int CountColor(int left, int top, int right, int bottom, int color) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x)
+      count += screen.pixels[y][x] == color;
+  }
+  return count;
+}
+
 inline std::string Where(int x, int y) {
   return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }

@@ -49,12 +49,3 @@ void ToolkitTest::Play(const std::vector<ScriptStep>& steps) {
   PlaySteps(steps);
   OpenDisplay();
 }
-
-int ToolkitTest::CountColor(int x1, int y1, int x2, int y2, int color) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x)
-      count += screen.pixels[y][x] == color;
-  }
-  return count;
-}

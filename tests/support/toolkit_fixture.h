@@ -7,6 +7,7 @@
 
 #include "platform/input_script.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/pixel_rules.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/windows/resources.h"
 
@@ -19,9 +20,6 @@ class ToolkitTest : public EngineTest {
   void LoadResources(const std::string& resourceText);
   // Plays an input script from now on (the screen stays as it is).
   void Play(const std::vector<ScriptStep>& steps);
-
-  // Pixels of the screen box (corners inclusive) that hold color.
-  static int CountColor(int x1, int y1, int x2, int y2, int color);
 };
 
 // The dispatcher the window manager calls for update events: records them.

@@ -24,6 +24,7 @@
 #include "files/document_file.h"
 #include "platform/bounded_text.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/png_reader.h"
 
 namespace {
@@ -35,13 +36,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -81,7 +75,8 @@ class RenderTest : public EngineTest {
     fs::path err = folder / "stderr.txt";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
     int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWhole(out), ReadWhole(err)};
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out),
+                     ReadWholeFile(err)};
     fs::remove(out);
     fs::remove(err);
     return result;
@@ -360,7 +355,7 @@ TEST_F(RenderTest, WritesTheDocumentBackWithTheLevelInForce) {
     document.turnAngle = 25.7f;
     SetRuleText(kSlotUpperD, "D|D");
   });
-  const std::string original = ReadWhole(path);
+  const std::string original = ReadWholeFile(path);
   struct Case {
     const char* label;
     std::vector<std::string> extra;
@@ -379,7 +374,7 @@ TEST_F(RenderTest, WritesTheDocumentBackWithTheLevelInForce) {
     RunResult result = Run(arguments);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "") << "no drawing without --png";
-    std::string bytes = ReadWhole(out);
+    std::string bytes = ReadWholeFile(out);
     EXPECT_EQ(bytes.rfind("Tarvo File\r\ncopy\r\n", 0), 0u) << "base name without folders";
     EXPECT_NE(bytes.find(c.levelLine), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\r\n25.700001\r\n"), std::string::npos);
@@ -434,7 +429,7 @@ TEST_F(RenderExportTest, ExportsTheDeepestLevelAsTheProgramDoes) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(std::regex_match(result.out, std::regex("63 segments in [0-9]+\\.[0-9]{3} s\n")))
       << "one drawing serves both outputs: " << result.out;
-  std::string text = ReadWhole(qx);
+  std::string text = ReadWholeFile(qx);
   // The header, then the count of the deepest level's 48 segments.
   EXPECT_EQ(text.rfind("Quarlex Object File\r\n48\r\n", 0), 0u) << text.substr(0, 40);
   EXPECT_TRUE(fs::exists(png));
@@ -467,11 +462,11 @@ TEST_F(RenderOutputTest, EveryOutputComesFromTheOneDrawing) {
   ASSERT_EQ(result.status, 0) << result.err;
   // Levels 1 to 3 drawn once: 3 + 12 + 48 segments.
   EXPECT_EQ(result.out.rfind("63 segments in ", 0), 0u) << result.out;
-  EXPECT_EQ(ReadWhole(qx).rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
-  const std::string picture = ReadWhole(svg);
+  EXPECT_EQ(ReadWholeFile(qx).rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
+  const std::string picture = ReadWholeFile(svg);
   EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
   EXPECT_NE(picture.find("viewBox=\"0 0 400 400\""), std::string::npos);
-  const std::string lines = ReadWhole(obj);
+  const std::string lines = ReadWholeFile(obj);
   EXPECT_EQ(lines.rfind("# Tarvo figure: default.ls\n# level 3, turn angle 60 degrees\n", 0), 0u)
       << lines;
   // The snowflake is one closed run: 48 vertices and the start again.
@@ -504,7 +499,7 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
     for (const char* name : kOlderFiles)
       WriteWhole(folder / name, std::string("OLD ") + name);
     ASSERT_TRUE(WriteDocumentFile((folder / "in.ls").c_str(), "in.ls", 2));
-    const std::string input = ReadWhole(folder / "in.ls");
+    const std::string input = ReadWholeFile(folder / "in.ls");
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
       arguments.push_back(argument.rfind("--", 0) == 0 ? argument : (folder / argument).string());
@@ -512,8 +507,8 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("tarvo-render: cannot write", 0), 0u) << result.err;
     for (const char* name : kOlderFiles)
-      EXPECT_EQ(ReadWhole(folder / name), std::string("OLD ") + name) << name;
-    EXPECT_EQ(ReadWhole(folder / "in.ls"), input);
+      EXPECT_EQ(ReadWholeFile(folder / name), std::string("OLD ") + name) << name;
+    EXPECT_EQ(ReadWholeFile(folder / "in.ls"), input);
     EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.ls", "good.obj", "good.png", "good.qx",
                                                      "good.svg", "in.ls"}))
         << "no temporary left";
@@ -529,8 +524,8 @@ TEST_F(RenderOutputTest, FilesNamedLikeTemporariesAreTheUsers) {
                           (folder / "out.qx").string(), "--png", (folder / "out.png").string()});
   ASSERT_EQ(result.status, 0) << result.err;
   for (const char* name : users)
-    EXPECT_EQ(ReadWhole(folder / name), std::string("mine ") + name) << name;
-  EXPECT_EQ(ReadWhole(folder / "out.qx").rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(folder / name), std::string("mine ") + name) << name;
+  EXPECT_EQ(ReadWholeFile(folder / "out.qx").rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
   EXPECT_EQ(Leftovers(), (std::vector<std::string>{"out.ls", "out.ls.tmp", "out.png", "out.png.tmp",
                                                    "out.qx", "out.qx.tmp"}));
 }
@@ -544,8 +539,8 @@ TEST_F(RenderOutputTest, TheLongestNamesCanBeWritten) {
     const fs::path png = folder / (std::string(length - 4, 'p') + ".png");
     RunResult result = Run({"--ls", ls.string(), "--qx", qx.string(), "--png", png.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadWhole(ls).rfind("Tarvo File\r\n", 0), 0u);
-    EXPECT_EQ(ReadWhole(qx).rfind("Quarlex Object File\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(ls).rfind("Tarvo File\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(qx).rfind("Quarlex Object File\r\n", 0), 0u);
     EXPECT_TRUE(fs::exists(png));
     EXPECT_EQ(Leftovers().size(), 3u) << "no temporary left";
     fs::remove(ls);
@@ -581,7 +576,7 @@ TEST_F(RenderOutputTest, AFileSizeLimitIsReportedAsAFullDisk) {
     EXPECT_EQ(result.status, 2) << "not killed by the signal";
     EXPECT_NE(result.err.find("tarvo-render: cannot write"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadWhole(folder / c.name), "OLD");
+    EXPECT_EQ(ReadWholeFile(folder / c.name), "OLD");
     EXPECT_EQ(Leftovers(), (std::vector<std::string>{c.name, "long.ls"})) << "no temporary left";
     fs::remove(folder / c.name);
   }
@@ -672,7 +667,7 @@ TEST_F(RenderOutputTest, ValuesAreReadBackThroughTheControlWindowsLimits) {
     fs::path out = folder / "out.ls";
     RunResult result = Run({path, "--ls", out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    std::string bytes = ReadWhole(out);
+    std::string bytes = ReadWholeFile(out);
     EXPECT_NE(bytes.find(c.levelLine), std::string::npos) << bytes;
     EXPECT_NE(bytes.find(c.angleLine), std::string::npos) << bytes;
   }
@@ -690,8 +685,8 @@ TEST_F(RenderOutputTest, StartsFromTheProgramsStartState) {
   fs::path out = folder / "out.ls";
   RunResult result = Run({(folder / "short.ls").string(), "--ls", out.string()});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadWhole(out).rfind("Tarvo File\r\nout\r\n1002000000\r\n11:00pm\r\n3\r\n", 0), 0u)
-      << ReadWhole(out);
+  EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nout\r\n1002000000\r\n11:00pm\r\n3\r\n", 0), 0u)
+      << ReadWholeFile(out);
 }
 
 }  // namespace

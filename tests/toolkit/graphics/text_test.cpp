@@ -20,7 +20,8 @@
 #include "platform/png_writer.h"
 #include "platform/screen.h"
 #include "tests/support/input_steps.h"
-#include "tests/support/png_reader.h"
+#include "tests/support/pixel_rules.h"
+#include "tests/support/reference_images.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -60,16 +61,6 @@ std::string Differences(const Pixels& got, const Pixels& want) {
     }
   }
   return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
-}
-
-// Pixels of colour inside (left, top)-(right, bottom).
-int CountColor(int left, int top, int right, int bottom, uint8_t color) {
-  int count = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x)
-      count += screen.pixels[y][x] == color;
-  }
-  return count;
 }
 
 Rectangle Box(int left, int top, int right, int bottom) {
@@ -664,20 +655,9 @@ TEST_F(TextTest, BothFontsDrawAsInTheFixture) {
   MovePen(2, 16);
   DrawTextAtPen("Tarvo Aj 3.5");
 
-  PaletteImage expected;
-  bool haveFixture = ReadPalettePng(FixturePath("text_fonts.png"), &expected);
-  bool same = haveFixture && expected.width == 100 && expected.height == 30;
-  for (int y = 0; same && y < 30; ++y) {
-    for (int x = 0; same && x < 100; ++x)
-      same = expected.indices[size_t(y) * 100 + x] == screen.pixels[y][x];
-  }
-  if (!same) {
-    std::string error;
-    WriteScreenPng("text_fonts_actual.png", 0, 0, 99, 29, &error);
-  }
-  EXPECT_TRUE(haveFixture);
-  EXPECT_TRUE(same) << "drawn text differs from tests/fixtures/text_fonts.png; "
-                       "see text_fonts_actual.png in the build folder";
+  EXPECT_EQ(ScreenDifferencesFromFixture("text_fonts.png", 0, 0, 100, 30), 0)
+      << "drawn text differs from tests/fixtures/text_fonts.png (-1: no such 100 x 30 picture); "
+         "see text_fonts_actual.png in the build folder";
 }
 
 // ---- editor ----------------------------------------------------------------
