@@ -459,7 +459,7 @@ TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   documentClean = 0;
   // The level dialog: one press on its raise item, then OK.
   std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
-  for (const ScriptStep& s : Click(shell.saveLevelDialog, 1, 30))
+  for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 30))
     steps.push_back(s);
   Play(steps);
   SaveDocument();

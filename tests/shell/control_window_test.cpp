@@ -15,6 +15,7 @@
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/events.h"
@@ -358,13 +359,9 @@ std::vector<ScriptStep> OnToTheAngleField(uint32_t at) {
     steps.push_back(TypeKey(at + 20, c));
   return steps;
 }
-// View > Hide Axes: press on the title, release on the seventh item.
+// View > Hide Axes with the mouse.
 std::vector<ScriptStep> HideAxesFromTheMenu(uint32_t at) {
-  const Menu& view = *shell.viewMenu;
-  int h = (view.titleRect.left + view.titleRect.right) / 2;
-  int row = view.pullDown.top + 6 * 14 + 6;
-  return {PressAt(at, h, 10), MoveTo(at + 5, view.pullDown.left + 10, row),
-          ReleaseAt(at + 9, view.pullDown.left + 10, row)};
+  return ChooseFromMenu("View", "Hide Axes", at);
 }
 
 struct EditEndCase {

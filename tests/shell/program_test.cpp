@@ -25,6 +25,7 @@
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
@@ -64,16 +65,14 @@ class ProgramTest : public ::testing::Test {
     InitApplication();
   }
 
-  // Where item of dialog will stand once the dialog is opened (centred).
+  // Where item of dialog will stand once the dialog is opened (centred),
+  // the item given by its text or its number.
   static std::pair<int, int> WhenOpen(DlogRecord* dialog, int item) {
-    Rectangle saved = dialog->bounds;
-    CentreDialog(dialog);
-    Rectangle rect{};
-    LookUpDialogItem(dialog, item, nullptr, nullptr, &rect);
-    std::pair<int, int> spot{dialog->bounds.left + (rect.left + rect.right) / 2,
-                             dialog->bounds.top + (rect.top + rect.bottom) / 2};
-    dialog->bounds = saved;
-    return spot;
+    ScreenSpot spot = DialogItemSpot(dialog, item, true);
+    return {spot.h, spot.v};
+  }
+  static std::pair<int, int> WhenOpen(DlogRecord* dialog, const char* text) {
+    return WhenOpen(dialog, DialogItemNumber(dialog, text));
   }
   static std::vector<ScriptStep> ClickAt(std::pair<int, int> spot, uint32_t at) {
     return {PressAt(at, spot.first, spot.second), ReleaseAt(at + 1, spot.first, spot.second)};
@@ -172,7 +171,7 @@ TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop
 
 TEST_F(ProgramTest, CommandGAndReturnRedrawTheFigure) {
   Start({});
-  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
   PlaySteps(Join({{ExtendedKey(100, 0x22, true), TypeKey(200, '\r'), CloseWindow(300)},
                   ClickAt(dontSave, 400)}));
   OpenDisplay();
@@ -183,21 +182,21 @@ TEST_F(ProgramTest, CommandGAndReturnRedrawTheFigure) {
 TEST_F(ProgramTest, QuitQuestionAnswers) {
   struct Case {
     const char* label;
-    int answer;  // item of the quit question
+    const char* answer;  // button of the quit question
     bool (*save)();
     bool quitsAtFirst;
   };
   const Case cases[] = {
-      {"save, and the save worked", 1, [] { return true; }, true},
-      {"save, but the save was cancelled", 1, [] { return false; }, false},
-      {"cancel", 2, nullptr, false},
-      {"do not save", 3, nullptr, true},
+      {"save, and the save worked", "Save", [] { return true; }, true},
+      {"save, but the save was cancelled", "Save", [] { return false; }, false},
+      {"cancel", "Cancel", nullptr, false},
+      {"do not save", "Don't Save", nullptr, true},
   };
   for (const Case& c : cases) {
     Start({});
     shell.saveDocumentAs = c.save;
     auto answer = WhenOpen(shell.quitDialog, c.answer);
-    auto dontSave = WhenOpen(shell.quitDialog, 3);
+    auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
     // With unsaved changes: quit and answer; if the program goes on, quit
     // again without saving.
     PlaySteps(Join(
@@ -212,7 +211,7 @@ TEST_F(ProgramTest, QuitQuestionAnswers) {
 TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   Start({});
   SetItemTextByNumber(shell.controlDialog, kLevelField, "9");
-  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
   // Alt+G starts level 9; a press while it draws; Return answers "stop".
   PlaySteps(Join({{ExtendedKey(100, 0x22, true), PressAt(130, 600, 400), ReleaseAt(131, 600, 400),
                    TypeKey(2000, '\r'), CloseWindow(3000)},
@@ -234,11 +233,7 @@ TEST_F(ProgramTest, EditMenuShowsItsEditingCommandsDisabled) {
     EXPECT_FALSE(FindMenuItem(shell.editMenu, item)->enabled) << item;
   EXPECT_TRUE(FindMenuItem(shell.editMenu, 6)->enabled) << "Preferences...";
   // Pulled down and released over Undo: nothing is chosen.
-  const Menu& edit = *shell.editMenu;
-  int title = (edit.titleRect.left + edit.titleRect.right) / 2;
-  int h = edit.pullDown.left + 20;
-  int v = edit.pullDown.top + 6;
-  PlaySteps({PressAt(100, title, 10), MoveTo(110, h, v), ReleaseAt(120, h, v)});
+  PlaySteps(ChooseFromMenu("Edit", "Undo", 100));
   OpenDisplay();
   WaitForEvent(0xFFFF, shell.theEvent);
   EXPECT_EQ(TrackMenuBar(shell.theEvent.pressH, shell.theEvent.pressV), 0u);
@@ -248,8 +243,8 @@ TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
   // Turn automatic redraw off in the preferences dialog (Edit, Alt+P).
   Start({});
   EXPECT_EQ(document.autoRedraw, 1) << "from the shipped preferences";
-  auto redrawBox = WhenOpen(shell.preferencesDialog, 9);
-  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  auto redrawBox = WhenOpen(shell.preferencesDialog, "Start with Auto Redraw on");
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
   // Reading the dialog's fields counts as a change: the quit asks.
   PlaySteps(Join({{ExtendedKey(100, 0x19, true)},
                   ClickAt(redrawBox, 200),
@@ -272,7 +267,7 @@ class FileMenuTest : public ProgramTest {};
 
 TEST_F(FileMenuTest, SaveAsSaveAndExportFromTheFileMenu) {
   Start({});
-  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
   // Save As (Alt+A) under the proposed name, Save (Alt+S) with the level
   // dialog answered, Export (Alt+E) under the proposed object name, quit.
   PlaySteps(Join(
@@ -299,7 +294,7 @@ TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
                 folder / "dragon.ls");
   Start({});
   DlogRecord* open = dialogManager.getFileDialog;
-  auto openButton = WhenOpen(open, 1);
+  auto openButton = WhenOpen(open, "Open");
   // Rows: ". <DIR>", "..", then the files ignoring case: COURB.FON, dragon.ls, ...
   Rectangle saved = open->bounds;
   CentreDialog(open);
@@ -308,7 +303,7 @@ TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
   std::pair<int, int> dragonRow{open->bounds.left + list.left + 20,
                                 open->bounds.top + list.top + 3 * 12 + 6};
   open->bounds = saved;
-  auto dontSave = WhenOpen(shell.quitDialog, 3);
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
   PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
                   ClickAt(dragonRow, 200),
                   ClickAt(openButton, 300),
@@ -371,25 +366,25 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
                 folder / "dragon.ls");
   struct Case {
     const char* label;
-    int answer;  // item of the open question
+    const char* answer;  // button of the open question
     bool (*save)();
     bool opens;
   };
   const Case cases[] = {
-      {"save, and the save worked", 1,
+      {"save, and the save worked", "Save",
        [] {
          ++saveCalls;
          return true;
        },
        true},
-      {"save, but the save was cancelled or failed", 1,
+      {"save, but the save was cancelled or failed", "Save",
        [] {
          ++saveCalls;
          return false;
        },
        false},
-      {"cancel", 2, nullptr, false},
-      {"do not save", 3, nullptr, true},
+      {"cancel", "Cancel", nullptr, false},
+      {"do not save", "Don't Save", nullptr, true},
   };
   for (const Case& c : cases) {
     Start({});
@@ -398,17 +393,17 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
     DlogRecord* open = dialogManager.getFileDialog;
     // Rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls, ...
     std::vector<ScriptStep> choose =
-        c.opens ? Join({ClickAt(ListRow(open, 3), 300), ClickAt(WhenOpen(open, 1), 400)})
+        c.opens ? Join({ClickAt(ListRow(open, 3), 300), ClickAt(WhenOpen(open, "Open"), 400)})
                 : std::vector<ScriptStep>{};
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
                     ClickAt(WhenOpen(shell.openDialog, c.answer), 200),
                     choose,
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
-    EXPECT_EQ(saveCalls, c.answer == 1 ? 1 : 0) << c.label;
+    EXPECT_EQ(saveCalls, std::string(c.answer) == "Save" ? 1 : 0) << c.label;
     const char* name = c.opens ? "dragon.ls" : "default.ls";
     EXPECT_STREQ(document.documentFileName, name) << c.label;
     EXPECT_STREQ(shell.drawingWindow->title, name) << c.label;
@@ -433,15 +428,15 @@ TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
     // get-file dialog (rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls,
     // mine.ls, ...) or the alert of the failed save (Return).
     std::vector<ScriptStep> after =
-        c.saves ? Join({ClickAt(ListRow(open, 3), 400), ClickAt(WhenOpen(open, 1), 450)})
+        c.saves ? Join({ClickAt(ListRow(open, 3), 400), ClickAt(WhenOpen(open, "Open"), 450)})
                 : std::vector<ScriptStep>{TypeKey(400, '\r')};
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
-                    ClickAt(WhenOpen(shell.openDialog, 1), 150),
+                    ClickAt(WhenOpen(shell.openDialog, "Save"), 150),
                     TypeSaveName(c.typed, 200),
                     {TypeKey(300, '\r')},
                     after,
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
@@ -459,7 +454,7 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
     PlaySteps(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
                     TypeSaveName(typed, 200),
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, 3), 600)}));
+                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
     OpenDisplay();
     uint64_t before = interpreter.segmentCount;
     RunEventLoopWithChanges();
@@ -485,7 +480,7 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
     // Return, then the program goes on until it is closed.
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
                     ClickAt(ListRow(dialogManager.getFileDialog, 2), 200),
-                    ClickAt(WhenOpen(dialogManager.getFileDialog, 1), 300),
+                    ClickAt(WhenOpen(dialogManager.getFileDialog, "Open"), 300),
                     {TypeKey(400, '\r'), CloseWindow(500)}}));
     OpenDisplay();
     uint64_t before = interpreter.segmentCount;
@@ -525,7 +520,8 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     steps = Join({steps, TypeSaveName(c.typed, 200)});
     if (c.asksForTheLevel) steps.push_back(TypeKey(300, '\r'));
     if (c.fails) steps.push_back(TypeKey(400, '\r'));
-    steps = Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, 3), 600)});
+    steps =
+        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
     PlaySteps(steps);
     OpenDisplay();
     RunEventLoopWithChanges();

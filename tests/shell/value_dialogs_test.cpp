@@ -700,7 +700,7 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
         steps.push_back(s);
       at += 10;
     }
-    for (const ScriptStep& s : Click(shell.saveLevelDialog, 1, at + 10))
+    for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", at + 10))
       steps.push_back(s);
     Play(steps);
     EXPECT_EQ(ChooseSaveLevel(c.level), c.expected);
@@ -716,7 +716,7 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelHoldsATypedLevelTo10000) {
     steps.push_back(TypeKey(20, '\b'));
   for (char c : std::string("20000\r"))
     steps.push_back(TypeKey(30, c));
-  for (const ScriptStep& s : Click(shell.saveLevelDialog, 1, 100))
+  for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 100))
     steps.push_back(s);
   Play(steps);
   EXPECT_EQ(ChooseSaveLevel(3), 10000);

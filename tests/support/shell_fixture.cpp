@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/port.h"
@@ -44,6 +45,10 @@ ShellTest::Spot ShellTest::ItemSpot(DlogRecord* dialog, int item) {
 std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, int item, uint32_t at) {
   Spot spot = ItemSpot(dialog, item);
   return {PressAt(at, spot.h, spot.v), ReleaseAt(at + 1, spot.h, spot.v)};
+}
+
+std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, const char* text, uint32_t at) {
+  return Click(dialog, DialogItemNumber(dialog, text), at);
 }
 
 std::string ShellTest::ItemText(DlogRecord* dialog, int item) {

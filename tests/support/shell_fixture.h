@@ -20,8 +20,10 @@ class ShellTest : public ToolkitTest {
   };
   // The screen point in the middle of item of dialog as it stands now.
   static Spot ItemSpot(DlogRecord* dialog, int item);
-  // A press and release in the middle of item, at time at.
+  // A press and release in the middle of item, at time at; the item given
+  // by its number or by its text ("OK").
   static std::vector<ScriptStep> Click(DlogRecord* dialog, int item, uint32_t at);
+  static std::vector<ScriptStep> Click(DlogRecord* dialog, const char* text, uint32_t at);
   // The text of item of dialog.
   static std::string ItemText(DlogRecord* dialog, int item);
 };

@@ -3,11 +3,10 @@
 // typed into, a file list is scrolled and a row picked.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "shell/resource_numbers.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/toolkit_fixture.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/events.h"
@@ -21,53 +20,32 @@ class ScenarioTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    std::ifstream file(TARVO_SOURCE_DIR "/data/XResource", std::ios::binary);
-    std::stringstream whole;
-    whole << file.rdbuf();
-    LoadResources(whole.str());
+    LoadResourceFileFrom(TARVO_SOURCE_DIR "/data/XResource");
     PaintMenuBar();
-    PresentWindow(FindWindowByID(601));
+    PresentWindow(FindWindowByID(kDrawingWindow));
   }
-
-  struct Spot {
-    int h, v;
-  };
-  static Spot MenuTitle(int menuId) {
-    const Menu* menu = FindMenuByID(menuId);
-    return {(menu->titleRect.left + menu->titleRect.right) / 2, 10};
-  }
-  static Spot MenuItemSpot(int menuId, int item) {
-    const Menu* menu = FindMenuByID(menuId);
-    return {menu->pullDown.left + 20, menu->pullDown.top + (item - 1) * 14 + 6};
-  }
-  static Spot DialogItemSpot(DlogRecord* dialog, int item) {
-    Rectangle rect{};
-    LookUpDialogItem(dialog, item, nullptr, nullptr, &rect);
-    return {dialog->bounds.left + (rect.left + rect.right) / 2,
-            dialog->bounds.top + (rect.top + rect.bottom) / 2};
-  }
+  using Spot = ScreenSpot;
 };
 
 TEST_F(ScenarioTest, ChooseAMenuItemEnterANumberAndPickAFile) {
-  // Choose menu 404 item 1 ("Enter the divisor") with the mouse.
-  Spot title = MenuTitle(404);
-  Spot item = MenuItemSpot(404, 1);
-  Play({PressAt(10, title.h, title.v), MoveTo(20, item.h, item.v), ReleaseAt(30, item.h, item.v)});
+  // Divisors > Divisor... with the mouse.
+  Play(ChooseFromMenu("Divisors", "Divisor...", 10));
   InputEvent event{};
   WaitForEvent(0xFFFF, event);
   ASSERT_EQ(event.kind, MouseDown);
   WindowHead* window = nullptr;
   ASSERT_EQ(LocateWindowPart(event.pressH, event.pressV, &window), partMenuBar);
   MenuChoice choice = TrackMenuBar(event.pressH, event.pressV);
-  EXPECT_EQ(LowWord(choice), 404);
-  EXPECT_EQ(HighWord(choice), 1);
+  EXPECT_EQ(LowWord(choice), kDivisorMenu);
+  EXPECT_EQ(HighWord(choice), kDivisor1Item);
 
   // The number dialog: click its field, type 2.5, Return, then OK.
-  DlogRecord* number = GetDialogByNumber(606);
-  SetItemTextByNumber(number, 3, FormatReal(3.0f));
+  DlogRecord* number = GetDialogByNumber(kNumberDialog);
+  constexpr int kNumberField = 3;
+  SetItemTextByNumber(number, kNumberField, FormatReal(3.0f));
   OpenDialog(number);
-  Spot field = DialogItemSpot(number, 3);
-  Spot ok = DialogItemSpot(number, 1);
+  Spot field = DialogItemSpot(number, kNumberField);
+  Spot ok = DialogItemSpot(number, DialogItemNumber(number, "OK"));
   std::vector<ScriptStep> typing = {PressAt(10, field.h, field.v), ReleaseAt(11, field.h, field.v)};
   for (int i = 0; i < 8; ++i)
     typing.push_back(TypeKey(20 + i, '\b'));
@@ -78,17 +56,17 @@ TEST_F(ScenarioTest, ChooseAMenuItemEnterANumberAndPickAFile) {
   Play(typing);
   int16_t hit = 0;
   RunModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, 3);
+  EXPECT_EQ(hit, kNumberField);
   RunModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, 1);
+  EXPECT_EQ(hit, DialogItemNumber(number, "OK"));
   float divisor = 0;
-  GetItemReal(number, 3, &divisor, 0.0f, 10000.0f);
+  GetItemReal(number, kNumberField, &divisor, 0.0f, 10000.0f);
   EXPECT_EQ(divisor, 2.5f);
   DismissWindow(number);
 
   // The open-file dialog: a list of 30 names, scrolled down one row, then
   // the second visible row picked.
-  DlogRecord* open = GetDialogByNumber(998);
+  DlogRecord* open = GetDialogByNumber(kGetFileDialog);
   OpenDialog(open);
   ListHandle list = nullptr;
   NewListInItem(open, 3, &list);
