@@ -3,7 +3,6 @@
 //
 //   tarvo-render [DOCUMENT] [--level N] [--window-size K] [--png OUT.png]
 //                [--qx OUT.qx] [--ls OUT.ls] [--count]
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -12,13 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "engine/segment_count.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/display.h"
@@ -129,90 +128,18 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
   return 0;
 }
 
-// A segment count held at the 64-bit limit, marked when it went past it.
-struct SegmentCount {
-  uint64_t value;
-  bool more;
-};
-
-// The sum, marked as more than 64 bits hold once it overflows.
-SegmentCount Add(SegmentCount a, SegmentCount b) {
-  uint64_t sum = 0;
-  if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
-    return SegmentCount{UINT64_MAX, true};
-  }
-  return SegmentCount{sum, false};
-}
-
-constexpr int kSlotH = kRuleSlotCount;  // H: one step at every depth, no rule of its own
-
-// The rule slot a symbol expands, kSlotH for H, -1 for every other symbol.
-int RuleTarget(char symbol) {
-  switch (symbol) {
-    case 'd':
-      return kSlotLowerD;
-    case 'D':
-      return kSlotUpperD;
-    case 'L':
-      return kSlotL;
-    case 'R':
-      return kSlotR;
-    case 'X':
-      return kSlotX;
-    case 'Y':
-      return kSlotY;
-    case 'T':
-      return kSlotT;
-    case 'B':
-      return kSlotMirrorT;
-    case 't':
-      return kSlotReversedT;
-    case 'b':
-      return kSlotReversedMirrorT;
-    case 'H':
-      return kSlotH;
-    default:
-      return -1;
-  }
-}
-
-// Prints the segments each level 1..level outputs, from the rules alone:
-// a slot's count at a depth sums its rule symbols, each giving one step at
-// depth 0 (none for d) or its own slot's count one depth less (H always 1).
-// Only the previous depth's row is kept.
+// Prints the segments each level 1..level outputs, from the rules alone.
 void PrintSegmentCounts(int level) {
   PrepareRules();
-  std::vector<int> targets[kRuleSlotCount];
-  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
-    for (int i = 0; i < length; ++i) {
-      int target = RuleTarget(document.ruleTable[slot][i]);
-      if (target >= 0) targets[slot].push_back(target);
-    }
-  }
-  SegmentCount previous[kRuleSlotCount] = {};
-  SegmentCount current[kRuleSlotCount] = {};
+  SegmentCounter counter;
+  StartSegmentCounter(&counter);
   for (int shown = 1; shown <= level; ++shown) {
-    const int depth = shown - 1;
-    for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-      SegmentCount sum{0, false};
-      for (int target : targets[slot]) {
-        if (target == kSlotH) {
-          sum = Add(sum, SegmentCount{1, false});
-        } else if (depth == 0) {
-          sum = Add(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});
-        } else {
-          sum = Add(sum, previous[target]);
-        }
-      }
-      current[slot] = sum;
-    }
-    if (current[kSlotInitial].more) {
+    SegmentCount count = CountNextLevel(&counter);
+    if (count.more) {
       std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
     } else {
-      std::printf("level %d: %" PRIu64 " segments\n", shown, current[kSlotInitial].value);
+      std::printf("level %d: %" PRIu64 " segments\n", shown, count.value);
     }
-    std::copy(std::begin(current), std::end(current), std::begin(previous));
   }
   std::fflush(stdout);
 }
