@@ -8,8 +8,9 @@
 // the next input runs.
 [[noreturn]] void EndWithMessage(const char* message, int status);
 
-// What EndWithMessage throws when built with TARVO_FATAL_THROWS.
+// What EndWithMessage throws when built with TARVO_FATAL_THROWS: a copy of
+// the message, as callers may build it in a buffer of their own.
 struct FatalExit {
-  const char* message;
+  char message[160];
   int status;
 };

@@ -23,3 +23,5 @@ TARVO_BENCH_PACKAGES=(libbenchmark-dev)
 
 # Number of parallel build jobs.
 tarvo_jobs() { nproc 2>/dev/null || echo 2; }
+# What the fuzz targets need besides: clang and its libFuzzer runtime.
+TARVO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
