@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/display.h"
 #include "shell/menu_commands.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -123,6 +124,19 @@ TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnCloses) {
     EXPECT_FALSE(shell.helpDialog->visible) << c.what;
     EXPECT_FALSE(InputScriptHasSteps()) << c.what;
   }
+}
+
+TEST_F(HelpViewerTest, ACloseRequestClosesTheViewerAndWaitsForTheMainLoop) {
+  Write(3);
+  // A close request answers a dialog as item 2, which here is the topic
+  // list, not a way out; a viewer that misses it spins for ever, so a
+  // watchdog ends the test instead.
+  alarm(20);
+  Play({CloseWindow(10)});
+  EXPECT_TRUE(ShowHelp(path_.c_str()));
+  alarm(0);
+  EXPECT_FALSE(shell.helpDialog->visible);
+  EXPECT_TRUE(display.input.closeRequested);
 }
 
 TEST_F(HelpViewerTest, ListsAtMostFiftyTopics) {
