@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     steps.push_back(Step(at, ScriptAction::Press, h, v, 0));
     steps.push_back(Step(at + 1, ScriptAction::Release, h, v, 0));
   }
-  steps.push_back(Step(at + 10, ScriptAction::Key, h, 0, '\r'));
+  steps.push_back(Step(at + 10, ScriptAction::Key, 0, 0, '\r'));
   CloseDisplay();
   display.input = InputRecord{};
   PlayInputScript(steps);

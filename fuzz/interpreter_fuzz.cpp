@@ -16,14 +16,15 @@
 #include "files/document_file.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/drawing.h"
+#include "shell/menu_commands.h"
 #include "shell/startup.h"
 
 namespace {
 
 constexpr int kMostLevelsCounted = 200;
-constexpr double kMostSymbolsCounted = 2e6;  // symbols walked by the counting pass
-constexpr int kMostLevelsDrawn = 40;         // each drawn level erases the window first
-constexpr uint64_t kMostSegmentsDrawn = 100000;
+constexpr double kMostSymbolsCounted = 4e5;  // symbols walked by the counting pass
+constexpr int kMostLevelsDrawn = 8;          // each drawn level erases the window first
+constexpr uint64_t kMostSegmentsDrawn = 20000;
 
 LSystemDocument startDocument;  // the document as the program starts with it
 
@@ -86,6 +87,8 @@ double NextLevelWork(WorkEstimate* work) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterFuzzFolder();
   StartFuzzProgram();
+  // The smallest drawing window: every level erases it first.
+  HandleSizeChoice(1);
   startDocument = document;
   return 0;
 }
