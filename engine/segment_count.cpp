@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-// The rule slot a symbol expands, kSegmentCountSlotH for H, -1 for every
-// other symbol.
-int RuleTarget(char symbol) {
+int RuleSymbolSlot(char symbol) {
   switch (symbol) {
     case 'd':
       return kSlotLowerD;
@@ -36,8 +32,6 @@ int RuleTarget(char symbol) {
   }
 }
 
-}  // namespace
-
 SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b) {
   uint64_t sum = 0;
   if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
@@ -52,7 +46,7 @@ void StartSegmentCounter(SegmentCounter* counter) {
     targets.clear();
     int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
     for (int i = 0; i < length; ++i) {
-      int target = RuleTarget(document.ruleTable[slot][i]);
+      int target = RuleSymbolSlot(document.ruleTable[slot][i]);
       if (target >= 0) targets.push_back(target);
     }
     counter->previous[slot] = SegmentCount{0, false};

@@ -24,6 +24,10 @@ struct SegmentCounter {
   int levelsCounted;                         // levels given so far
 };
 
+// The rule slot a symbol expands (1..10), kSegmentCountSlotH for H, -1 for
+// every other symbol.
+int RuleSymbolSlot(char symbol);
+
 // The sum, marked as more than 64 bits hold once it overflows.
 SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b);
 

@@ -28,36 +28,6 @@ constexpr uint64_t kMostSegmentsDrawn = 20000;
 
 LSystemDocument startDocument;  // the document as the program starts with it
 
-// The rule slot a symbol expands, kSegmentCountSlotH for H, -1 otherwise.
-int Expands(char symbol) {
-  switch (symbol) {
-    case 'd':
-      return kSlotLowerD;
-    case 'D':
-      return kSlotUpperD;
-    case 'L':
-      return kSlotL;
-    case 'R':
-      return kSlotR;
-    case 'X':
-      return kSlotX;
-    case 'Y':
-      return kSlotY;
-    case 'T':
-      return kSlotT;
-    case 'B':
-      return kSlotMirrorT;
-    case 't':
-      return kSlotReversedT;
-    case 'b':
-      return kSlotReversedMirrorT;
-    case 'H':
-      return kSegmentCountSlotH;
-    default:
-      return -1;
-  }
-}
-
 // Symbols the interpreter walks for each slot at one depth, level by level:
 // a slot's own symbols plus, below the deepest level, those of the slots
 // its rule symbols expand.
@@ -72,7 +42,7 @@ double NextLevelWork(WorkEstimate* work) {
     int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
     double sum = length;
     for (int i = 0; i < length && work->depth > 0; ++i) {
-      int target = Expands(document.ruleTable[slot][i]);
+      int target = RuleSymbolSlot(document.ruleTable[slot][i]);
       if (target >= 0 && target < kRuleSlotCount) sum += work->previous[target];
     }
     current[slot] = std::min(sum, 1e300);
