@@ -179,6 +179,25 @@ TEST_F(ProjectionTest, HugeFiguresAreClippedNotWrapped) {
   EXPECT_EQ(CountOutsideWindow(), 0);
 }
 
+TEST_F(ProjectionTest, ASegmentFromFarOffIsCutWhereItEntersTheWindow) {
+  // Drawn from the far end in: the cut end lies near the other end, which a
+  // far start would swamp in rounding (a dot, or a wrapped line, instead).
+  const float starts[] = {1e9f, 1e20f, 1e22f, 1e25f, 1e30f, 3e38f};
+  const Rectangle& r = figureWindow.bounds;
+  int centreV = r.top + 200;
+  for (float start : starts) {
+    SCOPED_TRACE(start);
+    OpenFigureWindow(2);
+    EraseDrawingWindow();
+    SetDrawColor(4);
+    DrawSegment(start, 0, 0, 0, 0, 0);
+    for (int x = r.left; x <= r.right; ++x)
+      ASSERT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200) << x;
+    EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200) + 1);
+    EXPECT_EQ(CountOutsideWindow(), 0);
+  }
+}
+
 TEST_F(ProjectionTest, AxesAndMarkerColoursAndTheirSwitches) {
   EraseDrawingWindow();
   DrawAxes();
