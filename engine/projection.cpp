@@ -81,8 +81,8 @@ bool InsideRange(const ViewPoint& from, const ViewPoint& to, double* enter, doub
 // The point at parameter t from from towards to, held to the square that
 // rounding at huge coordinates can overshoot.
 ViewPoint Along(const ViewPoint& from, const ViewPoint& to, double t) {
-  double h = from.h + t * (to.h - from.h);
-  double v = from.v + t * (to.v - from.v);
+  double h = t == 0.0 ? from.h : from.h + t * (to.h - from.h);
+  double v = t == 0.0 ? from.v : from.v + t * (to.v - from.v);
   return ViewPoint{std::clamp(h, -kCoordinateLimit, kCoordinateLimit),
                    std::clamp(v, -kCoordinateLimit, kCoordinateLimit), true};
 }
@@ -90,7 +90,9 @@ ViewPoint Along(const ViewPoint& from, const ViewPoint& to, double t) {
 // Cuts the segment a-b to the square |h|, |v| <= kCoordinateLimit; false
 // when nothing of it lies inside. Each cut is worked out from the end it
 // lies nearer to: from a far end, a parameter near 1 would lose the cut in
-// rounding.
+// rounding. Both ends are held to the square, also an end left uncut: far
+// off, rounding can take a segment that misses the square for one that
+// touches it at an end.
 bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
   double enter = 0.0, leave = 1.0;
   if (!InsideRange(a, b, &enter, &leave)) return false;
@@ -101,8 +103,8 @@ bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
   }
   const ViewPoint start = a;
   const ViewPoint end = b;
-  if (enter > 0.0) a = enter <= backLeave ? Along(start, end, enter) : Along(end, start, backLeave);
-  if (leave < 1.0) b = backEnter <= leave ? Along(end, start, backEnter) : Along(start, end, leave);
+  a = enter <= backLeave ? Along(start, end, enter) : Along(end, start, backLeave);
+  b = backEnter <= leave ? Along(end, start, backEnter) : Along(start, end, leave);
   return true;
 }
 

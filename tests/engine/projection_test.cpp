@@ -198,6 +198,16 @@ TEST_F(ProjectionTest, ASegmentFromFarOffIsCutWhereItEntersTheWindow) {
   }
 }
 
+TEST_F(ProjectionTest, ASegmentFarOffThatRoundingTakesForTouchingDrawsNothing) {
+  // Both ends far to the right: rounding puts the cut exactly on the near
+  // end, which must still be held to the clip square, not drawn as it is.
+  EraseDrawingWindow();
+  SetDrawColor(4);
+  DrawSegment(1.6475572e27f, 7.6e19f, 0, 3.2e9f, 0, 0);
+  EXPECT_EQ(CountInWindow(4), 0);
+  EXPECT_EQ(CountOutsideWindow(), 0);
+}
+
 TEST_F(ProjectionTest, AxesAndMarkerColoursAndTheirSwitches) {
   EraseDrawingWindow();
   DrawAxes();
