@@ -1,6 +1,7 @@
 // Sections: reading, showing.
 #include "accessories/help_viewer.h"
 
+#include "platform/display.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -159,7 +160,9 @@ bool ShowHelp(const char* path) {
   for (;;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
-    if (item == 1) break;
+    // A close request answers as item 2, the list here: it closes the
+    // viewer and is left for the main loop.
+    if (item == 1 || display.input.closeRequested) break;
     if (item != 2) continue;
     Point mouse{};
     GetMouseLocal(mouse);

@@ -57,16 +57,17 @@ bool Within(const ViewPoint& point) {
   return WithinCoordinateLimit(point);
 }
 
-// Cuts the segment a-b to the square |h|, |v| <= kCoordinateLimit
-// (Liang-Barsky); false when nothing of it lies inside.
-bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
-  double dh = b.h - a.h;
-  double dv = b.v - a.v;
-  double enter = 0.0;
-  double leave = 1.0;
+// The part of the segment from-to inside the square |h|, |v| <=
+// kCoordinateLimit as parameters enter..leave (0 at from, 1 at to), by
+// Liang-Barsky; false when nothing of it lies inside.
+bool InsideRange(const ViewPoint& from, const ViewPoint& to, double* enter, double* leave) {
+  double dh = to.h - from.h;
+  double dv = to.v - from.v;
+  *enter = 0.0;
+  *leave = 1.0;
   const double p[4] = {-dh, dh, -dv, dv};
-  const double q[4] = {a.h + kCoordinateLimit, kCoordinateLimit - a.h, a.v + kCoordinateLimit,
-                       kCoordinateLimit - a.v};
+  const double q[4] = {from.h + kCoordinateLimit, kCoordinateLimit - from.h,
+                       from.v + kCoordinateLimit, kCoordinateLimit - from.v};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0.0) {
       if (q[i] < 0.0) return false;
@@ -74,15 +75,41 @@ bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
     }
     double t = q[i] / p[i];
     if (p[i] < 0.0) {
-      enter = std::max(enter, t);
+      *enter = std::max(*enter, t);
     } else {
-      leave = std::min(leave, t);
+      *leave = std::min(*leave, t);
     }
   }
-  if (enter > leave) return false;
-  ViewPoint start = a;
-  if (enter > 0.0) a = ViewPoint{start.h + enter * dh, start.v + enter * dv, true};
-  if (leave < 1.0) b = ViewPoint{start.h + leave * dh, start.v + leave * dv, true};
+  return *enter <= *leave;
+}
+
+// The point at parameter t from from towards to, held to the square that
+// rounding at huge coordinates can overshoot.
+ViewPoint Along(const ViewPoint& from, const ViewPoint& to, double t) {
+  double h = t == 0.0 ? from.h : from.h + t * (to.h - from.h);
+  double v = t == 0.0 ? from.v : from.v + t * (to.v - from.v);
+  return ViewPoint{std::clamp(h, -kCoordinateLimit, kCoordinateLimit),
+                   std::clamp(v, -kCoordinateLimit, kCoordinateLimit), true};
+}
+
+// Cuts the segment a-b to the square |h|, |v| <= kCoordinateLimit; false
+// when nothing of it lies inside. Each cut is worked out from the end it
+// lies nearer to: from a far end, a parameter near 1 would lose the cut in
+// rounding. Both ends are held to the square, also an end left uncut: far
+// off, rounding can take a segment that misses the square for one that
+// touches it at an end.
+bool ClipToLimit(ViewPoint& a, ViewPoint& b) {
+  double enter = 0.0, leave = 1.0;
+  if (!InsideRange(a, b, &enter, &leave)) return false;
+  double backEnter = 0.0, backLeave = 1.0;  // the same part, from b towards a
+  if (!InsideRange(b, a, &backEnter, &backLeave)) {
+    backEnter = 1.0 - leave;
+    backLeave = 1.0 - enter;
+  }
+  const ViewPoint start = a;
+  const ViewPoint end = b;
+  a = enter <= backLeave ? Along(start, end, enter) : Along(end, start, backLeave);
+  b = backEnter <= leave ? Along(end, start, backEnter) : Along(start, end, leave);
   return true;
 }
 

@@ -1,18 +1,11 @@
-// Segment forecast: how many steps each level of the prepared rules draws,
-// worked out from the rules alone, so that it answers at once even at level
-// 10000. Counts past 64 bits are held at the limit and marked.
+// Segment forecast: how many steps each level of the prepared rules draws
+// and what a whole drawing comes to, from the rules alone (segment_count),
+// so that it answers at once even at level 10000.
 #pragma once
 
 #include <cstdint>
 
-// A segment count held at the 64-bit limit, marked when it went past it.
-struct SegmentCount {
-  uint64_t value;
-  bool more;  // the true count is larger than value
-};
-
-// The sum, marked as more than 64 bits hold once it overflows.
-SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b);
+#include "engine/segment_count.h"
 
 // Calls each(level, count, context) for every level 1..level of the rules
 // in document.ruleTable (PrepareRules first); stops early when each returns

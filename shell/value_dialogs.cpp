@@ -3,6 +3,7 @@
 #include "shell/value_dialogs.h"
 
 #include "platform/bounded_text.h"
+#include "platform/display.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -260,7 +261,9 @@ int16_t ChooseSaveLevel(int16_t level) {
   for (;;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
-    if (item == 1) {
+    // A close request answers as item 2, the field here: it confirms the
+    // level shown and is left for the main loop.
+    if (item == 1 || display.input.closeRequested) {
       GetItemInt(dialog, 2, &level, 0, kMaxLevel);
       break;
     }

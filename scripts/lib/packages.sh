@@ -30,3 +30,5 @@ TARVO_WEB_PACKAGES=(emscripten cmake make xz-utils dpkg-dev python3)
 # npm package would conflict with).
 TARVO_WEB_TEST_PACKAGES=(chromium)
 ensure_npm() { command -v npm >/dev/null 2>&1 || ensure_packages npm; }
+# What the fuzz targets need besides: clang and its libFuzzer runtime.
+TARVO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

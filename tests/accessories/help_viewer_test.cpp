@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display.h"
 #include "shell/menu_commands.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
@@ -166,6 +167,19 @@ TEST_F(HelpViewerTest, AFileWithoutEndAnswersFalseAsAMissingOne) {
   EXPECT_FALSE(ShowHelp("/dev/zero"));
   EXPECT_FALSE(shell.helpDialog->visible);
   EXPECT_EQ(helpViewer.topicCount, 0);
+}
+
+TEST_F(HelpViewerTest, ACloseRequestClosesTheViewerAndWaitsForTheMainLoop) {
+  Write(3);
+  // A close request answers a dialog as item 2, which here is the topic
+  // list, not a way out; a viewer that misses it spins for ever, so a
+  // watchdog ends the test instead.
+  alarm(20);
+  Play({CloseWindow(10)});
+  EXPECT_TRUE(ShowHelp(path_.c_str()));
+  alarm(0);
+  EXPECT_FALSE(shell.helpDialog->visible);
+  EXPECT_TRUE(display.input.closeRequested);
 }
 
 TEST_F(HelpViewerTest, ListsAtMostFiftyTopics) {

@@ -220,6 +220,35 @@ TEST_F(ProjectionTest, TheFigureAxesAndMarkerNeverPaintTheWindowsOutline) {
   }
 }
 
+TEST_F(ProjectionTest, ASegmentFromFarOffIsCutWhereItEntersTheWindow) {
+  // Drawn from the far end in: the cut end lies near the other end, which a
+  // far start would swamp in rounding (a dot, or a wrapped line, instead).
+  const float starts[] = {1e9f, 1e20f, 1e22f, 1e25f, 1e30f, 3e38f};
+  const Rectangle& r = figureWindow.bounds;
+  int centreV = r.top + 200;
+  for (float start : starts) {
+    SCOPED_TRACE(start);
+    OpenFigureWindow(2);
+    EraseDrawingWindow();
+    SetDrawColor(4);
+    DrawSegment(start, 0, 0, 0, 0, 0);
+    for (int x = r.left; x <= r.right; ++x)
+      ASSERT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200) << x;
+    EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200) + 1);
+    EXPECT_EQ(CountOutsideWindow(), 0);
+  }
+}
+
+TEST_F(ProjectionTest, ASegmentFarOffThatRoundingTakesForTouchingDrawsNothing) {
+  // Both ends far to the right: rounding puts the cut exactly on the near
+  // end, which must still be held to the clip square, not drawn as it is.
+  EraseDrawingWindow();
+  SetDrawColor(4);
+  DrawSegment(1.6475572e27f, 7.6e19f, 0, 3.2e9f, 0, 0);
+  EXPECT_EQ(CountInWindow(4), 0);
+  EXPECT_EQ(CountOutsideWindow(), 0);
+}
+
 TEST_F(ProjectionTest, AxesAndMarkerColoursAndTheirSwitches) {
   EraseDrawingWindow();
   DrawAxes();

@@ -3,6 +3,7 @@
 #include "shell/value_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/document.h"
 #include "engine/interpreter.h"
 #include "platform/screen.h"
+#include "platform/display.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -707,6 +709,21 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
     EXPECT_FALSE(InputScriptHasSteps());
     EXPECT_FALSE(shell.saveLevelDialog->visible);
   }
+}
+
+TEST_F(ValueDialogsTest, ACloseRequestEndsTheSaveLevelWithTheLevelShown) {
+  CentreDialog(shell.saveLevelDialog);
+  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
+  steps.push_back(CloseWindow(30));
+  // A close request answers a dialog as item 2, which here is the level
+  // field, not a way out; a dialog that misses it spins for ever, so a
+  // watchdog ends the test instead.
+  alarm(20);
+  Play(steps);
+  EXPECT_EQ(ChooseSaveLevel(3), 4);
+  alarm(0);
+  EXPECT_FALSE(shell.saveLevelDialog->visible);
+  EXPECT_TRUE(display.input.closeRequested);
 }
 
 TEST_F(ValueDialogsTest, ChooseSaveLevelHoldsATypedLevelTo10000) {

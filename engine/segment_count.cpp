@@ -1,0 +1,76 @@
+#include "engine/segment_count.h"
+
+#include <algorithm>
+#include <iterator>
+
+int RuleSymbolSlot(char symbol) {
+  switch (symbol) {
+    case 'd':
+      return kSlotLowerD;
+    case 'D':
+      return kSlotUpperD;
+    case 'L':
+      return kSlotL;
+    case 'R':
+      return kSlotR;
+    case 'X':
+      return kSlotX;
+    case 'Y':
+      return kSlotY;
+    case 'T':
+      return kSlotT;
+    case 'B':
+      return kSlotMirrorT;
+    case 't':
+      return kSlotReversedT;
+    case 'b':
+      return kSlotReversedMirrorT;
+    case 'H':
+      return kSegmentCountSlotH;
+    default:
+      return -1;
+  }
+}
+
+SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b) {
+  uint64_t sum = 0;
+  if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
+    return SegmentCount{UINT64_MAX, true};
+  }
+  return SegmentCount{sum, false};
+}
+
+void StartSegmentCounter(SegmentCounter* counter) {
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    std::vector<int>& targets = counter->targets[slot];
+    targets.clear();
+    int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
+    for (int i = 0; i < length; ++i) {
+      int target = RuleSymbolSlot(document.ruleTable[slot][i]);
+      if (target >= 0) targets.push_back(target);
+    }
+    counter->previous[slot] = SegmentCount{0, false};
+  }
+  counter->levelsCounted = 0;
+}
+
+SegmentCount CountNextLevel(SegmentCounter* counter) {
+  const int depth = counter->levelsCounted;
+  SegmentCount current[kRuleSlotCount] = {};
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    SegmentCount sum{0, false};
+    for (int target : counter->targets[slot]) {
+      if (target == kSegmentCountSlotH) {
+        sum = AddSegmentCounts(sum, SegmentCount{1, false});
+      } else if (depth == 0) {
+        sum = AddSegmentCounts(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});
+      } else {
+        sum = AddSegmentCounts(sum, counter->previous[target]);
+      }
+    }
+    current[slot] = sum;
+  }
+  std::copy(std::begin(current), std::end(current), std::begin(counter->previous));
+  ++counter->levelsCounted;
+  return current[kSlotInitial];
+}

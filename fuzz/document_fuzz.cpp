@@ -1,0 +1,52 @@
+// The document reader on any bytes: whatever it accepts must be held within
+// the document's limits, and saving it, reading the saved file back and
+// saving again must give the same bytes.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/document.h"
+#include "files/document_file.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+LSystemDocument startDocument;  // the document as the program starts with it
+
+void CheckWithinLimits() {
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    FuzzCheck(strnlen(document.ruleTable[slot], kRuleSlotSize) < kRuleSlotSize,
+              "a rule slot is not terminated");
+  }
+  FuzzCheck(strnlen(document.preferenceText, kPreferenceTextSize) < kPreferenceTextSize,
+            "the preference text is not terminated");
+  for (uint8_t flag : document.preferenceFlags)
+    FuzzCheck(flag <= 9, "a preference byte is not one digit");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterFuzzFolder();
+  StartFuzzProgram();
+  startDocument = document;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  document = startDocument;
+  std::string input = WriteFuzzFile("input.ls", data, size);
+  if (!ReadDocumentFile(input.c_str())) return 0;
+  CheckWithinLimits();
+
+  FuzzCheck(WriteDocumentFile("first.ls", "first.ls", document.level),
+            "an accepted document cannot be saved");
+  document = startDocument;
+  FuzzCheck(ReadDocumentFile("first.ls"), "a saved document cannot be read back");
+  CheckWithinLimits();
+  FuzzCheck(WriteDocumentFile("second.ls", "first.ls", document.level),
+            "a document read back cannot be saved");
+  FuzzCheck(ReadWholeFile("first.ls") == ReadWholeFile("second.ls"),
+            "saved, read back and saved again, the document differs");
+  return 0;
+}
