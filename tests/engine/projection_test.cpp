@@ -232,9 +232,10 @@ TEST_F(ProjectionTest, ASegmentFromFarOffIsCutWhereItEntersTheWindow) {
     EraseDrawingWindow();
     SetDrawColor(4);
     DrawSegment(start, 0, 0, 0, 0, 0);
+    // From the centre to the content's last column; the outline stays.
     for (int x = r.left; x <= r.right; ++x)
-      ASSERT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200) << x;
-    EXPECT_EQ(CountInWindow(4), r.right - (r.left + 200) + 1);
+      ASSERT_EQ(screen.pixels[centreV][x] == 4, x >= r.left + 200 && x < r.right) << x;
+    EXPECT_EQ(CountInWindow(4), (r.right - 1) - (r.left + 200) + 1);
     EXPECT_EQ(CountOutsideWindow(), 0);
   }
 }
