@@ -61,6 +61,12 @@ const VectorExportSummary& LastVectorExport() {
   return lastSummary;
 }
 
+void ResetVectorExports() {
+  svgState = SvgExportState{};
+  objState = ObjExportState{};
+  lastSummary = VectorExportSummary{};
+}
+
 double BytesPerSegment(ExportFormat format) {
   // Measured on the examples: an object record is four lines of fixed
   // width; a joined SVG point about 14 characters; an OBJ vertex about 30

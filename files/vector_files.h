@@ -39,6 +39,9 @@ bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), st
 // What the export running or last run wrote.
 const VectorExportSummary& LastVectorExport();
 
+// No export running, nothing written: the state at program start.
+void ResetVectorExports();
+
 // Bytes one deepest-level segment takes in the format's file, about: for
 // the forecast of an export's size.
 double BytesPerSegment(ExportFormat format);

@@ -6,6 +6,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "files/object_export.h"
+#include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -77,6 +78,7 @@ void ResetProgram() {
 void ResetShellRecords() {
   ResetShell();
   ResetObjectExport();
+  ResetVectorExports();
   ResetHelpViewer();
 }
 
