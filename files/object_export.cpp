@@ -1,6 +1,7 @@
 // Sections: the export's state, the object record, the final file, the export.
 #include "files/object_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,8 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/rules.h"
+#include "engine/segment_forecast.h"
 #include "files/number_text.h"
 #include "platform/file_replace.h"
 
@@ -243,6 +246,64 @@ std::FILE* CreateCollectFile(const char* path, bool ownName, std::string* name) 
   return CreateTemporaryBeside(path, name, nullptr);
 }
 
+// The objects the deepest level will export at most: its segments, some of
+// which (of no length, or not finite) export nothing.
+int64_t ForecastObjectCount() {
+  PrepareRules();
+  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  return deepest.more || deepest.value > INT32_MAX ? INT32_MAX
+                                                   : static_cast<int64_t>(deepest.value);
+}
+
+// Characters of the count as the file writes it ("%2d").
+int CountWidth(int64_t count) {
+  char text[kNumberTextSize];
+  return static_cast<int>(FormatInteger(text, count, 2));
+}
+
+// Writes the count over its placeholder in the collected file and puts
+// that file in place of the staged temporary for path, with the mode the
+// staging chose; false, errors noted, when any step fails.
+bool PutCountInPlace(const std::string& collectName, const char* path, StagedFile& final) {
+  std::FILE* collected = std::fopen(collectName.c_str(), "r+b");
+  bool ok = collected != nullptr;
+  if (ok) {
+    char count[kNumberTextSize];
+    size_t length = FormatInteger(count, state.counter, 2);
+    ok = std::fseek(collected, static_cast<long>(sizeof kHeader - 1), SEEK_SET) == 0 &&
+         std::fwrite(count, 1, length, collected) == length;
+    ok = std::fclose(collected) == 0 && ok;
+  }
+  if (!ok) {
+    NoteError(errno);
+    return false;
+  }
+  if (!StageFile(path, final, nullptr)) {
+    NoteError(errno);
+    return false;
+  }
+  struct stat staged {};
+  ok = fstat(fileno(final.stream), &staged) == 0;
+  std::fclose(final.stream);
+  final.stream = nullptr;
+  ok = ok && chmod(collectName.c_str(), staged.st_mode & 07777) == 0 &&
+       std::rename(collectName.c_str(), final.temporary.c_str()) == 0;
+  final.stream = ok ? std::fopen(final.temporary.c_str(), "ab") : nullptr;
+  if (final.stream == nullptr || !SealStagedFile(final, nullptr)) {
+    NoteError(errno);
+    return false;
+  }
+  return true;
+}
+
+// Gives the work record's memory back and notes how the export ended.
+void FinishExport(void* memory, bool written) {
+  state.record->~ObjectRecord();
+  ::operator delete(memory);
+  state.record = nullptr;
+  state.result = written ? ExportResult::written : ExportResult::cannotWrite;
+}
+
 // Collects the objects of draw and writes the final file's text to the
 // staged file; false, with the collected file gone, on any failure.
 bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
@@ -259,7 +320,10 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
   if (!ok) NoteError(errno);
   if (ok) {
     if (std::fputs(kHeader, state.collect) < 0) state.writeFailed = true;
-    Check(std::fprintf(state.collect, "%2d\r\n", 1));
+    // The count's place, as wide as the forecast's count will be: the
+    // objects can then stay where they are collected.
+    const int placeholderWidth = CountWidth(ForecastObjectCount());
+    Check(std::fprintf(state.collect, "%*d\r\n", placeholderWidth, 1));
     SegmentFunction previousHook = drawing.hooks.exportSegment;
     drawing.hooks.exportSegment = WriteObjectRecord;
     document.exportActive = 1;
@@ -272,6 +336,15 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
       ok = false;
     }
     state.collect = nullptr;
+    if (ok && CountWidth(state.counter) == placeholderWidth) {
+      // The usual case: the count goes in its place and the collected file
+      // becomes the staged one, without a copy of the objects.
+      ok = PutCountInPlace(collectName, path, final);
+      if (!ok) DiscardStagedFile(final);
+      std::remove(collectName.c_str());
+      FinishExport(memory, ok);
+      return ok;
+    }
     std::FILE* in = ok ? std::fopen(collectName.c_str(), "rb") : nullptr;
     if (ok && in == nullptr) NoteError(errno);
     ok = in != nullptr && StageFile(path, final, nullptr);
@@ -289,10 +362,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     if (in != nullptr) std::fclose(in);
     std::remove(collectName.c_str());
   }
-  state.record->~ObjectRecord();
-  ::operator delete(memory);
-  state.record = nullptr;
-  state.result = ok ? ExportResult::written : ExportResult::cannotWrite;
+  FinishExport(memory, ok);
   return ok;
 }
 

@@ -259,6 +259,38 @@ TEST_F(ObjectExportTest, OnlyTheDeepestLevelIsExported) {
   EXPECT_EQ(lines[2 + 47 * 4 + 1].substr(0, 5), "48 3 ");
 }
 
+// The count is written in the place kept for it when it is as wide as the
+// forecast's, and the objects are copied after it when it is not.
+TEST_F(ObjectExportTest, TheCountTakesItsPlaceWhateverItsWidth) {
+  const struct {
+    const char* label;
+    int level;
+    float stepLength;
+    const char* count;  // the second line
+  } rows[] = {
+      {"as forecast, two digits", 3, 200, "48\r\n"},
+      {"as forecast, three digits", 4, 200, "192\r\n"},
+      {"fewer than forecast: steps of no length export nothing", 4, 0, " 0\r\n"},
+  };
+  for (auto row : rows) {
+    SCOPED_TRACE(row.label);
+    document.level = static_cast<int16_t>(row.level);
+    document.stepLength = row.stepLength;
+    fs::path path = folder / "count.qx";
+    ASSERT_TRUE(ExportDocument(path.c_str()));
+    std::vector<std::string> lines = Lines(ReadWholeFile(path));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(lines[1], row.count);
+    EXPECT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(std::atoi(row.count)));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+      left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"count.qx"}) << "no temporary left";
+    fs::remove(path);
+  }
+}
+
 int stopAfter = 0;
 void StopInDeepestLevel() {
   if (drawing.lastLevelFlag && ExportedObjectCount() >= stopAfter) drawing.stopRequested = 1;
