@@ -449,6 +449,17 @@ class DocumentSaveTest : public ShellTest {
     fs::remove_all(folder);
     ShellTest::TearDown();
   }
+  // What tarvo-render's --ls writes for the document input, read back;
+  // empty when it failed.
+  std::string RendererSave(const fs::path& input) {
+    fs::create_directories(folder / "out");
+    const fs::path out = folder / "out" / "prog.ls";
+    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" + input.string() +
+                          "' --ls '" + out.string() + "' >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return "";
+    return ReadWholeFile(out);
+  }
   fs::path folder;
 };
 
@@ -592,15 +603,10 @@ TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
     SaveDocument();
     fs::current_path(start);
     ASSERT_EQ(documentClean, 1);
-    fs::create_directories(folder / "out");
-    const fs::path out = folder / "out" / "prog.ls";
-    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" +
-                          (folder / "prog.ls").string() + "' --ls '" + out.string() +
-                          "' >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(folder / "prog.ls"));
-    EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nprog\r\n", 0), 0u);
+    const std::string rendered = RendererSave(folder / "prog.ls");
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(rendered, ReadWholeFile(folder / "prog.ls"));
+    EXPECT_EQ(rendered.rfind("Tarvo File\r\nprog\r\n", 0), 0u);
   }
 }
 
@@ -640,14 +646,9 @@ TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
     SaveDocument();
     fs::current_path(start);
     ASSERT_EQ(documentClean, 1);
-    fs::create_directories(folder / "out");
-    const fs::path out = folder / "out" / "prog.ls";
-    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" +
-                          (folder / "raw.ls").string() + "' --ls '" + out.string() +
-                          "' >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(folder / "prog.ls"));
+    const std::string rendered = RendererSave(folder / "raw.ls");
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(rendered, ReadWholeFile(folder / "prog.ls"));
   }
 }
 
