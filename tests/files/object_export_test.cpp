@@ -283,10 +283,7 @@ TEST_F(ObjectExportTest, TheCountTakesItsPlaceWhateverItsWidth) {
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(lines[1], row.count);
     EXPECT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(std::atoi(row.count)));
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder))
-      left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<std::string>{"count.qx"}) << "no temporary left";
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"count.qx"}) << "no temporary left";
     fs::remove(path);
   }
 }

@@ -83,13 +83,7 @@ class RenderTest : public EngineTest {
   }
 
   // Files left in the folder besides the ones a test made on purpose.
-  std::vector<std::string> Leftovers() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Leftovers() const { return NamesIn(folder); }
 
   fs::path folder;
 };
