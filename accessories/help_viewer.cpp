@@ -162,7 +162,7 @@ bool ShowHelp(const char* path) {
     RunModalDialog(nullptr, &item);
     // A close request answers as item 2, the list here: it closes the
     // viewer and is left for the main loop.
-    if (item == 1 || display.input.closeRequested) break;
+    if (item == 1 || CloseRequested()) break;
     if (item != 2) continue;
     Point mouse{};
     GetMouseLocal(mouse);

@@ -116,4 +116,53 @@ inline constexpr int16_t kStepHeadingYZField = 15;
 inline constexpr int16_t kStepHeadingXYField = 16;
 inline constexpr int16_t kStepLevelField = 20;
 
+// ---- the value and settings dialogs' items ---------------------------------
+// Item 1 answers OK and item 2 Cancel in each, except the save-level question.
+
+inline constexpr int16_t kEntryField = 3;             // string 605 and number 606 dialogs
+inline constexpr int16_t kEntryPrompt = 4;
+
+inline constexpr int16_t kViewAngleYField = 3;        // view angles 607
+inline constexpr int16_t kViewAngleXField = 4;
+inline constexpr int16_t kViewAngleZField = 5;
+inline constexpr int16_t kViewAngleStepField = 13;
+inline constexpr int16_t kFirstAngleDownButton = 15;  // 15..18 lower the fields in that order,
+inline constexpr int16_t kFirstAngleUpButton = 19;    // 19..22 raise them
+
+inline constexpr int16_t kZoomField = 3;              // zoom 608
+inline constexpr int16_t kZoomStepField = 7;
+inline constexpr int16_t kZoomDownButton = 9;
+inline constexpr int16_t kZoomStepDownButton = 10;
+inline constexpr int16_t kZoomUpButton = 11;
+inline constexpr int16_t kZoomStepUpButton = 12;
+
+inline constexpr int16_t kStartXField = 3;            // start position 609
+inline constexpr int16_t kStartYField = 6;
+inline constexpr int16_t kStartZField = 10;
+inline constexpr int16_t kStartXDownButton = 12;
+inline constexpr int16_t kStartYDownButton = 13;
+inline constexpr int16_t kStartZDownButton = 14;
+inline constexpr int16_t kStartXUpButton = 15;
+inline constexpr int16_t kStartYUpButton = 16;
+inline constexpr int16_t kStartZUpButton = 17;
+
+inline constexpr int16_t kHeadingXZField = 3;         // start headings 610
+inline constexpr int16_t kHeadingYZField = 4;
+inline constexpr int16_t kHeadingXYField = 5;
+inline constexpr int16_t kHeadingXZDownButton = 12;
+inline constexpr int16_t kHeadingXZUpButton = 13;
+inline constexpr int16_t kHeadingYZDownButton = 14;
+inline constexpr int16_t kHeadingXYDownButton = 15;
+inline constexpr int16_t kHeadingYZUpButton = 16;
+inline constexpr int16_t kHeadingXYUpButton = 17;
+
+inline constexpr int16_t kStepLengthField = 3;        // step length 612
+inline constexpr int16_t kStepLengthDownButton = 5;
+inline constexpr int16_t kStepLengthUpButton = 6;
+
+inline constexpr int16_t kSaveLevelOkButton = 1;      // save level 613: no Cancel
+inline constexpr int16_t kSaveLevelField = 2;
+inline constexpr int16_t kSaveLevelDownButton = 3;
+inline constexpr int16_t kSaveLevelUpButton = 4;
+
 // clang-format on

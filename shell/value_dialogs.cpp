@@ -5,9 +5,11 @@
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "shell/drawing.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -84,14 +86,14 @@ void ReadAngle(DlogRecord* dialog, int item, double* angle) {
 
 bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
   DlogRecord* dialog = shell.stringDialog;
-  SetItemTextByNumber(dialog, 4, prompt);
-  SetItemTextByNumber(dialog, 3, text);
+  SetItemTextByNumber(dialog, kEntryPrompt, prompt);
+  SetItemTextByNumber(dialog, kEntryField, text);
   // The field takes as much as a rule slot holds.
-  SetItemEditLimit(dialog, 3, kMaxRuleLength);
+  SetItemEditLimit(dialog, kEntryField, kMaxRuleLength);
   if (!RunOkCancelDialog(dialog)) return false;
   // The item itself, not the 79-character reader: a rule slot holds 127.
   DialogItem* field = nullptr;
-  LookUpDialogItem(dialog, 3, nullptr, &field, nullptr);
+  LookUpDialogItem(dialog, kEntryField, nullptr, &field, nullptr);
   CopyBoundedText(text, kRuleSlotSize, field->text);
   documentClean = 0;
   return true;
@@ -99,10 +101,10 @@ bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
 
 bool EnterNumber(const char* prompt, float* value) {
   DlogRecord* dialog = shell.numberDialog;
-  SetItemTextByNumber(dialog, 4, prompt);
-  SetItemTextByNumber(dialog, 3, FormatReal(*value));
+  SetItemTextByNumber(dialog, kEntryPrompt, prompt);
+  SetItemTextByNumber(dialog, kEntryField, FormatReal(*value));
   if (!RunOkCancelDialog(dialog)) return false;
-  GetItemReal(dialog, 3, value, 0.0f, 10000.0f);
+  GetItemReal(dialog, kEntryField, value, 0.0f, 10000.0f);
   return true;
 }
 
@@ -112,21 +114,22 @@ void DoViewAnglesDialog() {
   DlogRecord* dialog = shell.viewAnglesDialog;
   LSystemDocument& d = document;
   double* fields[] = {&d.viewAngleY, &d.viewAngleX, &d.viewAngleZ, &d.viewAngleStep};
-  const int items[] = {3, 4, 5, 13};
+  const int items[] = {kViewAngleYField, kViewAngleXField, kViewAngleZField, kViewAngleStepField};
   double kept[4];
   for (int i = 0; i < 4; ++i) {
     ShowReal(dialog, items[i], *fields[i] * kDegreesPerRadian);
     kept[i] = *fields[i];
   }
   auto step = [&](int item) {
-    // Buttons 15..18 decrease and 19..22 increase the fields in table order.
+    // The down buttons decrease and the up buttons increase the fields in
+    // table order.
     int index = -1;
     double sign = 0.0;
-    if (item >= 15 && item <= 18) {
-      index = item - 15;
+    if (item >= kFirstAngleDownButton && item < kFirstAngleDownButton + 4) {
+      index = item - kFirstAngleDownButton;
       sign = -1.0;
-    } else if (item >= 19 && item <= 22) {
-      index = item - 19;
+    } else if (item >= kFirstAngleUpButton && item < kFirstAngleUpButton + 4) {
+      index = item - kFirstAngleUpButton;
       sign = 1.0;
     }
     if (index < 0) return;
@@ -148,35 +151,35 @@ void DoViewAnglesDialog() {
 void DoZoomDialog() {
   DlogRecord* dialog = shell.zoomDialog;
   LSystemDocument& d = document;
-  ShowReal(dialog, 3, d.zoom);
-  ShowReal(dialog, 7, d.zoomStep);
+  ShowReal(dialog, kZoomField, d.zoom);
+  ShowReal(dialog, kZoomStepField, d.zoomStep);
   const float keptZoom = d.zoom;
   const float keptStep = d.zoomStep;
   auto step = [&](int item) {
     switch (item) {
-      case 9:
+      case kZoomDownButton:
         d.zoom = Held(d.zoom - d.zoomStep, 50.0f, 7000.0f);
-        ShowReal(dialog, 3, d.zoom);
+        ShowReal(dialog, kZoomField, d.zoom);
         break;
-      case 11:
+      case kZoomUpButton:
         d.zoom = Held(d.zoom + d.zoomStep, 50.0f, 7000.0f);
-        ShowReal(dialog, 3, d.zoom);
+        ShowReal(dialog, kZoomField, d.zoom);
         break;
-      case 10:
+      case kZoomStepDownButton:
         d.zoomStep = Held(d.zoomStep - 10.0f, 0.0f, 200.0f);
-        ShowReal(dialog, 7, d.zoomStep);
+        ShowReal(dialog, kZoomStepField, d.zoomStep);
         break;
-      case 12:
+      case kZoomStepUpButton:
         d.zoomStep = Held(d.zoomStep + 10.0f, 0.0f, 200.0f);
-        ShowReal(dialog, 7, d.zoomStep);
+        ShowReal(dialog, kZoomStepField, d.zoomStep);
         break;
       default:
         break;
     }
   };
   auto readBack = [&] {
-    GetItemReal(dialog, 3, &d.zoom, 50.0f, 7000.0f);
-    GetItemReal(dialog, 7, &d.zoomStep, 0.0f, 200.0f);
+    GetItemReal(dialog, kZoomField, &d.zoom, 50.0f, 7000.0f);
+    GetItemReal(dialog, kZoomStepField, &d.zoomStep, 0.0f, 200.0f);
   };
   auto restore = [&] {
     d.zoom = keptZoom;
@@ -224,30 +227,32 @@ void RunIntFieldsDialog(DlogRecord* dialog, IntField (&fields)[3], int stepSize,
 }  // namespace
 
 void DoStartPositionDialog() {
-  IntField fields[3] = {
-      {&document.startX, 3, 12, 15}, {&document.startY, 6, 13, 16}, {&document.startZ, 10, 14, 17}};
+  IntField fields[3] = {{&document.startX, kStartXField, kStartXDownButton, kStartXUpButton},
+                        {&document.startY, kStartYField, kStartYDownButton, kStartYUpButton},
+                        {&document.startZ, kStartZField, kStartZDownButton, kStartZUpButton}};
   RunIntFieldsDialog(shell.startPositionDialog, fields, 10, -10000, 10000);
 }
 
 void DoStartHeadingsDialog() {
   // The buttons are not in field order.
-  IntField fields[3] = {{&document.startHeadingXZ, 3, 12, 13},
-                        {&document.startHeadingYZ, 4, 14, 16},
-                        {&document.startHeadingXY, 5, 15, 17}};
+  IntField fields[3] = {
+      {&document.startHeadingXZ, kHeadingXZField, kHeadingXZDownButton, kHeadingXZUpButton},
+      {&document.startHeadingYZ, kHeadingYZField, kHeadingYZDownButton, kHeadingYZUpButton},
+      {&document.startHeadingXY, kHeadingXYField, kHeadingXYDownButton, kHeadingXYUpButton}};
   RunIntFieldsDialog(shell.startHeadingsDialog, fields, 15, 0, 360);
 }
 
 void DoStepLengthDialog() {
   DlogRecord* dialog = shell.stepLengthDialog;
   float& length = document.stepLength;
-  ShowReal(dialog, 3, length);
+  ShowReal(dialog, kStepLengthField, length);
   const float kept = length;  // the whole value: a cancel must not cut 12.5 to 12
   auto step = [&](int item) {
-    if (item != 5 && item != 6) return;
-    length = Held(length + (item == 5 ? -10.0f : 10.0f), 0.0f, 10000.0f);
-    ShowReal(dialog, 3, length);
+    if (item != kStepLengthDownButton && item != kStepLengthUpButton) return;
+    length = Held(length + (item == kStepLengthDownButton ? -10.0f : 10.0f), 0.0f, 10000.0f);
+    ShowReal(dialog, kStepLengthField, length);
   };
-  auto readBack = [&] { GetItemReal(dialog, 3, &length, 0.0f, 10000.0f); };
+  auto readBack = [&] { GetItemReal(dialog, kStepLengthField, &length, 0.0f, 10000.0f); };
   auto restore = [&] { length = kept; };
   RunSettingsDialog(dialog, step, readBack, restore);
 }
@@ -256,21 +261,21 @@ void DoStepLengthDialog() {
 
 int16_t ChooseSaveLevel(int16_t level) {
   DlogRecord* dialog = shell.saveLevelDialog;
-  ShowInt(dialog, 2, level);
+  ShowInt(dialog, kSaveLevelField, level);
   OpenDialog(dialog);
   for (;;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
     // A close request answers as item 2, the field here: it confirms the
     // level shown and is left for the main loop.
-    if (item == 1 || display.input.closeRequested) {
-      GetItemInt(dialog, 2, &level, 0, kMaxLevel);
+    if (item == kSaveLevelOkButton || CloseRequested()) {
+      GetItemInt(dialog, kSaveLevelField, &level, 0, kMaxLevel);
       break;
     }
-    if (item == 3 || item == 4) {
+    if (item == kSaveLevelDownButton || item == kSaveLevelUpButton) {
       // No upper limit but the field's own 16 bits.
-      level = StepInt(level, item == 3 ? -1 : 1, 0, INT16_MAX);
-      ShowInt(dialog, 2, level);
+      level = StepInt(level, item == kSaveLevelDownButton ? -1 : 1, 0, INT16_MAX);
+      ShowInt(dialog, kSaveLevelField, level);
     }
   }
   DismissWindow(dialog);
