@@ -37,21 +37,25 @@ int ClampDecimals(int decimals) {
 
 }  // namespace
 
-namespace {
-
-// The common case without the library: a value whose scaled magnitude
-// stays well within a double's integers and does not lie near a half, so
-// that rounding the product rounds the value itself. False otherwise.
-bool FormatFixedQuickly(char* text, double value, int decimals, size_t* length) {
+bool RoundedMagnitude(double value, int decimals, uint64_t* units) {
   static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-  if (decimals > 4) return false;
-  double magnitude = std::fabs(value);
-  double scaled = magnitude * kScale[decimals];
+  if (decimals < 0 || decimals > 4) return false;
+  double scaled = std::fabs(value) * kScale[decimals];
+  // Below 1e8 a double's error is far smaller than the margin kept to a half.
   if (!(scaled < 1e8)) return false;
   double below = std::floor(scaled);
   double fraction = scaled - below;
   if (std::fabs(fraction - 0.5) < 1e-6) return false;
-  uint64_t units = static_cast<uint64_t>(fraction < 0.5 ? below : below + 1.0);
+  *units = static_cast<uint64_t>(fraction < 0.5 ? below : below + 1.0);
+  return true;
+}
+
+namespace {
+
+// The common case without the library; false where RoundedMagnitude cannot tell.
+bool FormatFixedQuickly(char* text, double value, int decimals, size_t* length) {
+  uint64_t units = 0;
+  if (!RoundedMagnitude(value, decimals, &units)) return false;
   char digits[24];
   char* end = digits + sizeof digits;
   char* c = end;

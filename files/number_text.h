@@ -23,5 +23,11 @@ size_t FormatTrimmed(char (&text)[kNumberTextSize], double value, int decimals);
 // shortest of fixed and exponent form, trailing zeros dropped.
 size_t FormatSignificant7(char (&text)[kNumberTextSize], double value);
 
+// value * 10^decimals (decimals 0..4) as a whole number of units of the
+// last decimal, rounded as printf rounds value to that many decimals, and
+// without the sign: false where the product is too large or lies so near a
+// half that its own rounding could have moved it (ask printf's text then).
+bool RoundedMagnitude(double value, int decimals, uint64_t* units);
+
 // Writes value as printf's "%*d".
 size_t FormatInteger(char (&text)[kNumberTextSize], int64_t value, int width = 0);

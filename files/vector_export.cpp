@@ -88,19 +88,15 @@ void OpenPath(SvgWriter& svg, int colour) {
   svg.pointsInPath = 0;
 }
 
-// A coordinate in hundredths, as its text with two decimals says it:
-// value * 100 rounded, unless that product lies so near a half that its
-// own rounding could have moved it; then the text itself decides. False
-// for a value with no such text (not finite).
+// A coordinate in hundredths, as its text with two decimals says it; where
+// RoundedMagnitude cannot tell, the text itself decides. False for a value
+// with no such text (not finite).
 bool Hundredths(double value, int64_t* hundredths) {
-  if (std::fabs(value) < 1e6) {
-    double scaled = value * 100.0;
-    double below = std::floor(scaled);
-    double fraction = scaled - below;
-    if (std::fabs(fraction - 0.5) > 1e-6) {
-      *hundredths = static_cast<int64_t>(fraction < 0.5 ? below : below + 1.0);
-      return true;
-    }
+  uint64_t magnitude = 0;
+  if (RoundedMagnitude(value, kSvgDecimals, &magnitude)) {
+    *hundredths =
+        std::signbit(value) ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return true;
   }
   char text[kNumberTextSize];
   FormatFixed(text, value, kSvgDecimals);
