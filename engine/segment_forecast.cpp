@@ -9,6 +9,11 @@ void ForecastLevels(int level, bool (*each)(int level, SegmentCount count, void*
   }
 }
 
+int ProgressPercent(uint64_t drawn, uint64_t total) {
+  if (total == 0) return 0;
+  return drawn >= total ? 99 : static_cast<int>(drawn * 100 / total);
+}
+
 DrawingForecast ForecastDrawing(int level) {
   DrawingForecast forecast{{0, false}, {0, false}};
   ForecastLevels(

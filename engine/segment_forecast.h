@@ -19,3 +19,7 @@ struct DrawingForecast {
   SegmentCount total;
 };
 DrawingForecast ForecastDrawing(int level);
+
+// Percent of total drawn, 0..99 while a drawing runs (100 would be its
+// end); 0 when the total is unknown.
+int ProgressPercent(uint64_t drawn, uint64_t total);

@@ -64,19 +64,11 @@ int16_t Whole(float value) {
 
 namespace {
 
-// The busy text's place at the right of the menu bar.
-constexpr int kBusyLeft = 550, kBusyTop = 5, kBusyRight = 639, kBusyBottom = 20;
 // A drawing longer than this shows how far it is.
 constexpr uint32_t kProgressDelayMicros = 500000;
 constexpr uint64_t kProgressIntervalMicros = 250000;
 
 }  // namespace
-
-int ProgressPercent(uint64_t drawn, uint64_t total) {
-  // 100 would be the end of the drawing, when the plain indicator goes.
-  if (total == 0) return 0;
-  return drawn >= total ? 99 : static_cast<int>(drawn * 100 / total);
-}
 
 void StartProgress() {
   ShellState::DrawingProgress& p = shell.progress;
@@ -101,14 +93,10 @@ void ShowProgressWhenDue() {
   p.percentShown = static_cast<int16_t>(percent);
   // The figure goes on in its own colour.
   const int figureColor = CurrentColor();
-  SelectColor(kMenuColor);
-  DrawRectangle(kShapeFilled, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
-  Rectangle box{};
-  SetRectangle(box, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
   // Fits the indicator's 14 characters.
   char text[24];
   std::snprintf(text, sizeof text, "Drawing... %d%%", percent);
-  DrawTextBox(text, box, Rectangle{}, kBusyColor);
+  SetBusyText(text);
   SelectColor(figureColor);
 }
 

@@ -17,8 +17,7 @@ void HandleDrawInterrupt();
 // segments drawn against it.
 void StartProgress();
 void ShowProgressWhenDue();
-// Percent of total drawn, 0..99 (0 when the total is unknown).
-int ProgressPercent(uint64_t drawn, uint64_t total);
+
 // Shows the turtle after symbol and waits for the space bar (or a press).
 void ShowStepInfo(char symbol);
 // Writes the turn angle into the control window: "%3d" when whole, else

@@ -293,13 +293,10 @@ void ShowProgress() {
   uint64_t now = MonotonicMicros();
   if (now - progress.startMicros < 1000000 || now - progress.lastMicros < 200000) return;
   progress.lastMicros = now;
-  double done = progress.total.more || progress.total.value == 0
-                    ? 0.0
-                    : 100.0 * static_cast<double>(interpreter.segmentCount) /
-                          static_cast<double>(progress.total.value);
-  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %.0f%% of %" PRIu64 " segments",
-               drawing.currentLevel, document.level, done > 99.0 ? 99.0 : done,
-               progress.total.value);
+  int done =
+      ProgressPercent(interpreter.segmentCount, progress.total.more ? 0 : progress.total.value);
+  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %d%% of %" PRIu64 " segments",
+               drawing.currentLevel, document.level, done, progress.total.value);
   std::fflush(stderr);
   progress.shown = true;
 }

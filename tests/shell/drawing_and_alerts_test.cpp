@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/segment_forecast.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -290,14 +291,35 @@ CursorRecord GetCursorRecord(int number) {
   return number == 4 ? busyCursorRecord : nullptr;
 }
 
+namespace {
+
+// The indicator's place at the right of the menu bar.
+constexpr int kBusyLeft = 550, kBusyTop = 5, kBusyRight = 639, kBusyBottom = 20;
+
+void DrawBusyText(const char* text) {
+  char message[32];  // the box holds 14 characters
+  CopyText(message, text);
+  Rectangle box{};
+  SetRectangle(box, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
+  DrawTextBox(message, box, Rectangle{}, kBusyColor);
+}
+
+void ClearBusyBox() {
+  SelectColor(kMenuColor);
+  DrawRectangle(kShapeFilled, kBusyLeft, kBusyTop, kBusyRight, kBusyBottom);
+}
+
+}  // namespace
+
 void SetBusyIndicator(CursorRecord record) {
   if (record != nullptr && record[0] != 0) {
-    char message[] = "Please Wait...";
-    Rectangle box{};
-    SetRectangle(box, 550, 5, 639, 20);
-    DrawTextBox(message, box, Rectangle{}, kBusyColor);
+    DrawBusyText("Please Wait...");
     return;
   }
-  SelectColor(kMenuColor);
-  DrawRectangle(kShapeFilled, 550, 5, 639, 20);
+  ClearBusyBox();
+}
+
+void SetBusyText(const char* text) {
+  ClearBusyBox();
+  DrawBusyText(text);
 }

@@ -153,3 +153,6 @@ CursorRecord GetCursorRecord(int number);
 // Busy: "Please Wait..." in colour 4 at (550, 5)-(639, 20); arrow: the box
 // filled with colour 9.
 void SetBusyIndicator(CursorRecord record);
+// Puts text in the busy indicator's place instead (a long drawing's
+// progress): the box filled with colour 9, the text in colour 4 on it.
+void SetBusyText(const char* text);
