@@ -11,6 +11,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "files/vector_export.h"
+#include "platform/directory.h"
 #include "platform/file_replace.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -40,6 +41,17 @@ VectorExportSummary lastSummary;
 
 std::string SystemError() {
   return std::strerror(errno != 0 ? errno : EIO);
+}
+
+// Seals the staged file when everything was written, keeps the summary,
+// and leaves no temporary behind on failure.
+bool FinishVectorFile(bool written, StagedFile& final, std::string* error,
+                      const VectorExportSummary& summary) {
+  if (!written) *error = SystemError();
+  bool ok = written && SealStagedFile(final, error);
+  lastSummary = summary;
+  if (!ok) DiscardStagedFile(final);
+  return ok;
 }
 
 }  // namespace
@@ -136,13 +148,9 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
                   drawing.currentLevel, document.level);
   }
   errno = 0;
-  bool ok = EndSvg(*svg.writer, note) && !svg.restartFailed;
-  if (!ok) *error = SystemError();
-  ok = ok && SealStagedFile(final, error);
+  bool written = EndSvg(*svg.writer, note) && !svg.restartFailed;
   svg = SvgExportState{};
-  lastSummary = summary;
-  if (!ok) DiscardStagedFile(final);
-  return ok;
+  return FinishVectorFile(written, final, error, summary);
 }
 
 // ---- the OBJ export -------------------------------------------------------------
@@ -154,12 +162,6 @@ void TakeSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
   if (objState.previous != nullptr) objState.previous(x1, y1, z1, x2, y2, z2);
 }
 
-// The file's name without its folders, for the header.
-const char* BaseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
 }  // namespace
 
 bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile& final,
@@ -168,7 +170,7 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
   ObjExportState& obj = objState;
   obj = ObjExportState{};
   obj.writer = std::make_unique<ObjWriter>();
-  ObjHeader header{BaseName(document.documentFileName), document.level,
+  ObjHeader header{FileNameOf(document.documentFileName), document.level,
                    static_cast<double>(document.turnAngle), nullptr};
   BeginObj(*obj.writer, final.stream, header, separate);
   obj.previous = drawing.hooks.exportSegment;
@@ -185,17 +187,14 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
   summary.lines = obj.writer->segmentCount;
   summary.vertices = obj.writer->vertexCount;
   errno = 0;
-  bool ok = EndObj(*obj.writer);
-  if (ok && summary.stopped) {
-    ok = std::fprintf(final.stream, "# drawing stopped at level %d of %d: segments drawn so far\n",
-                      drawing.currentLevel, document.level) > 0;
+  bool written = EndObj(*obj.writer);
+  if (written && summary.stopped) {
+    written =
+        std::fprintf(final.stream, "# drawing stopped at level %d of %d: segments drawn so far\n",
+                     drawing.currentLevel, document.level) > 0;
   }
-  if (!ok) *error = SystemError();
-  ok = ok && SealStagedFile(final, error);
   obj = ObjExportState{};
-  lastSummary = summary;
-  if (!ok) DiscardStagedFile(final);
-  return ok;
+  return FinishVectorFile(written, final, error, summary);
 }
 
 // ---- both -----------------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +51,11 @@ void RecordProgramFolder() {
 
 void ForgetProgramFolder() {
   programFolder.clear();
+}
+
+const char* FileNameOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
 }
 
 std::string ProgramFilePath(const char* name) {

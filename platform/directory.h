@@ -29,3 +29,5 @@ void ForgetProgramFolder();
 // The program's own file name in the recorded folder; the bare name when
 // no folder was recorded.
 std::string ProgramFilePath(const char* name);
+// The file name in path without its folders ("a/b.ls" gives "b.ls").
+const char* FileNameOf(const char* path);

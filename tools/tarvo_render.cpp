@@ -32,6 +32,7 @@
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "files/vector_files.h"
+#include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
@@ -194,12 +195,6 @@ void PrintSegmentCounts(int level) {
       },
       nullptr);
   std::fflush(stdout);
-}
-
-// The file name without its folders.
-const char* BaseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
 }
 
 double drawingSeconds;
@@ -388,7 +383,7 @@ int main(int argc, char** argv) {
       outputs.staged.push_back(ls);
       StagedFile& staged = outputs.staged.back();
       errno = 0;
-      written = WriteDocumentTo(staged.stream, BaseName(options.lsPath), document.level);
+      written = WriteDocumentTo(staged.stream, FileNameOf(options.lsPath), document.level);
       if (!written) error = std::strerror(errno != 0 ? errno : EIO);
       written = written && SealStagedFile(staged, &error);
     }
