@@ -13,22 +13,12 @@
 #include "engine/interpreter.h"
 #include "engine/rules.h"
 #include "files/document_file.h"
+#include "tests/support/commands.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-    text += buffer;
-  pclose(pipe);
-  return text;
-}
 
 class ExamplesTest : public EngineTest {};
 
@@ -53,7 +43,7 @@ TEST_F(ExamplesTest, EveryExampleCountsAndRenders) {
       expected << "level " << l << ": " << interpreter.segmentCount - before << " segments\n";
     }
     std::string quoted = "'" + entry.path().string() + "'";
-    EXPECT_EQ(Output("'" + std::string(TARVO_RENDER_PATH) + "' " + quoted + " --count"),
+    EXPECT_EQ(CommandOutput("'" + std::string(TARVO_RENDER_PATH) + "' " + quoted + " --count"),
               expected.str())
         << name;
     fs::path png = out / (name + ".png");

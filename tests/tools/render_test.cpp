@@ -23,6 +23,7 @@
 #include "engine/interpreter.h"
 #include "files/document_file.h"
 #include "platform/bounded_text.h"
+#include "tests/support/commands.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"
@@ -36,18 +37,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-void WriteWhole(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // The engine fixture gives the tests the real interpreter to compare with.
 class RenderTest : public EngineTest {
@@ -68,12 +57,12 @@ class RenderTest : public EngineTest {
   // Runs tarvo-render with arguments; prefix, if given, is a command
   // line put before it (a shell command that runs what follows).
   RunResult Run(const std::vector<std::string>& arguments, const std::string& prefix = "") {
-    std::string command = prefix + Quote(TARVO_RENDER_PATH);
+    std::string command = prefix + ShellQuote(TARVO_RENDER_PATH);
     for (const std::string& argument : arguments)
-      command += " " + Quote(argument);
+      command += " " + ShellQuote(argument);
     fs::path out = folder / "stdout.txt";
     fs::path err = folder / "stderr.txt";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
     int raw = std::system(command.c_str());
     RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out),
                      ReadWholeFile(err)};
@@ -384,7 +373,7 @@ TEST_F(RenderTest, WritesTheDocumentBackWithTheLevelInForce) {
 }
 
 TEST_F(RenderTest, DocumentsThatCannotBeUsedFailWithOneLine) {
-  WriteWhole(folder / "lower.ls", "tarvo file\r\n");
+  WriteWholeFile(folder / "lower.ls", "tarvo file\r\n");
   struct Case {
     const char* label;
     std::vector<std::string> arguments;
@@ -491,7 +480,7 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (const char* name : kOlderFiles)
-      WriteWhole(folder / name, std::string("OLD ") + name);
+      WriteWholeFile(folder / name, std::string("OLD ") + name);
     ASSERT_TRUE(WriteDocumentFile((folder / "in.ls").c_str(), "in.ls", 2));
     const std::string input = ReadWholeFile(folder / "in.ls");
     std::vector<std::string> arguments;
@@ -513,7 +502,7 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
 TEST_F(RenderOutputTest, FilesNamedLikeTemporariesAreTheUsers) {
   const char* users[] = {"out.ls.tmp", "out.qx.tmp", "out.png.tmp"};
   for (const char* name : users)
-    WriteWhole(folder / name, std::string("mine ") + name);
+    WriteWholeFile(folder / name, std::string("mine ") + name);
   RunResult result = Run({"--ls", (folder / "out.ls").string(), "--qx",
                           (folder / "out.qx").string(), "--png", (folder / "out.png").string()});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -557,7 +546,7 @@ TEST_F(RenderOutputTest, AFileSizeLimitIsReportedAsAFullDisk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    WriteWhole(folder / c.name, "OLD");
+    WriteWholeFile(folder / c.name, "OLD");
     // Level 5 exports 768 objects, far more than 600 bytes; the document
     // holds a long rule.
     const std::string document = (folder / "long.ls").string();
@@ -621,7 +610,7 @@ TEST_F(RenderOutputTest, DocumentsWithoutEndFailWithTheDocumentsLineAndFlatMemor
   const Case cases[] = {
       {"/dev/zero", "", "/dev/zero"},
       {"a fifo with a header and then zeros",
-       "(printf 'Tarvo File\\nx\\n'; cat /dev/zero) >" + Quote((folder / "fifo").string()) +
+       "(printf 'Tarvo File\\nx\\n'; cat /dev/zero) >" + ShellQuote((folder / "fifo").string()) +
            " 2>/dev/null & ",
        (folder / "fifo").string()},
   };
@@ -675,7 +664,7 @@ TEST_F(RenderOutputTest, ValuesAreReadBackThroughTheControlWindowsLimits) {
 // As the program starts, as without a preferences file: a document that
 // ends before its preference text leaves the start text.
 TEST_F(RenderOutputTest, StartsFromTheProgramsStartState) {
-  WriteWhole(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  WriteWholeFile(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
   fs::path out = folder / "out.ls";
   RunResult result = Run({(folder / "short.ls").string(), "--ls", out.string()});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/commands.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,27 +23,6 @@ namespace {
 bool HaveProgram(const char* name) {
   std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs command; its standard output, and its status in *status.
-std::string Output(const std::string& command, int* status) {
-  std::string text;
-  std::FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    text.append(buffer, got);
-  int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return text;
 }
 
 struct GrayImage {
@@ -97,11 +78,11 @@ class VectorRenderTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   int Render(const std::vector<std::string>& arguments) {
-    std::string command = Quote(TARVO_RENDER_PATH);
+    std::string command = ShellQuote(TARVO_RENDER_PATH);
     for (const std::string& argument : arguments)
-      command += " " + Quote(argument);
+      command += " " + ShellQuote(argument);
     int status = -1;
-    Output(command, &status);
+    CommandOutput(command + " 2>/dev/null", &status);
     return status;
   }
 
@@ -127,8 +108,9 @@ TEST_F(VectorRenderTest, RsvgConvertDrawsTheLinesOfThePng) {
                         png.string(), "--svg", svg.string()}),
                 0);
       int status = -1;
-      Output("rsvg-convert -b white " + Quote(svg.string()) + " -o " + Quote(rendered.string()),
-             &status);
+      CommandOutput("rsvg-convert -b white " + ShellQuote(svg.string()) + " -o " +
+                        ShellQuote(rendered.string()) + " 2>/dev/null",
+                    &status);
       ASSERT_EQ(status, 0) << "rsvg-convert read the picture";
       GrayImage pixels = ReadGray(png), picture = ReadGray(rendered);
       ASSERT_GT(pixels.width, 0);
@@ -200,7 +182,8 @@ TEST_F(VectorRenderTest, AssimpReadsTheLinesAndVerticesOfTheObj) {
         EXPECT_EQ(vertices, 2 * lines);
       }
       int status = -1;
-      std::string report = Output("assimp info " + Quote(obj.string()), &status);
+      std::string report =
+          CommandOutput("assimp info " + ShellQuote(obj.string()) + " 2>/dev/null", &status);
       ASSERT_EQ(status, 0) << report;
       EXPECT_EQ(NumberAfter(report, "Faces:"), lines);
       // assimp joins vertices at the same place: it counts positions.
