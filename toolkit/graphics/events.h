@@ -26,6 +26,7 @@ inline constexpr uint16_t controlModifier = 0x1000;
 
 // Key codes the editors and dialogs test.
 inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
