@@ -2,8 +2,8 @@
 # The program in a real X window (Xvfb) against the desktop's clipboard,
 # read and served by xclip: Ctrl+C puts the document on the clipboard as
 # its file text; Ctrl+V reads a document served there; Ctrl+Z takes the
-# paste back; Ctrl+V in the level field pastes at the cursor, line end
-# dropped. Screenshots and clipboard texts are kept in the test folder.
+# paste back; two megabytes that are no document are refused and change
+# nothing; Ctrl+V in the level field pastes at the cursor, line end dropped. Screenshots and clipboard texts are kept in the test folder.
 #   clipboard_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; data="$2"; work="$3"
@@ -104,6 +104,22 @@ if cmp -s "$work/copied.ls" "$work/after-undo.ls"; then
   echo "ok: Undo gives the document before the paste"
 else
   echo "FAIL: after Undo the document is not the one before"; fail=1
+fi
+
+# ---- two megabytes of no document -------------------------------------------
+head -c 2097152 /dev/zero | tr '\0' 'x' >"$work/two-megabytes.txt"
+serve_clipboard "$work/two-megabytes.txt"
+xdotool key ctrl+v
+sleep 2
+import -window root "$work/refused.png"
+xdotool key Return  # the "Cannot open file" alert
+sleep 0.5
+stop_serving
+copy_document "$work/after-refusal.ls"
+if cmp -s "$work/copied.ls" "$work/after-refusal.ls"; then
+  echo "ok: a refused paste changes nothing"
+else
+  echo "FAIL: the document changed after a refused paste"; fail=1
 fi
 
 # ---- a field's paste --------------------------------------------------------
