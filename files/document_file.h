@@ -19,3 +19,7 @@ bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level);
 // it cannot be read to its end or it is larger than a megabyte. Memory
 // stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
+
+// True when the document would be saved as another text than savedDocument,
+// its name aside: it has changes that are not in a file.
+bool DocumentUnsaved();
