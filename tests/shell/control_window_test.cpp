@@ -261,16 +261,16 @@ TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
 }
 
 TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+  // The field takes the typing at once; one Return confirms.
+  std::vector<ScriptStep> steps;
   for (int i = 0; i < 7; ++i)
     steps.push_back(TypeKey(20, '\b'));
   for (char c : std::string("D+D\r"))
     steps.push_back(TypeKey(30, c));
-  steps.push_back(TypeKey(100, '\r'));
   Play(steps);
   TakeDocumentAsSaved();
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D+D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D+D");
   EXPECT_EQ(ItemText(shell.stringDialog, 4), "Enter the Initial string");
@@ -279,14 +279,11 @@ TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
 }
 
 TEST_F(ControlWindowTest, InitialStringCancelledLeavesItAndTheDocumentSaved) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
-  steps.push_back(TypeKey(20, 'X'));
-  steps.push_back(TypeKey(20, '\r'));
-  steps.push_back(TypeKey(100, '\x1b'));
-  Play(steps);
+  // Typed into the field, then Escape there cancels.
+  Play({TypeKey(20, 'X'), TypeKey(100, '\x1b')});
   TakeDocumentAsSaved();
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D--D--D");
   EXPECT_FALSE(DocumentUnsaved()) << "nothing changed";

@@ -34,6 +34,7 @@ void OpenDialog(DlogRecord* dialog) {
   CentreDialog(dialog);
   PresentWindow(dialog);
   DrawDialogItems(dialog);
+  ActivateFirstField(dialog);
   SetCurrentPort(dialog);
   OutlineDefaultButton(dialog);
 }
