@@ -1,4 +1,4 @@
-// Sections: choosing names, open, save, export, quit.
+// Sections: choosing names, open, the clipboard, save, export, quit.
 #include "shell/file_commands.h"
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "files/object_export.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -99,6 +100,39 @@ void OpenDocument() {
     return;
   }
   DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  EraseDrawingWindow();
+  ShowControlValues();
+  if (document.autoRedraw) DrawDocument();
+}
+
+// ---- the clipboard ---------------------------------------------------------------
+
+void CopyDocument() {
+  // The turn angle typed into the control window is the one copied, as saved.
+  ReadControlValues();
+  PutClipboardText(DocumentFileText(document.documentFileName, document.level));
+}
+
+void PasteDocument() {
+  const ClipboardText pasted = TakeClipboardText();
+  // The text is read before anything is asked: one that holds no document
+  // changes nothing.
+  const LSystemDocument kept = document;
+  if (pasted.overLimit || !ReadDocumentText(pasted.text)) {
+    document = kept;
+    ReportError(21, "PasteDocument");
+    return;
+  }
+  const LSystemDocument read = document;
+  document = kept;
+  if (!ChangesMayGo(shell.openDialog)) return;
+  // The pasted document takes the name in force, and is not saved under it.
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  const uint8_t windowSize = document.preferenceFlags[kWindowSizeIndexByte];
+  document = read;
+  CopyText(document.documentFileName, name);
+  document.preferenceFlags[kWindowSizeIndexByte] = windowSize;
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();
