@@ -462,7 +462,7 @@ void ClickDialogItem(DlogRecord* dialog, int number) {
 
 // ---- the modal loop ----------------------------------------------------------
 
-void RunModalDialog(void*, int16_t* itemOut) {
+void RunModalDialog(ModalFilter filter, int16_t* itemOut) {
   if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
   DlogRecord* dialog = AsDialog(dialogManager.currentDialog);
   ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
@@ -471,6 +471,7 @@ void RunModalDialog(void*, int16_t* itemOut) {
   while (chosen == 0) {
     ShowMouseCursor();
     DiscardKeys();
+    TakeWheelTurns();  // turned before the dialog waited: not meant for it
     int16_t x = 0, y = 0;
     // The press that ended an edit is answered as if it came now.
     bool pressed = dialogManager.pressPending == dialog;
@@ -495,7 +496,8 @@ void RunModalDialog(void*, int16_t* itemOut) {
       while (KeyWaiting() && chosen == 0) {
         int code = ReadKeyCode();
         if (code == 0) {
-          ReadKeyCode();  // an extended key's second code
+          int scanCode = ReadKeyCode();  // an extended key's second code
+          if (filter != nullptr) chosen = filter(dialog, ModalInput{scanCode, 0});
         } else if (code == kKeyReturn) {
           chosen = 1;
         } else if (code == kKeyEscape) {
@@ -503,6 +505,10 @@ void RunModalDialog(void*, int16_t* itemOut) {
         }
       }
       if (chosen != 0) break;
+      if (int turns = TakeWheelTurns(); turns != 0 && filter != nullptr) {
+        chosen = filter(dialog, ModalInput{0, turns});
+        if (chosen != 0) break;
+      }
       pressed = ReadMouse(x, y) != 0;
       if (!pressed && !PressPending()) WaitForInput(250);
     }

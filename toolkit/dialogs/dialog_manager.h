@@ -90,7 +90,17 @@ bool FindDialogItemAt(int h, int v, DlogRecord** dialog, int16_t* item);
 // lastEdit then tell how the edit ended; other items need nothing here.
 void ClickDialogItem(DlogRecord* dialog, int number);
 
+// What a modal loop hands its dialog's filter: input it does not take itself.
+struct ModalInput {
+  int scanCode;    // an extended key's scan code (arrows, page keys), or 0
+  int wheelTurns;  // turns of the mouse wheel, away from the user positive, or 0
+};
+// A dialog's own answer to such input (its list scrolls): the item that
+// ends the modal loop, or 0 to go on waiting.
+using ModalFilter = int (*)(DlogRecord* dialog, const ModalInput& input);
+
 // Waits for a choice in the current dialog: Return gives item 1, Escape
 // item 2, a press the item under it; a chosen edit field is edited first.
-// A press that ended such an edit is the next call's choice.
-void RunModalDialog(void* filter, int16_t* item);
+// A press that ended such an edit is the next call's choice. Extended keys
+// and the wheel go to filter, when there is one.
+void RunModalDialog(ModalFilter filter, int16_t* item);
