@@ -282,9 +282,12 @@ void PutFileDialog(Point, const char*, const char* defaultName, void*, FileReply
   for (bool done = false; !done;) {
     int16_t chosen = 0;
     RunModalDialog(ListFilter, &chosen);
-    int item = PassMouseToList(chosen);
+    // Return typed in the name field saves under that name, whatever row
+    // the list or the pointer shows.
+    const bool typedReturn = dialogManager.choiceKey == kKeyReturn;
+    int item = typedReturn ? chosen : PassMouseToList(chosen);
     if (item == 1) {
-      const FileEntry* entry = SelectedEntry();
+      const FileEntry* entry = typedReturn ? nullptr : SelectedEntry();
       // A double-click opens a folder; on a file it is no Save.
       if (chosen != 1 && (entry == nullptr || !entry->isFolder)) continue;
       // A file, ".", or no row at all: save under the typed name.
