@@ -1,7 +1,10 @@
 // What the page calls in the program (browser build only).
 #include <emscripten.h>
 
+#include <string>
+
 #include "engine/document.h"
+#include "files/document_file.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -13,4 +16,19 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void TarvoSavePreferences() {
   if (shell.preferencesDialog != nullptr && shell.preferencesDialog->visible) return;
   SavePreferences();
+}
+
+// 1 when the document has changes no file holds: the page asks before it goes.
+extern "C" EMSCRIPTEN_KEEPALIVE int TarvoDocumentUnsaved() {
+  return DocumentUnsaved() ? 1 : 0;
+}
+
+// The document's file text (Latin-1, NUL-ended) while it has unsaved
+// changes, else an empty text: the page keeps it as a recovery copy. Valid
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* TarvoRecoveryText() {
+  static std::string text;
+  text = DocumentUnsaved() ? DocumentFileText(document.documentFileName, document.level)
+                           : std::string();
+  return text.c_str();
 }

@@ -7,6 +7,9 @@
 var tarvoFolder = '/tarvo';                // the program's folder: XResource, fonts, examples
 var tarvoStorePrefix = 'tarvo.file:';       // localStorage keys of kept files, by full path
 var tarvoKeptLimit = 256 * 1024;            // larger files are downloaded, not kept
+var tarvoRecoveryKey = 'tarvo.recovery';    // the document's unsaved changes, for the next visit
+var tarvoExportsKept = 3;                   // exports the file system holds; older ones go
+var tarvoNoSpace = 51;                      // ENOSPC: a write the page cannot hold fails with it
 
 Module.canvas = document.getElementById('canvas');
 
@@ -18,7 +21,12 @@ Module.tarvoPage = {
   image: null,
   ended: false,
   screenshots: 0,
-  // What tests read: presents so far, files handed out, the program's end.
+  // The largest file the page holds: past it (or when the browser cannot
+  // grow a file) a write fails as on a full disk and the program says so.
+  fileLimit: 2047 * 1024 * 1024,
+  exports: [],       // paths of the exports the file system still holds, oldest first
+  // What tests read: presents so far, files handed out (names and sizes),
+  // the program's end.
   state: { ready: false, presents: 0, downloads: [], ended: false, copied: null },
 
   show: function(rgba) {
@@ -77,19 +85,30 @@ Module.tarvoPage = {
   screenshot: function() {
     var page = this;
     var name = 'tarvo-' + (++this.screenshots) + '.png';
-    Module.canvas.toBlob(function(blob) { tarvoOfferDownload(name, blob); });
-    page.state.downloads.push({ name: name, text: null });
+    Module.canvas.toBlob(function(blob) {
+      page.state.downloads.push({ name: name, size: blob.size });
+      // A picture is small: the bar keeps it for a second download.
+      tarvoOfferDownload(name, blob.size, function() { return blob; });
+    });
   },
 
   fileWritten: function(path) {
     // Kept files are named by their full path: the program writes relative ones.
     if (path.charAt(0) !== '/') path = PATH.normalize(FS.cwd() + '/' + path);
-    var bytes = FS.readFile(path);
+    var bytes = tarvoFileBytes(path);
+    if (!bytes) return;
     var name = path.substring(path.lastIndexOf('/') + 1);
-    if (name === 'Tarvo.Prf' || /\.ls$/i.test(name)) tarvoKeep(path, bytes);
+    var isDocument = /\.ls$/i.test(name);
+    if (name === 'Tarvo.Prf' || isDocument) tarvoKeep(path, bytes);
     if (name === 'Tarvo.Prf') return;
-    this.state.downloads.push({ name: name, text: tarvoBinaryString(bytes) });
-    tarvoOfferDownload(name, new Blob([bytes], { type: 'application/octet-stream' }));
+    if (!isDocument) tarvoKeepExport(path);
+    this.state.downloads.push({ name: name, size: bytes.length });
+    // The download is made from the file system's bytes each time it is
+    // taken; the bar holds only the name.
+    tarvoOfferDownload(name, bytes.length, function() {
+      var now = tarvoFileBytes(path);
+      return now ? new Blob([now], { type: 'application/octet-stream' }) : null;
+    });
   },
 
   programEnded: function() {
@@ -138,26 +157,119 @@ function tarvoRestoreKept() {
   }
 }
 
-var tarvoDownloadLinks = [];
+// The bytes of a file as the file system holds them, without a copy; null
+// when there is no such file.
+function tarvoFileBytes(path) {
+  var node;
+  try {
+    node = FS.lookupPath(path).node;
+  } catch (e) {
+    return null;
+  }
+  if (!FS.isFile(node.mode)) return null;
+  var contents = node.contents;
+  if (!contents) return new Uint8Array(0);
+  if (!(contents instanceof Uint8Array)) return FS.readFile(path);
+  return contents.subarray(0, node.usedBytes);
+}
 
-function tarvoOfferDownload(name, blob) {
+// The file system holds the last few exports for a second download; the
+// oldest goes when one more is written.
+function tarvoKeepExport(path) {
+  var kept = Module.tarvoPage.exports.filter(function(p) { return p !== path; });
+  kept.push(path);
+  while (kept.length > tarvoExportsKept) {
+    var old = kept.shift();
+    try {
+      FS.unlink(old);
+    } catch (e) {
+      // already gone
+    }
+  }
+  Module.tarvoPage.exports = kept;
+}
+
+// A file written as big as the page allows: growing it past the limit, or
+// past what the browser can allocate, fails as a full disk does, so the
+// program's own alert reports it instead of the page dying in a script
+// error.
+function tarvoGuardFileStorage() {
+  MEMFS.expandFileStorage = function(node, needed) {
+    needed >>>= 0;
+    var had = node.contents ? node.contents.length : 0;
+    if (had >= needed) return;
+    var limit = Module.tarvoPage.fileLimit;
+    if (needed > limit) throw new FS.ErrnoError(tarvoNoSpace);
+    // Grown geometrically as the file system does, never past the limit.
+    var grown = Math.max(needed, Math.floor(had * (had < 1024 * 1024 ? 2 : 1.125)), 256);
+    var contents = null;
+    for (var size of [Math.min(grown, limit), needed]) {
+      try {
+        contents = new Uint8Array(size);
+        break;
+      } catch (e) {
+        if (!(e instanceof RangeError)) throw e;
+      }
+    }
+    if (!contents) throw new FS.ErrnoError(tarvoNoSpace);
+    if (node.usedBytes > 0) contents.set(node.contents.subarray(0, node.usedBytes), 0);
+    node.contents = contents;
+  };
+}
+
+var tarvoDownloadEntries = [];  // the bar's last few downloads: { element, source }
+
+// Hands blob to the browser as a download of name; the URL goes once the
+// browser has taken it.
+function tarvoHandOver(name, blob) {
   var url = URL.createObjectURL(blob);
   var link = document.createElement('a');
   link.href = url;
   link.download = name;
-  link.textContent = name;
   link.click();
-  // The bar lists the last few for a second download.
+  setTimeout(function() { URL.revokeObjectURL(url); }, 1000);
+}
+
+function tarvoSizeText(size) {
+  if (size < 1024) return size + ' B';
+  if (size < 1024 * 1024) return Math.round(size / 1024) + ' KB';
+  return (size / (1024 * 1024)).toFixed(1) + ' MB';
+}
+
+// Downloads name now, and lists it in the bar (name and size) for another
+// download while source (which makes the Blob, or null once the file is
+// gone) can still give it.
+function tarvoOfferDownload(name, size, source) {
+  var blob = source();
+  if (blob) tarvoHandOver(name, blob);
+  blob = null;
   var list = document.getElementById('downloads');
-  if (list) {
-    list.insertBefore(link, list.firstChild);
-    tarvoDownloadLinks.push(link);
-    while (tarvoDownloadLinks.length > 4) {
-      var old = tarvoDownloadLinks.shift();
-      URL.revokeObjectURL(old.href);
-      old.remove();
+  if (!list) return;
+  var link = document.createElement('a');
+  link.href = '#';
+  link.textContent = name + ' (' + tarvoSizeText(size) + ')';
+  link.title = 'Download ' + name + ' again';
+  var entry = { element: link, source: source };
+  link.addEventListener('click', function(event) {
+    event.preventDefault();
+    var again = entry.source();
+    if (again) {
+      tarvoHandOver(name, again);
+    } else {
+      tarvoNotice('"' + name + '" is no longer kept: export it again.');
+      tarvoDropDownloadEntry(entry);
     }
-  }
+    Module.canvas.focus();
+  });
+  list.insertBefore(link, list.firstChild);
+  tarvoDownloadEntries.push(entry);
+  while (tarvoDownloadEntries.length > 4) tarvoDropDownloadEntry(tarvoDownloadEntries[0]);
+}
+
+function tarvoDropDownloadEntry(entry) {
+  var at = tarvoDownloadEntries.indexOf(entry);
+  if (at >= 0) tarvoDownloadEntries.splice(at, 1);
+  entry.element.remove();
 }
 
 // A file the user gives the page goes into the program's folder, where the
@@ -198,6 +310,12 @@ function tarvoPaste(event) {
   if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
   var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
   event.preventDefault();
+  tarvoGiveText(text);
+}
+
+// Gives text to the program as a paste: a document in it is opened as
+// Edit > Paste opens it, asking first over unsaved changes.
+function tarvoGiveText(text) {
   var size = lengthBytesUTF8(text) + 1;
   var buffer = Module._malloc(size);
   if (!buffer) return;
@@ -209,9 +327,79 @@ function tarvoPaste(event) {
 function tarvoSavePreferences() {
   if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
   Module._TarvoSavePreferences();
+  tarvoKeepRecovery();
+}
+
+// The recovery copy offered at this visit's start, until it is taken or
+// declined; while it is offered, only new unsaved changes replace it.
+var tarvoOfferedRecovery = null;
+
+// The document with its unsaved changes is kept in localStorage, so a
+// closed tab or a crash does not lose it; saved, the copy goes.
+function tarvoKeepRecovery() {
+  if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
+  var start = Module._TarvoRecoveryText();
+  var end = start;
+  while (HEAPU8[end]) end++;
+  var text = tarvoBinaryString(HEAPU8.subarray(start, end));
+  try {
+    if (text) {
+      localStorage.setItem(tarvoRecoveryKey, text);
+    } else if (!tarvoOfferedRecovery) {
+      localStorage.removeItem(tarvoRecoveryKey);
+    }
+  } catch (e) {
+    console.warn('tarvo: cannot keep the recovery copy: ' + e);
+  }
+}
+
+// Line 2 of a document's text is its name.
+function tarvoDocumentName(text) {
+  var lines = text.split(/\r?\n/);
+  return lines.length > 1 ? lines[1].substring(0, 79) : '';
+}
+
+// At the start: a recovery copy left by an earlier visit is offered in the bar.
+function tarvoOfferRecovery() {
+  var text = localStorage.getItem(tarvoRecoveryKey);
+  var offer = document.getElementById('recovery');
+  if (!text || !offer) return;
+  tarvoOfferedRecovery = text;
+  document.getElementById('recovery-name').textContent = tarvoDocumentName(text) || 'a document';
+  offer.hidden = false;
+  var close = function() {
+    tarvoOfferedRecovery = null;
+    offer.hidden = true;
+    Module.canvas.focus();
+  };
+  document.getElementById('recover').onclick = function() {
+    if (!Module.tarvoPage.state.ready) return;
+    var kept = tarvoOfferedRecovery;
+    close();
+    // The copy's Latin-1 characters go as UTF-8, as any paste.
+    if (kept) tarvoGiveText(kept);
+  };
+  document.getElementById('discard').onclick = function() {
+    try {
+      localStorage.removeItem(tarvoRecoveryKey);
+    } catch (e) {
+      // nothing kept
+    }
+    close();
+  };
+}
+
+// Closing, reloading or leaving the page with unsaved changes asks first.
+function tarvoBeforeUnload(event) {
+  if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
+  tarvoSavePreferences();
+  if (!Module._TarvoDocumentUnsaved()) return;
+  event.preventDefault();
+  event.returnValue = '';
 }
 
 Module.onRuntimeInitialized = function() {
+  tarvoGuardFileStorage();
   tarvoRestoreKept();
   FS.chdir(tarvoFolder);
 };
@@ -223,6 +411,8 @@ Module.onRuntimeInitialized = function() {
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
   if (!document.getElementById('bar')) return;  // the bench page: no bar, no files
   document.addEventListener('paste', tarvoPaste);
+  window.addEventListener('beforeunload', tarvoBeforeUnload);
+  tarvoOfferRecovery();
   window.addEventListener('resize', tarvoFitCanvas);
   tarvoFitCanvas();
   canvas.focus();

@@ -26,6 +26,61 @@ export async function launch() {
     userDataDir: fs.mkdtempSync(path.join(process.env.TARVO_WEB_WORK, 'profile-')) });
 }
 
+// A context of its own (own storage) whose downloads go into folder.
+export async function downloadingContext(browser, folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const context = await browser.createBrowserContext({
+    downloadBehavior: { policy: 'allow', downloadPath: folder } });
+  context.downloadFolder = folder;
+  return context;
+}
+
+// The bytes of a finished download of name (size bytes long), as the
+// browser wrote it into the page's context's download folder.
+export async function downloaded(page, name, size, timeoutMs = 60000) {
+  const file = path.join(page.browserContext().downloadFolder, name);
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (fs.existsSync(file) && fs.statSync(file).size === size) return fs.readFileSync(file);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no download ${name} of ${size} bytes`);
+}
+
+// Memory of the whole browser in bytes (every process's resident set), after
+// a garbage collection of page's scripts.
+export async function browserMemory(browser, page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  await session.detach();
+  await new Promise((r) => setTimeout(r, 500));
+  const root = browser.process().pid;
+  const parents = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.substring(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 50; p = parents.get(p) ?? 0, hops++) {
+      if (p === root) return true;
+    }
+    return false;
+  };
+  let total = 0;
+  for (const pid of parents.keys()) {
+    if (!inTree(pid)) continue;
+    try {
+      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+      const match = /VmRSS:\s+(\d+) kB/.exec(status);
+      if (match) total += Number(match[1]) * 1024;
+    } catch { /* gone meanwhile */ }
+  }
+  return total;
+}
+
 // A page of its own (own storage) showing the program, started and idle.
 export async function openProgram(browser, url, context = null) {
   const ctx = context ?? await browser.createBrowserContext();
@@ -33,6 +88,15 @@ export async function openProgram(browser, url, context = null) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  // Leaving a page with unsaved changes is asked first: yes, unless the
+  // scenario wants to stay (page.stayOnLeave). Counted in page.leaveQuestions.
+  page.leaveQuestions = 0;
+  page.stayOnLeave = false;
+  page.on('dialog', async (dialog) => {
+    if (dialog.type() !== 'beforeunload') return;
+    page.leaveQuestions++;
+    await (page.stayOnLeave ? dialog.dismiss() : dialog.accept());
+  });
   await page.setViewport({ width: 1300, height: 1000 });
   await page.goto(url);
   await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });

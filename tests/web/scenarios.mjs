@@ -40,6 +40,21 @@ async function typeLevel(page, level) {
   await b.idle(page);
 }
 
+// Export Objects under name (its extension chooses the format), at the level in force.
+async function exportAs(page, name, quietMs = 250) {
+  await b.altKey(page, 'KeyE');
+  await b.idle(page);
+  for (let i = 0; i < 30; i++) await page.keyboard.press('Backspace');
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await b.idle(page, quietMs, 120000);
+}
+
+const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
+
+// The program's folder as the page's file system holds it.
+const folderNames = (page) => page.evaluate(() => FS.readdir('/tarvo'));
+
 const scenarios = {
   async 'start shows the default figure'(page) {
     await expectFigure(page, ref('default.png'), 'start');
@@ -142,7 +157,8 @@ const scenarios = {
     check(downloads.length === 1 && downloads[0].name === 'default.ls',
       `one download default.ls, got ${JSON.stringify(downloads.map((d) => d.name))}`);
     const native = fs.readFileSync(ref('default.ls'), 'latin1');
-    check(downloads[0].text === native, `the saved bytes differ:\n${downloads[0].text}\n---\n${native}`);
+    const saved = (await b.downloaded(page, 'default.ls', downloads[0].size)).toString('latin1');
+    check(saved === native, `the saved bytes differ:\n${saved}\n---\n${native}`);
     // Kept for the next visit.
     await page.reload();
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
@@ -185,8 +201,144 @@ const scenarios = {
     const downloads = await page.evaluate(() => window.tarvoState.downloads);
     check(downloads.length === 1 && downloads[0].name === 'default.qx',
       `one download default.qx, got ${JSON.stringify(downloads.map((d) => d.name))}`);
-    const native = fs.readFileSync(ref('default.qx'), 'latin1');
-    check(downloads[0].text === native, `the exported bytes differ (${downloads[0].text.length} and ${native.length})`);
+    const native = fs.readFileSync(ref('default.qx'));
+    const exported = await b.downloaded(page, 'default.qx', downloads[0].size);
+    check(exported.equals(native), `the exported bytes differ (${exported.length} and ${native.length})`);
+  },
+
+  async 'a level-12 export is handed over from the file system, not copied'(page) {
+    const before = await b.browserMemory(page.browser(), page);
+    await typeLevel(page, 12);
+    await exportAs(page, 'koch.obj', 1000);
+    const downloads = await page.evaluate(() => window.tarvoState.downloads);
+    check(downloads.length === 1 && downloads[0].name === 'koch.obj' &&
+      JSON.stringify(Object.keys(downloads[0])) === '["name","size"]',
+      `one download koch.obj by name and size, got ${JSON.stringify(downloads)}`);
+    const size = downloads[0].size;
+    const held = await page.evaluate(() => FS.stat('/tarvo/koch.obj').size);
+    check(held === size && size > 100e6, `the file system holds ${held} bytes, the download ${size}`);
+    const file = path.join(page.browserContext().downloadFolder, 'koch.obj');
+    await b.downloaded(page, 'koch.obj', size, 120000);
+    fs.rmSync(file);
+    const after = await b.browserMemory(page.browser(), page);
+    const grown = after - before;
+    console.log(`  memory: ${(before / 1e6).toFixed(0)} MB before, ${(after / 1e6).toFixed(0)} MB after ` +
+      `a ${(size / 1e6).toFixed(0)} MB export (${(grown / size).toFixed(2)} x)`);
+    check(grown < 1.2 * size, `the browser grew by ${(grown / 1e6).toFixed(0)} MB for a ${(size / 1e6).toFixed(0)} MB file`);
+  },
+
+  async 'the file system keeps the last three exports, the bar names and sizes'(page) {
+    const names = ['a.svg', 'b.svg', 'c.qx', 'd.obj'];
+    for (const name of names) await exportAs(page, name);
+    check(JSON.stringify(await downloadNames(page)) === JSON.stringify(names),
+      `downloads ${JSON.stringify(await downloadNames(page))}`);
+    const held = await folderNames(page);
+    check(!held.includes('a.svg') && ['b.svg', 'c.qx', 'd.obj'].every((n) => held.includes(n)),
+      `the program's folder holds ${JSON.stringify(held)}`);
+    const sizes = await page.evaluate(() => window.tarvoState.downloads.map((d) => d.size));
+    const bar = await page.$$eval('#downloads a', (links) => links.map((a) => a.textContent));
+    check(bar.length === 4 && names.every((n) => bar.some((t) => t.startsWith(n + ' ('))),
+      `the bar lists ${JSON.stringify(bar)}`);
+    // Taken again from the bar: the kept one as it was, the one gone is said to be.
+    const first = await b.downloaded(page, 'c.qx', sizes[2]);
+    const links = await page.$$('#downloads a');
+    // What the bar hands to the browser the second time.
+    await page.evaluate(() => {
+      window.handedOver = [];
+      const handOver = tarvoHandOver;
+      tarvoHandOver = (name, blob) => {
+        blob.arrayBuffer().then((buffer) => window.handedOver.push([name, Array.from(new Uint8Array(buffer))]));
+        handOver(name, blob);
+      };
+    });
+    await links[1].click();  // newest first: d.obj, c.qx, b.svg, a.svg
+    await page.waitForFunction(() => window.handedOver.length === 1, { timeout: 5000 });
+    const [againName, againBytes] = (await page.evaluate(() => window.handedOver))[0];
+    check(againName === 'c.qx' && Buffer.from(againBytes).equals(first),
+      `the second download of c.qx differs from the first (${againName}, ${againBytes.length} bytes)`);
+    await links[3].click();
+    const notice = await page.$eval('#notice', (n) => n.textContent);
+    check(notice.includes('a.svg') && notice.includes('no longer kept'), `the notice says ${notice}`);
+    const left = await page.$$eval('#downloads a', (all) => all.length);
+    check(left === 3, `the bar lists ${left} after the gone one was asked for`);
+  },
+
+  async 'an export larger than the page can hold ends with the program\'s alert'(page) {
+    const size = fs.statSync(ref('default.qx')).size;
+    await page.evaluate((limit) => { Module.tarvoPage.fileLimit = limit; }, size - 1);
+    await exportAs(page, 'big.qx');
+    const alert = await b.compareWithPng(page, ref('default.png'), figureLeft, figureTop);
+    check(alert.differing > 0, 'an alert over the figure');
+    await b.saveShot(page, path.join(work, 'export-too-large.png'));
+    await page.keyboard.press('Enter');
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'after the alert');
+    check((await downloadNames(page)).length === 0, 'no download');
+    const held = await folderNames(page);
+    check(!held.some((n) => n.includes('big')), `the program's folder holds ${JSON.stringify(held)}`);
+    // Within the limit the same export is made.
+    await page.evaluate((limit) => { Module.tarvoPage.fileLimit = limit; }, size);
+    await exportAs(page, 'big.qx');
+    const native = fs.readFileSync(ref('default.qx'));
+    check((await b.downloaded(page, 'big.qx', size)).equals(native), 'the export within the limit');
+  },
+
+  async 'unsaved changes: leaving asks, the next visit offers them'(page) {
+    // Nothing changed: the page goes without a question.
+    const asked = () => page.leaveQuestions;
+    page.stayOnLeave = true;
+    await b.click(page, 500, 400);
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    await b.idle(page);
+    check(asked() === 0, 'asked before leaving an unchanged document');
+    check(await page.$eval('#recovery', (r) => r.hidden), 'a recovery offered for an unchanged document');
+    // Changed: asked; staying keeps the program as it is.
+    await b.click(page, 495, 134);  // turn angle down
+    await b.idle(page);
+    const changed = await page.evaluate(() => {
+      Module._TarvoSavePreferences();
+      return Module._TarvoDocumentUnsaved();
+    });
+    check(changed === 1, 'the turn angle button changes the document');
+    const presents = await page.evaluate(() => window.tarvoState.presents);
+    await page.reload({ timeout: 3000 }).catch(() => {});
+    check(asked() === 1, `asked ${asked()} times before leaving a changed document`);
+    check(await page.evaluate(() => window.tarvoState.presents) >= presents, 'the page stayed');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await b.idle(page);
+    const text = await page.evaluate(() => window.tarvoState.copied);
+    // Leaving anyway: the next visit offers the changes and opens them.
+    page.stayOnLeave = false;
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    await b.idle(page);
+    check(asked() === 2, 'asked on the second leave');
+    check(!(await page.$eval('#recovery', (r) => r.hidden)), 'the recovery copy is offered');
+    check(await page.evaluate(() => Module._TarvoDocumentUnsaved()) === 0, 'opened before asked');
+    await page.click('#recover');
+    await b.idle(page, 400);
+    check(await page.$eval('#recovery', (r) => r.hidden), 'the offer is gone once taken');
+    check(await page.evaluate(() => Module._TarvoDocumentUnsaved()) === 1, 'the recovered document is unsaved');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await b.idle(page);
+    check(await page.evaluate(() => window.tarvoState.copied) === text, 'the recovered document differs');
+    // Saved: no copy is left for the next visit.
+    page.stayOnLeave = true;
+    await b.altKey(page, 'KeyS');
+    await b.idle(page);
+    await page.keyboard.press('Enter');  // the name
+    await b.idle(page);
+    await page.keyboard.press('Enter');  // the level
+    await b.idle(page);
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    check(asked() === 2, 'asked before leaving a saved document');
+    check(await page.$eval('#recovery', (r) => r.hidden), 'a recovery offered after the save');
   },
 
   async 'a file dropped on the screen is listed by the Open dialog'(page) {
@@ -289,7 +441,8 @@ try {
   for (const [name, run] of Object.entries(scenarios)) {
     if (only && !name.includes(only)) continue;
     const started = Date.now();
-    const context = await browser.createBrowserContext();
+    const context = await b.downloadingContext(browser,
+      path.join(work, 'downloads', name.replace(/\W+/g, '-')));
     let page = null;
     try {
       page = await b.openProgram(browser, url, context);
