@@ -53,11 +53,13 @@ void* AllocateWithNew(size_t size) {
   return ::operator new(size, std::nothrow);
 }
 
-// Notes a failed write so that the export ends without a final file.
+// Notes a failed write so that the export ends without a final file; the
+// drawing stops there, as nothing more can reach the file.
 void Check(int printed) {
   if (printed >= 0) return;
-  if (!state.writeFailed) state.errorNumber = errno;
+  if (!state.writeFailed) state.errorNumber = errno != 0 ? errno : EIO;
   state.writeFailed = true;
+  drawing.stopRequested = 1;
 }
 
 // Notes why the export failed, if nothing else was noted before.
@@ -237,7 +239,8 @@ bool WriteFinalText(std::FILE* in, std::FILE* out) {
 // name plus ".tmp", made new (a file already there is not ours and stays
 // as it is, and the export fails); where that name would be too long, a
 // short name of its own. With ownName, always a name of its own.
-std::FILE* CreateCollectFile(const char* path, bool ownName, std::string* name) {
+std::FILE* CreateCollectFile(const std::string& target, bool ownName, std::string* name) {
+  const char* path = target.c_str();
   if (!ownName) {
     *name = std::string(path) + ".tmp";
     if (std::FILE* file = CreateNewFile(name->c_str())) return file;
@@ -296,6 +299,12 @@ bool PutCountInPlace(const std::string& collectName, const char* path, StagedFil
   return true;
 }
 
+// The collected file goes, whether it is still there or was renamed.
+void RemoveCollected(const std::string& name) {
+  std::remove(name.c_str());
+  ForgetTemporary(name.c_str());
+}
+
 // Gives the work record's memory back and notes how the export ended.
 void FinishExport(void* memory, bool written) {
   state.record->~ObjectRecord();
@@ -314,12 +323,17 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     return false;
   }
   state.record = new (memory) ObjectRecord{};
-  std::string collectName;
-  state.collect = CreateCollectFile(path, ownName, &collectName);
-  bool ok = state.collect != nullptr;
+  // Collected beside the file it will replace, on its file system, and
+  // only for a target that can be replaced at all.
+  std::string target, collectName;
+  bool ok = LinkTarget(path, &target) && TargetReplaceable(target);
+  if (ok) {
+    state.collect = CreateCollectFile(target, ownName, &collectName);
+    ok = state.collect != nullptr;
+  }
   if (!ok) NoteError(errno);
   if (ok) {
-    if (std::fputs(kHeader, state.collect) < 0) state.writeFailed = true;
+    if (std::fputs(kHeader, state.collect) < 0) Check(-1);
     // The count's place, as wide as the forecast's count will be: the
     // objects can then stay where they are collected.
     const int placeholderWidth = CountWidth(ForecastObjectCount());
@@ -327,9 +341,24 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     SegmentFunction previousHook = drawing.hooks.exportSegment;
     drawing.hooks.exportSegment = WriteObjectRecord;
     document.exportActive = 1;
-    draw();
+    bool drawn = true;
+    try {
+      draw();
+    } catch (const std::bad_alloc&) {
+      drawn = false;
+      drawing.stopRequested = 0;
+    }
     document.exportActive = 0;
     drawing.hooks.exportSegment = previousHook;
+    if (!drawn) {
+      std::fclose(state.collect);
+      state.collect = nullptr;
+      RemoveCollected(collectName);
+      FinishExport(memory, false);
+      state.result = ExportResult::noMemory;
+      NoteError(ENOMEM);
+      return false;
+    }
     ok = !state.writeFailed;
     if (std::fclose(state.collect) != 0 && ok) {
       NoteError(errno);
@@ -341,7 +370,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
       // becomes the staged one, without a copy of the objects.
       ok = PutCountInPlace(collectName, path, final);
       if (!ok) DiscardStagedFile(final);
-      std::remove(collectName.c_str());
+      RemoveCollected(collectName);
       FinishExport(memory, ok);
       return ok;
     }
@@ -360,7 +389,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     }
     if (!ok) DiscardStagedFile(final);
     if (in != nullptr) std::fclose(in);
-    std::remove(collectName.c_str());
+    RemoveCollected(collectName);
   }
   FinishExport(memory, ok);
   return ok;
@@ -381,7 +410,7 @@ bool ExportObjects(const char* path, void (*draw)()) {
 }
 
 const char* LastExportError() {
-  return state.errorNumber != 0 ? std::strerror(state.errorNumber) : "";
+  return state.errorNumber != 0 ? FileErrorText(state.errorNumber) : "";
 }
 
 bool StageExport(const char* path, void (*draw)(), StagedFile& final) {

@@ -207,6 +207,10 @@ void SaveObjectsEvent() {
       if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
       return;
     }
+    if (LastVectorExport().outOfMemory) {
+      ReportError(1, "SaveObjectsEvent");
+      return;
+    }
     documentClean = clean;
     ReportError(20, "SaveObjectsEvent");
     return;

@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -36,11 +38,13 @@
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
+#include "platform/staged_outputs.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
 #include "tools/figure_window.h"
+#include "tools/render_outputs.h"
 
 namespace {
 
@@ -57,6 +61,7 @@ struct RenderOptions {
   const char* objPath;
   bool objSeparate;  // two vertices for every segment
   bool count;
+  bool forceSize;  // no check of the free space before drawing
 };
 
 const char kUsage[] =
@@ -73,6 +78,7 @@ const char kUsage[] =
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "  --force-size     write even when the outputs may not fit in the free space\n"
     "  --               ends the options: what follows is the document\n"
     "At least one output is required. With --png, prints \"N segments in S s\" after drawing.\n";
 
@@ -103,8 +109,8 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
-  *options =
-      RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, nullptr, nullptr, false, false};
+  *options = RenderOptions{nullptr, -1,      2,     nullptr, nullptr, nullptr,
+                           nullptr, nullptr, false, false,   false};
   *helpOnly = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -162,6 +168,8 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       options->lsPath = text;
     } else if (std::strcmp(argument, "--count") == 0) {
       options->count = true;
+    } else if (std::strcmp(argument, "--force-size") == 0) {
+      options->forceSize = true;
     } else if (argument[0] == '-' && argument[1] != '\0') {
       return Fail("unknown option", argument);
     } else if (options->documentPath == nullptr) {
@@ -180,8 +188,10 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
   return 0;
 }
 
-// Prints the segments each level 1..level outputs, from the rules alone.
+// Prints the segments each level 1..level outputs, from the rules alone;
+// level 0 draws nothing.
 void PrintSegmentCounts(int level) {
+  if (level < 1) std::printf("level %d: 0 segments\n", level);
   PrepareRules();
   ForecastLevels(
       level,
@@ -309,12 +319,46 @@ void EndProgress() {
   drawing.hooks.pollInterrupt = nullptr;
 }
 
-}  // namespace
+// Each output once, and room for them all unless forced; 0, or the exit
+// status after a message.
+int CheckOutputs(const RenderOptions& options) {
+  PrepareRules();
+  const SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  const double segments = deepest.more ? 1e30 : static_cast<double>(deepest.value);
+  auto bytes = [&](ExportFormat format) { return segments * BytesPerSegment(format); };
+  std::vector<PlannedOutput> planned;
+  if (options.pngPath != nullptr) planned.push_back({options.pngPath, 0.0});
+  if (options.lsPath != nullptr) planned.push_back({options.lsPath, 0.0});
+  if (options.qxPath != nullptr)
+    planned.push_back({options.qxPath, bytes(ExportFormat::objectFile)});
+  if (options.svgPath != nullptr) planned.push_back({options.svgPath, bytes(ExportFormat::svg)});
+  if (options.objPath != nullptr) {
+    // Separate lines repeat every vertex.
+    planned.push_back({options.objPath, bytes(ExportFormat::obj) * (options.objSeparate ? 2 : 1)});
+  }
+  if (const char* twice = PathGivenTwice(planned)) {
+    return Fail("the same file given to two outputs", twice);
+  }
+  // A name too long, a folder missing, a file that may not be replaced:
+  // said before the drawing, not after it.
+  for (const PlannedOutput& output : planned) {
+    std::string target;
+    if (!LinkTarget(output.path, &target) || !TargetReplaceable(target)) {
+      return Fail("cannot write", Reason(output.path, FileErrorText(errno)).c_str());
+    }
+  }
+  std::string message, folder;
+  if (!options.forceSize && !OutputsFit(planned, &message, &folder)) {
+    return Fail(message.c_str(), (folder + " (--force-size writes anyway)").c_str());
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
+int Render(int argc, char** argv) {
   // A file size limit makes writes fail (EFBIG) instead of killing the
   // process, so that it is reported and cleaned up as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
+  RemoveTemporariesOnSignals();
   RenderOptions options;
   bool helpOnly = false;
   if (int status = ParseArguments(argc, argv, &options, &helpOnly); status != 0) {
@@ -340,9 +384,11 @@ int main(int argc, char** argv) {
   // program does before every drawing and save.
   ReadBackControlValues();
   if (options.count) PrintSegmentCounts(document.level);
+  if (int status = CheckOutputs(options); status != 0) return status;
 
   Outputs outputs;
   std::string error;
+  bool drawn = false;
   if (options.pngPath != nullptr || options.qxPath != nullptr || options.svgPath != nullptr ||
       options.objPath != nullptr) {
     InitScreen();
@@ -358,8 +404,7 @@ int main(int argc, char** argv) {
     DrawThroughLayers();
     EndProgress();
     if (layered.failedWhat != nullptr) return Fail(layered.failedWhat, layered.failure.c_str());
-    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, drawingSeconds);
-    std::fflush(stdout);
+    drawn = true;
 
     if (options.pngPath != nullptr) {
       const Rectangle& bounds = figureWindow.bounds;
@@ -389,12 +434,27 @@ int main(int argc, char** argv) {
     }
     if (!written) return Fail("cannot write document", Reason(options.lsPath, error).c_str());
   }
-  // Everything is written: only now do the outputs take their names.
-  for (StagedFile& staged : outputs.staged) {
-    const std::string target = staged.target;
-    if (!CommitStagedFile(staged, &error)) {
-      return Fail("cannot write", Reason(target.c_str(), error).c_str());
-    }
+  // Everything is written: only now do the outputs take their names, all
+  // of them or none.
+  std::string failed;
+  if (!CommitTogether(outputs.staged, &failed, &error)) {
+    return Fail("cannot write", Reason(failed.c_str(), error).c_str());
+  }
+  if (drawn) {
+    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, drawingSeconds);
+    std::fflush(stdout);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Render(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What was staged went with the unwinding; what was on its way goes here.
+    RemoveOwnTemporaries();
+    return Fail("out of memory");
+  }
 }
