@@ -298,16 +298,16 @@ TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
 }
 
 TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+  // The field takes the typing at once; one Return confirms.
+  std::vector<ScriptStep> steps;
   for (int i = 0; i < 7; ++i)
     steps.push_back(TypeKey(20, '\b'));
   for (char c : std::string("D+D\r"))
     steps.push_back(TypeKey(30, c));
-  steps.push_back(TypeKey(100, '\r'));
   Play(steps);
   documentClean = 1;
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D+D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D+D");
   EXPECT_EQ(ItemText(shell.stringDialog, 4), "Enter the Initial string");
@@ -316,14 +316,11 @@ TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
 }
 
 TEST_F(ControlWindowTest, InitialStringCancelledLeavesItButMarksTheDocument) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
-  steps.push_back(TypeKey(20, 'X'));
-  steps.push_back(TypeKey(20, '\r'));
-  steps.push_back(TypeKey(100, '\x1b'));
-  Play(steps);
+  // Typed into the field, then Escape there cancels.
+  Play({TypeKey(20, 'X'), TypeKey(100, '\x1b')});
   documentClean = 1;
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D--D--D");
   EXPECT_EQ(documentClean, 0);

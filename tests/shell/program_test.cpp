@@ -339,16 +339,15 @@ class OpenAndSaveAsTest : public ProgramTest {
     dialog->bounds = saved;
     return spot;
   }
-  // Click the name field of the put-file dialog, empty it and type name;
-  // Return ends the edit and a second Return saves.
+  // Empty the name field of the put-file dialog, which takes the typing
+  // at once, and type name; one Return saves.
   static std::vector<ScriptStep> TypeSaveName(const std::string& name, uint32_t at) {
-    std::vector<ScriptStep> steps = ClickAt(WhenOpen(dialogManager.putFileDialog, 5), at);
+    std::vector<ScriptStep> steps;
     for (int i = 0; i < 80; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
     for (char c : name)
       steps.push_back(TypeKey(at + 20, c));
     steps.push_back(TypeKey(at + 30, '\r'));
-    steps.push_back(TypeKey(at + 40, '\r'));
     return steps;
   }
   static std::string ItemText(DlogRecord* dialog, int item) {

@@ -38,6 +38,7 @@ void OpenDialog(DlogRecord* dialog) {
   CentreDialog(dialog);
   PresentWindow(dialog);
   DrawDialogItems(dialog);
+  ActivateFirstField(dialog);
   SetCurrentPort(dialog);
   OutlineDefaultButton(dialog);
 }

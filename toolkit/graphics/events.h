@@ -23,6 +23,7 @@ inline constexpr uint16_t commandModifier = 0x0100;
 
 // Key codes the editors and dialogs test.
 inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;

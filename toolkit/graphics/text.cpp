@@ -363,6 +363,7 @@ struct EditInput {
   bool press;
   int key;
   int16_t h, v;
+  bool ended;  // no more input will come; key is Enter
 };
 
 // The next key code or press; Enter when a wait brings neither and the
@@ -372,10 +373,10 @@ EditInput NextEditorInput() {
   for (;;) {
     if (KeyWaiting()) {
       int code = ReadKeyCode();
-      if (code >= 0) return EditInput{false, code, 0, 0};
+      if (code >= 0) return EditInput{false, code, 0, 0, false};
     }
     if (PressPending()) {
-      EditInput press{true, 0, 0, 0};
+      EditInput press{true, 0, 0, 0, false};
       ReadMouse(press.h, press.v);
       return press;
     }
@@ -383,7 +384,7 @@ EditInput NextEditorInput() {
     SetPointerWanted(true);
     WaitForInput(kKeyWaitMilliseconds);
     if (KeyWaiting() || PressPending()) continue;
-    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0};
+    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0, true};
   }
 }
 
@@ -396,7 +397,7 @@ void WaitForButtonUp() {
 }  // namespace
 
 EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
-                         const Rectangle& origin) {
+                         const Rectangle& origin, bool dialogKeys) {
   EditEnding ending{};
   if (textToEdit == nullptr || bufferSize < 1) return ending;
   const int16_t hidesAtStart = events.pointerHides;
@@ -420,7 +421,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     bool changed = false;
     if (in.press) {
       if (!area.FieldHolds(in.h, in.v)) {
-        ending = EditEnding{true, in.h, in.v};
+        ending = EditEnding{true, in.h, in.v, 0, false};
         break;
       }
       // A press in the field puts the cursor before the character under it;
@@ -434,7 +435,10 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
       changed = at != cursor;
       cursor = at;
       WaitForButtonUp();
-    } else if (in.key == kKeyReturn) {
+    } else if (in.key == kKeyReturn ||
+               (dialogKeys && (in.key == kKeyEscape || in.key == kKeyTab))) {
+      ending.key = in.key;
+      ending.inputEnded = in.ended;
       break;
     } else if (in.key == 0) {
       int scan = NextEditorInput().key;
