@@ -78,7 +78,7 @@ const char kUsage[] =
     "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines\n"
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
-    "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
@@ -262,19 +262,21 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
   return 0;
 }
 
-// Prints the segments each level 1..level outputs, from the rules alone;
-// level 0 draws nothing.
+// A count as --count prints it: the number, or "more than" the largest.
+std::string CountText(SegmentCount count) {
+  return count.more ? "more than " + std::to_string(UINT64_MAX) : std::to_string(count.value);
+}
+
+// Prints the segments each level 1..level outputs and the interpreter's
+// steps on the way, from the rules alone; level 0 draws nothing.
 void PrintSegmentCounts(int level) {
-  if (level < 1) std::printf("level %d: 0 segments\n", level);
+  if (level < 1) std::printf("level %d: 0 segments, 0 steps\n", level);
   PrepareRules();
   ForecastLevels(
       level,
-      [](int shown, SegmentCount count, void*) {
-        if (count.more) {
-          std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
-        } else {
-          std::printf("level %d: %" PRIu64 " segments\n", shown, count.value);
-        }
+      [](int shown, LevelForecast count, void*) {
+        std::printf("level %d: %s segments, %s steps\n", shown, CountText(count.segments).c_str(),
+                    CountText(count.steps).c_str());
         return true;
       },
       nullptr);
@@ -361,7 +363,7 @@ void DrawThroughLayers() {
 struct Progress {
   uint64_t startMicros;
   uint64_t lastMicros;
-  SegmentCount total;
+  SegmentCount total;  // the interpreter's steps: the work, whatever it draws
   bool shown;
 };
 
@@ -372,9 +374,8 @@ void ShowProgress() {
   uint64_t now = MonotonicMicros();
   if (now - progress.startMicros < 1000000 || now - progress.lastMicros < 200000) return;
   progress.lastMicros = now;
-  int done =
-      ProgressPercent(interpreter.segmentCount, progress.total.more ? 0 : progress.total.value);
-  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %d%% of %" PRIu64 " segments",
+  int done = ProgressPercent(interpreter.stepCount, progress.total.more ? 0 : progress.total.value);
+  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %d%% of %" PRIu64 " steps",
                drawing.currentLevel, document.level, done, progress.total.value);
   std::fflush(stderr);
   progress.shown = true;
@@ -383,7 +384,7 @@ void ShowProgress() {
 void StartProgress() {
   if (!isatty(STDERR_FILENO)) return;
   PrepareRules();
-  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).total, false};
+  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).steps, false};
   drawing.hooks.pollInterrupt = ShowProgress;
   drawing.hooks.pollOnlyWithWork = true;
 }

@@ -22,10 +22,12 @@
 #include "platform/file_replace.h"
 #include "shell/file_commands.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
+#include "toolkit/dialogs/dialog_items.h"
 #include "tools/figure_window.h"
 
 namespace {
@@ -236,6 +238,29 @@ TEST_F(ExportFailureCommandTest, NoMemoryInEveryFormatGivesError1) {
     ResetVectorExports();
     ResetObjectExport();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Rules that draw almost nothing may still take long: the question follows
+// the steps of the drawing, not only the size of the file.
+TEST_F(ExportFailureCommandTest, ALongDrawingAsksFirstWhateverItDraws) {
+  SetRuleText(kSlotInitial, "Dd");
+  SetRuleText(kSlotUpperD, "D");
+  SetRuleText(kSlotLowerD, "dddddddddd");
+  ShowControlValues();
+  SetItemTextByNumber(shell.controlDialog, 5, "11");  // about 11,000 million steps
+  const fs::path path = folder / "long.svg";
+  CopyText(document.objectFileName, path.c_str());
+  const uint64_t before = interpreter.stepCount;
+  Play({TypeKey(5, 27)});  // Escape: No
+  SaveObjectsEvent();
+  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("million steps"), std::string::npos)
+      << ItemText(shell.yesNoDialog, 3);
+  EXPECT_EQ(interpreter.stepCount, before) << "nothing drawn";
+  EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -287,6 +289,69 @@ TEST_F(RenderOutputsTest, ARenameThatFailsPutsBackWhatWasReplaced) {
   for (const std::string& name : names)
     EXPECT_EQ(ReadWholeFile(folder / name), "NEW " + name);
   EXPECT_EQ(NamesIn(folder).size(), names.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Symbols that draw nothing are work all the same: the count says so.
+TEST_F(RenderOutputsTest, TheCountGivesTheStepsBesideTheSegments) {
+  SetRuleText(kSlotInitial, "Dd");
+  SetRuleText(kSlotUpperD, "D");
+  SetRuleText(kSlotLowerD, "dddddddddd");
+  ASSERT_TRUE(WriteDocumentFile((folder / "d.ls").c_str(), "d.ls", 3));
+  RunResult result = Run({"d.ls", "--count"});
+  EXPECT_EQ(result.status, 0);
+  // Level 1 walks Dd; level 2 also D's one symbol and d's ten; level 3
+  // walks D -> D twice and d's ten, each ten again.
+  EXPECT_EQ(result.text,
+            "level 1: 1 segments, 2 steps\n"
+            "level 2: 1 segments, 13 steps\n"
+            "level 3: 1 segments, 114 steps\n");
+  RunResult none = Run({"d.ls", "--count", "--level", "0"});
+  EXPECT_EQ(none.text, "level 0: 0 segments, 0 steps\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A system call that fails part way, with the fault injector: the run
+// fails with that call's reason and leaves every file as it was.
+TEST_F(RenderOutputsTest, AFailedCallAnywhereLeavesEveryFileAsItWas) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the fault injector is for x86-64";
+#endif
+  struct Case {
+    const char* call;
+    int first, last;  // the calls failed, one run each
+    int error;
+  };
+  // Four outputs, two of them over older files, at level 2: the calls of
+  // each kind that the run makes for them.
+  const Case cases[] = {
+      {"write", 1, 5, ENOSPC}, {"fsync", 1, 8, EIO}, {"rename", 1, 5, EXDEV},
+      {"link", 1, 2, EPERM},   {"close", 1, 4, EIO}, {"ftruncate", 1, 3, EFBIG},
+      {"open", 1, 4, EMFILE},
+  };
+  for (const Case& c : cases) {
+    for (int n = c.first; n <= c.last; ++n) {
+      const std::string fault =
+          std::string(c.call) + ":" + std::to_string(n) + ":" + std::to_string(c.error);
+      SCOPED_TRACE(fault);
+      WriteOld({"a.svg", "a.qx"});
+      RunResult result = Run(
+          {"--level", "2", "--svg", "a.svg", "--qx", "a.qx", "--obj", "a.obj", "--png", "a.png"},
+          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" +
+              ShellQuote(TARVO_FAULT_INJECTOR_PATH) + " TARVO_FAULT=" + fault + " ");
+      EXPECT_EQ(result.status, 2) << result.text;
+      EXPECT_NE(result.text.find(std::strerror(c.error)), std::string::npos) << result.text;
+      EXPECT_EQ(ReadWholeFile(folder / "a.svg"), "OLD a.svg");
+      EXPECT_EQ(ReadWholeFile(folder / "a.qx"), "OLD a.qx");
+      EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"a.qx", "a.svg"})) << "nothing left";
+    }
+  }
 }
 
 }  // namespace
