@@ -62,7 +62,8 @@ void CheckSvg(const uint8_t* data, size_t segments) {
   FuzzCheck(text.rfind("<?xml", 0) == 0, "the SVG does not start with its header");
   FuzzCheck(text.size() >= 7 && text.compare(text.size() - 7, 7, "</svg>\n") == 0,
             "the SVG does not end with its end");
-  FuzzCheck(Count(text, "<path ") == Count(text, "\"/>\n"), "an SVG path is not closed");
+  // Every path closed; the background's rectangle ends the same way.
+  FuzzCheck(Count(text, "<path ") + 1 == Count(text, "\"/>\n"), "an SVG path is not closed");
   FuzzCheck(svg->linesWritten + svg->linesDropped == segments,
             "lines went missing between the writer's counts");
   FuzzCheck(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos,
