@@ -64,11 +64,10 @@ std::string DocumentText(const LSystemDocument& stored, const char* name, int16_
   }
   out.Line("");
   const char* text = stored.preferenceText;
-  size_t textLength = strnlen(text, kPreferenceTextSize - 1);
-  if (const void* newline = std::memchr(text, '\n', textLength)) {
-    textLength = static_cast<size_t>(static_cast<const char*>(newline) - text);
-  }
-  out.Text(text, textLength);
+  // The text ends at a line end of its own: a CR alone ends a line too.
+  const char* textEnd = text + strnlen(text, kPreferenceTextSize - 1);
+  textEnd = std::find_if(text, textEnd, [](char c) { return c == '\r' || c == '\n'; });
+  out.Text(text, static_cast<size_t>(textEnd - text));
   out.Line("");
   for (int value :
        {static_cast<int>(level), static_cast<int>(stored.startX), static_cast<int>(stored.startY),

@@ -449,8 +449,9 @@ TEST_F(DocumentFileTest, FilesThatEndBeforeTheirNumbersAreRefused) {
   EXPECT_TRUE(ReadDocumentFile(Path("short.ls").c_str()));
 }
 
-// A document's name goes on line 2 with its control characters replaced:
-// a line end in a name cannot shift the lines after it.
+// A document's name goes on line 2 with its control characters replaced,
+// the preference text on line 4 up to a line end: neither can shift the
+// lines after them.
 TEST_F(DocumentFileTest, ControlCharactersInTheNameCannotSplitLineTwo) {
   struct Case {
     const char* label;
@@ -468,10 +469,12 @@ TEST_F(DocumentFileTest, ControlCharactersInTheNameCannotSplitLineTwo) {
     ResetDocument();
     UsePreferences();
     document.level = 6;
+    CopyText(document.preferenceText, "note\rmore");
     const std::string path = Path("named.ls");
     ASSERT_TRUE(WriteDocumentFile(path.c_str(), c.name.c_str(), document.level));
     const std::string bytes = ReadWholeFile(path);
-    EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + c.line + "\r\n1002000007\r\n", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + c.line + "\r\n1002000007\r\nnote\r\n6\r\n", 0), 0u)
+        << bytes;
     document.level = 1;
     ASSERT_TRUE(ReadDocumentFile(path.c_str()));
     EXPECT_EQ(document.level, 6) << "line 5 is still the level";
