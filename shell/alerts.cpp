@@ -22,6 +22,7 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
+    {23, "Tarvo was ended with unsaved changes: here they are again, not yet saved", false},
 };
 
 const ErrorEntry* Find(int16_t number) {

@@ -2,6 +2,7 @@
 #include "shell/file_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/document.h"
@@ -12,8 +13,10 @@
 #include "files/object_export.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
+#include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/recovery.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/value_dialogs.h"
@@ -84,6 +87,10 @@ void OpenDocument() {
   char name[kFileNameSize];
   CopyText(name, document.documentFileName);
   if (!ChooseName(true, name)) return;
+  OpenDocumentNamed(name, "OpenDocument");
+}
+
+bool OpenDocumentNamed(const char* name, const char* routine) {
   // The file is read over the document with a copy kept: a file that is no
   // document leaves the one in place, its name and its title as they were.
   const LSystemDocument kept = document;
@@ -92,13 +99,31 @@ void OpenDocument() {
   if (!LoadDocument()) {
     document = kept;
     documentClean = keptClean;
-    ReportError(21, "OpenDocument");
-    return;
+    ReportError(21, routine);
+    return false;
   }
+  // The recovered document, if it was on the screen, made way by choice.
+  ForgetRecoveredDocument();
   DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();
+  return true;
+}
+
+void OpenStartFile(const char* path) {
+  // As File > Open leaves it: the program in the file's folder, which a
+  // Save writes to, and the file under its own name.
+  const char* name = FileNameOf(path);
+  const std::string folder(path, static_cast<size_t>(name - path));
+  bool found = folder.empty() || ChangeFolder(folder.c_str());
+  if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
+    ReportError(21, "OpenStartFile");
+    return;
+  }
+  // Just read, the document is as its file holds it, whatever the first
+  // drawing read back: a Quit without an edit asks nothing.
+  if (OpenDocumentNamed(name, "OpenStartFile")) documentClean = 1;
 }
 
 // ---- save ------------------------------------------------------------------------
@@ -112,6 +137,7 @@ void SaveDocument() {
     return;
   }
   documentClean = 1;
+  ForgetRecoveredDocument();
 }
 
 bool SaveDocumentAs() {

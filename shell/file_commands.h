@@ -11,6 +11,13 @@ void OpenDocument();
 // Asks for the level to store and saves under documentFileName; a failed
 // save shows error 20 and leaves the document unsaved.
 void SaveDocument();
+// Reads the document name in the current folder as Open does after its
+// dialog: true when it was a document; otherwise error 21 under routine's
+// name, the document as it was.
+bool OpenDocumentNamed(const char* name, const char* routine);
+// Opens the file given on the command line at start-up: its folder becomes
+// the current one and it opens as File > Open would; error 21 otherwise.
+void OpenStartFile(const char* path);
 // Save as: a name from the put-file dialog, then the save; true when saved.
 // A blank name does nothing; the name and the title change only when the
 // save succeeded.
