@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clipboard.h"
 #include "platform/ending_signals.h"
 #include "platform/fatal.h"
 #include "platform/png_writer.h"
@@ -20,6 +21,7 @@ DisplayState display;
 void ResetDisplay() {
   if (display.open && display.backend != nullptr) display.backend->close();
   display = DisplayState{};
+  ResetClipboard();
   display.pointerWanted = true;
   display.pointerShown = true;
 }

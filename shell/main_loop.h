@@ -14,10 +14,10 @@ int RunEventLoop();
 // The loop until a quit, then shut-down, the document's state as it is.
 int RunLoopUntilQuit();
 // One turn of the loop: the busy indicator cleared, one event waited for
-// into shell.theEvent and handled.
+// into shell.theEvent and handled, and what it changed made an undo step.
 void RunOneEvent();
 // Dispatches the event in shell.theEvent; also called by the window manager
-// for every update event it sends.
+// for every update event it sends. Ctrl chords go to the Edit menu.
 void HandleEvent();
 void HandleMouseDown();
 // A press on the control window; true when it edited a field and a press

@@ -24,7 +24,6 @@ RecoveryState recovery;
 
 namespace {
 
-constexpr int kRecoveredAlert = 23;
 // A path longer than the system's longest is no place of ours.
 constexpr size_t kPlaceLimit = 4096;
 
@@ -37,17 +36,29 @@ std::string DocumentPlace() {
   return place + document.documentFileName;
 }
 
-// recovered.place's first line; empty when it is missing or damaged.
-std::string ReadPlace() {
+// The word on recovered.place's second line when the document was in its
+// file before the changes (a Save writes there), not a new one (Save asks).
+constexpr char kInFile[] = "in-file";
+
+struct Place {
+  std::string path;  // absolute; empty when missing or damaged
+  bool inFile;
+};
+
+// recovered.place: the path, then whether the document was in that file.
+Place ReadPlace() {
   std::FILE* file = std::fopen(UserFilePath(kRecoveredPlaceFile).c_str(), "rb");
-  if (file == nullptr) return "";
-  TextReader reader = MakeTextReader(file, kPlaceLimit + 2);
-  std::string place;
-  for (int c = ReadTextCharacter(reader); c != EOF && c != '\n'; c = ReadTextCharacter(reader))
-    place += static_cast<char>(c);
+  if (file == nullptr) return Place{"", false};
+  TextReader reader = MakeTextReader(file, 2 * kPlaceLimit);
+  std::string lines[2];
+  for (std::string& line : lines) {
+    for (int c = ReadTextCharacter(reader); c != EOF && c != '\n'; c = ReadTextCharacter(reader))
+      line += static_cast<char>(c);
+  }
   const bool damaged = reader.overLimit || std::ferror(file);
   std::fclose(file);
-  return damaged || place.empty() || place[0] != '/' ? "" : place;
+  if (damaged || lines[0].empty() || lines[0][0] != '/') return Place{"", false};
+  return Place{lines[0], lines[1] == kInFile};
 }
 
 }  // namespace
@@ -62,7 +73,11 @@ bool KeepRecoveredDocument() {
   std::string error;
   bool placed = ReplaceFile(
       UserFilePath(kRecoveredPlaceFile).c_str(),
-      [&](std::FILE* file) { return std::fprintf(file, "%s\n", place.c_str()) >= 0; }, &error);
+      [&](std::FILE* file) {
+        return std::fprintf(file, "%s\n%s\n", place.c_str(),
+                            shell.documentInFile != 0 ? kInFile : "new") >= 0;
+      },
+      &error);
   return placed && WriteDocumentFile(UserFilePath(kRecoveredFile).c_str(),
                                      document.documentFileName, document.level);
 }
@@ -77,13 +92,18 @@ bool OpenRecoveredDocument() {
     ReportError(21, "OpenRecoveredDocument");
     return false;
   }
-  const std::string place = ReadPlace();
-  const char* name = FileNameOf(place.c_str());
-  if (!place.empty() && *name != '\0' && place.size() - (name - place.c_str()) < kFileNameSize) {
-    const std::string folder(place.c_str(), static_cast<size_t>(name - place.c_str()));
-    // A folder that is gone leaves the program where it started.
-    ChangeFolder(folder.c_str());
+  const Place place = ReadPlace();
+  const char* path = place.path.c_str();
+  const char* name = FileNameOf(path);
+  shell.documentInFile = 0;
+  if (!place.path.empty() && *name != '\0' &&
+      place.path.size() - static_cast<size_t>(name - path) < kFileNameSize) {
+    const std::string folder(path, static_cast<size_t>(name - path));
+    // A folder that is gone leaves the program where it started, and a
+    // Save asks for the name.
+    const bool there = ChangeFolder(folder.c_str());
     CopyText(document.documentFileName, name);
+    shell.documentInFile = there && place.inFile ? 1 : 0;
   } else {
     CopyText(document.documentFileName, before.documentFileName);
   }
@@ -93,8 +113,9 @@ bool OpenRecoveredDocument() {
   ShowControlValues();
   ReportError(kRecoveredAlert, "OpenRecoveredDocument");
   if (document.autoRedraw) DrawDocument();
-  // Unsaved: Quit asks, and Save writes where the user meant.
-  documentClean = 0;
+  // Unsaved whatever it holds: measured against no document at all, so
+  // Quit asks, and Save writes where the user meant.
+  savedDocument = LSystemDocument{};
   return true;
 }
 
@@ -107,7 +128,7 @@ void ForgetRecoveredDocument() {
 
 void EndOnSignal(int number) {
   if (recovery.started) {
-    if (documentClean == 0) KeepRecoveredDocument();
+    if (DocumentUnsaved()) KeepRecoveredDocument();
     WritePreferences();
   }
   CloseDisplay();

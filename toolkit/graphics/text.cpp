@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
@@ -155,6 +157,45 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
   }
   ShowMouseCursor();
   SetClipBox(0, 0, 639, 479);
+}
+
+namespace {
+
+// Fits on one line of width: no more characters than DrawTextBox puts on a
+// line (or it would wrap), and no more pixels than the box has.
+bool FitsOneLine(const char* candidate, size_t length, int width) {
+  int charWidth = text.charWidth > 0 ? text.charWidth : 1;
+  return length <= static_cast<size_t>(width / charWidth) && TextPixelWidth(candidate) <= width;
+}
+
+}  // namespace
+
+void FitTextWithEllipsis(const char* textToFit, int width, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = '\0';
+  if (textToFit == nullptr) return;
+  size_t length = std::strlen(textToFit);
+  if (length < size && FitsOneLine(textToFit, length, width)) {
+    std::memcpy(out, textToFit, length + 1);
+    return;
+  }
+  constexpr char kDots[] = "...";
+  constexpr size_t kDotCount = sizeof kDots - 1;
+  if (size <= kDotCount) return;
+  size_t keep = length < size - 1 - kDotCount ? length : size - 1 - kDotCount;
+  // Fewer and fewer characters of the text; the end (a file's extension)
+  // keeps a third of them.
+  for (;; --keep) {
+    size_t tail = keep / 3;
+    size_t head = keep - tail;
+    std::memcpy(out, textToFit, head);
+    std::memcpy(out + head, kDots, kDotCount);
+    std::memcpy(out + head + kDotCount, textToFit + length - tail, tail);
+    out[keep + kDotCount] = '\0';
+    if (FitsOneLine(out, keep + kDotCount, width)) return;
+    if (keep == 0) break;
+  }
+  out[0] = '\0';
 }
 
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box) {
@@ -324,6 +365,7 @@ struct EditInput {
   bool press;
   int key;
   int16_t h, v;
+  bool ended;  // no more input will come; key is Enter
 };
 
 // The next key code or press; Enter when a wait brings neither and the
@@ -333,10 +375,10 @@ EditInput NextEditorInput() {
   for (;;) {
     if (KeyWaiting()) {
       int code = ReadKeyCode();
-      if (code >= 0) return EditInput{false, code, 0, 0};
+      if (code >= 0) return EditInput{false, code, 0, 0, false};
     }
     if (PressPending()) {
-      EditInput press{true, 0, 0, 0};
+      EditInput press{true, 0, 0, 0, false};
       ReadMouse(press.h, press.v);
       return press;
     }
@@ -344,7 +386,7 @@ EditInput NextEditorInput() {
     SetPointerWanted(true);
     WaitForInput(kKeyWaitMilliseconds);
     if (KeyWaiting() || PressPending()) continue;
-    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0};
+    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0, true};
   }
 }
 
@@ -354,10 +396,33 @@ void WaitForButtonUp() {
   ForgetPress();
 }
 
+// A character the field can show: no line end, no control character.
+bool Typeable(unsigned char c) {
+  return c >= kKeySpace && c != 127 && !(c >= 0x80 && c < 0xA0);
+}
+
+// Inserts the clipboard's typeable characters at the cursor, as many as
+// the buffer holds; true when any went in.
+bool PasteAtCursor(char* field, int bufferSize, int& length, int& cursor) {
+  const std::string pasted = TakeClipboardText().text;
+  int room = bufferSize - 1 - length;
+  std::string kept;
+  for (size_t i = 0; i < pasted.size() && static_cast<int>(kept.size()) < room; ++i) {
+    if (Typeable(static_cast<unsigned char>(pasted[i]))) kept += pasted[i];
+  }
+  if (kept.empty()) return false;
+  std::memmove(field + cursor + kept.size(), field + cursor,
+               static_cast<size_t>(length - cursor + 1));
+  std::memcpy(field + cursor, kept.data(), kept.size());
+  length += static_cast<int>(kept.size());
+  cursor += static_cast<int>(kept.size());
+  return true;
+}
+
 }  // namespace
 
 EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
-                         const Rectangle& origin) {
+                         const Rectangle& origin, bool dialogKeys) {
   EditEnding ending{};
   if (textToEdit == nullptr || bufferSize < 1) return ending;
   const int16_t hidesAtStart = events.pointerHides;
@@ -381,7 +446,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     bool changed = false;
     if (in.press) {
       if (!area.FieldHolds(in.h, in.v)) {
-        ending = EditEnding{true, in.h, in.v};
+        ending = EditEnding{true, in.h, in.v, 0, false};
         break;
       }
       // A press in the field puts the cursor before the character under it;
@@ -395,11 +460,30 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
       changed = at != cursor;
       cursor = at;
       WaitForButtonUp();
-    } else if (in.key == kKeyReturn) {
+    } else if (in.key == kKeyReturn ||
+               (dialogKeys && (in.key == kKeyEscape || in.key == kKeyTab))) {
+      ending.key = in.key;
+      ending.inputEnded = in.ended;
       break;
+    } else if (in.key == kKeyControlV) {
+      changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+    } else if (in.key == kKeyControlC || in.key == kKeyControlX) {
+      // There is no selection: the whole text is copied.
+      PutClipboardText(std::string(textToEdit, static_cast<size_t>(length)));
+      if (in.key == kKeyControlX && length > 0) {
+        length = 0;
+        cursor = 0;
+        textToEdit[0] = '\0';
+        changed = true;
+      }
+    } else if (in.key == kKeyControlA) {
+      changed = cursor != 0;
+      cursor = 0;
     } else if (in.key == 0) {
       int scan = NextEditorInput().key;
-      if (scan == kScanDelete && cursor < length) {
+      if (scan == kScanInsert && (ReadShiftState() & kShiftStateShift) != 0) {
+        changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+      } else if (scan == kScanDelete && cursor < length) {
         std::memmove(textToEdit + cursor, textToEdit + cursor + 1,
                      static_cast<size_t>(length - cursor));
         --length;
