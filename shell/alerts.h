@@ -6,6 +6,6 @@
 
 // The message of an error number.
 const char* ErrorMessage(int16_t number);
-// Shows the alert; every number but 11, 12, 20 and 21 ends the program after
-// the current event. True when item 1 closed the alert.
+// Shows the alert; every number but 11, 12 and 20 to 24 ends the program
+// after the current event. True when item 1 closed the alert.
 bool ReportError(int16_t number, const char* routine);

@@ -42,6 +42,15 @@ bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
   return true;
 }
 
+}  // namespace
+
+void TellNameRefused(NameRefusal refusal) {
+  if (refusal == NameRefusal::tooLong) ReportError(23, "TellNameRefused");
+  if (refusal == NameRefusal::controlCharacter) ReportError(24, "TellNameRefused");
+}
+
+namespace {
+
 bool Blank(const char* name) {
   for (; *name != '\0'; ++name) {
     if (*name != ' ') return false;

@@ -4,6 +4,8 @@
 // are files/document_file.h and files/object_export.h.
 #pragma once
 
+#include "toolkit/lists/file_dialogs.h"
+
 // Asks with the open question about unsaved changes, then for a document
 // with the get-file dialog, and opens it; a file that is no document
 // leaves the one in place and shows error 21.
@@ -15,6 +17,8 @@ void SaveDocument();
 // A blank name does nothing; the name and the title change only when the
 // save succeeded.
 bool SaveDocumentAs();
+// Tells the user with alert 23 or 24 why a file dialog refused a name.
+void TellNameRefused(NameRefusal refusal);
 // Reads documentFileName; false when it cannot be opened or is no document.
 bool LoadDocument();
 // The put-file dialog of the export, titled as its command; true and the

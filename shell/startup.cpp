@@ -86,6 +86,7 @@ void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
   // Every value read out of a dialog counts as an edit of the document.
   SetValueReadHook(MarkDocumentChanged);
+  SetNameRefusedHook(TellNameRefused);
 }
 
 void InitToolkit() {

@@ -24,17 +24,30 @@ struct FileEntry {
   bool isFolder;
 };
 
+// Why the file dialogs refuse a name.
+enum class NameRefusal : uint8_t {
+  none,
+  tooLong,           // more than a reply holds
+  controlCharacter,  // a line end or another control character
+};
+
 struct FileDialogState {
   FileEntry fileNameTable[kFileEntrySlots];
   int fileNameCount;                       // entries in use, 0 to 100
   char currentDirectory[kFolderPathSize];  // empty when the path cannot be found
   ListHandle fileList;
+  void (*nameRefused)(NameRefusal);  // tells the user why a name was refused; may be none
 };
 
 extern FileDialogState fileDialogs;
 
-// Empty table, no list.
+// Empty table, no list, no refusal hook.
 void ResetFileDialogs();
+// Why name cannot be chosen in a file dialog, or none.
+NameRefusal RefusalOf(const char* name);
+// Sets the routine that tells the user why a chosen name was refused; the
+// dialog stays open either way.
+void SetNameRefusedHook(void (*nameRefused)(NameRefusal));
 // Reads the current folder into the table and shows its path in item 4.
 void ListDirectory(DlogRecord* dialog);
 // Builds the list in item 3 from the table and selects its first row.

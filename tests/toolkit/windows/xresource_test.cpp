@@ -438,6 +438,8 @@ constexpr ShownText kShownTexts[] = {
     {604, 3, "Cannot save file"},
     {604, 3, "Cannot open file"},
     {604, 3, "Unknown Error number"},
+    {604, 3, "The name is too long: a file name has at most 79 characters"},
+    {604, 3, "A file name cannot hold a line end or another control character"},
     {605, 4, "Enter the Initial string"},
     {605, 4, "Enter the d generator string"},
     {605, 4, "Enter the D generator string"},
