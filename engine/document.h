@@ -115,5 +115,11 @@ inline int WindowSizeIndex() {
   return document.preferenceFlags[kWindowSizeIndexByte];
 }
 
+// True when a and b hold the same document: the rules, the numbers, the
+// view and the preference block a save writes, compared bit for bit. The
+// window size, the derived rules, the run-time flags, the buttons' steps
+// and the file names are not the document's content.
+bool SameDocumentContent(const LSystemDocument& a, const LSystemDocument& b);
+
 // Copies text into a rule slot (0..10), cut to 127 characters.
 void SetRuleText(int slot, const char* text);

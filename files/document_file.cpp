@@ -189,10 +189,15 @@ bool WriteDocumentFile(const char* path, const char* name, int16_t level) {
       path, [&](std::FILE* stream) { return WriteDocumentTo(stream, name, level); }, nullptr);
 }
 
-bool ReadDocumentFile(const char* path) {
-  if (path == nullptr) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+std::string DocumentFileText(const char* name, int16_t level) {
+  return DocumentText(name != nullptr ? name : "", level);
+}
+
+namespace {
+
+// Reads a document from the stream and closes it; false, with the
+// document as it was, when the stream holds none.
+bool ReadDocumentFrom(FILE* file) {
   TextReader reader = MakeTextReader(file, kDocumentFileLimit);
   BoundedLine header;
   if (!ReadLine(reader, &header) || Cut(header.kept, kLineLimit).compare(0, 5, "Tarvo") != 0) {
@@ -217,4 +222,20 @@ bool ReadDocumentFile(const char* path) {
   }
   documentClean = 1;
   return true;
+}
+
+}  // namespace
+
+bool ReadDocumentFile(const char* path) {
+  if (path == nullptr) return false;
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  return ReadDocumentFrom(file);
+}
+
+bool ReadDocumentText(const std::string& text) {
+  if (text.empty() || text.size() > kDocumentFileLimit) return false;
+  FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  if (stream == nullptr) return false;
+  return ReadDocumentFrom(stream);
 }

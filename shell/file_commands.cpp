@@ -1,4 +1,4 @@
-// Sections: choosing names, open, save, export, quit.
+// Sections: choosing names, open, the clipboard, save, export, quit.
 #include "shell/file_commands.h"
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "files/object_export.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
@@ -105,6 +106,45 @@ void OpenDocument() {
     return;
   }
   DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  EraseDrawingWindow();
+  ShowControlValues();
+  if (document.autoRedraw) DrawDocument();
+}
+
+// ---- the clipboard ---------------------------------------------------------------
+
+void CopyDocument() {
+  const uint16_t clean = documentClean;
+  // The turn angle typed into the control window is the one copied, as saved.
+  ReadControlValues();
+  documentClean = clean;
+  PutClipboardText(DocumentFileText(document.documentFileName, document.level));
+}
+
+void PasteDocument() {
+  const ClipboardText pasted = TakeClipboardText();
+  // The text is read before anything is asked: one that holds no document
+  // changes nothing.
+  const LSystemDocument kept = document;
+  const uint16_t keptClean = documentClean;
+  if (pasted.overLimit || !ReadDocumentText(pasted.text)) {
+    document = kept;
+    documentClean = keptClean;
+    ReportError(21, "PasteDocument");
+    return;
+  }
+  const LSystemDocument read = document;
+  document = kept;
+  documentClean = keptClean;
+  if (!ChangesMayGo(shell.openDialog)) return;
+  // The pasted document takes the name in force, and is not saved under it.
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  const uint8_t windowSize = document.preferenceFlags[kWindowSizeIndexByte];
+  document = read;
+  CopyText(document.documentFileName, name);
+  document.preferenceFlags[kWindowSizeIndexByte] = windowSize;
+  MarkDocumentChanged();
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();

@@ -10,6 +10,14 @@
 // with the get-file dialog, and opens it; a file that is no document
 // leaves the one in place and shows error 21.
 void OpenDocument();
+// Puts the document on the clipboard as its file text: the bytes a save
+// at the level in force writes under documentFileName.
+void CopyDocument();
+// Reads a document from the clipboard's text as Open reads a file: a text
+// that holds none shows error 21 and changes nothing; otherwise asks with
+// the open question about unsaved changes, then puts it in place under the
+// name in force, unsaved.
+void PasteDocument();
 // Asks for the level to store and saves under documentFileName; a failed
 // save shows error 20 and leaves the document unsaved.
 void SaveDocument();

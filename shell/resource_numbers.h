@@ -24,9 +24,13 @@ inline constexpr int16_t   kExportItem = 4;
 inline constexpr int16_t   kQuitItem = 5;
 
 inline constexpr int16_t kEditMenu = 402;
-inline constexpr int16_t   kUndoItem = 1;             // Undo to Paste and the line under
-inline constexpr int16_t   kLastEditingItem = 5;      // them are never enabled
-inline constexpr int16_t   kPreferencesItem = 6;
+inline constexpr int16_t   kUndoItem = 1;             // Ctrl+Z
+inline constexpr int16_t   kRedoItem = 2;             // Ctrl+Shift+Z and Ctrl+Y
+inline constexpr int16_t   kCutItem = 3;              // never enabled: a document is not cut
+inline constexpr int16_t   kCopyItem = 4;             // Ctrl+C: the document as its file text
+inline constexpr int16_t   kPasteItem = 5;            // Ctrl+V: a document from the clipboard
+inline constexpr int16_t   kEditDividerItem = 6;      // the line, never enabled
+inline constexpr int16_t   kPreferencesItem = 7;
 
 inline constexpr int16_t kGeneratorMenu = 403;
 inline constexpr int16_t   kLowerDGeneratorItem = 1;  // d; items 1..7 edit rule slots 1..7

@@ -17,6 +17,7 @@
 #include "shell/preferences.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/undo_history.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/text.h"
@@ -80,6 +81,7 @@ void ResetShellRecords() {
   ResetObjectExport();
   ResetVectorExports();
   ResetHelpViewer();
+  ResetUndo();
 }
 
 void ConnectShell() {
@@ -118,10 +120,12 @@ void OpenDrawingWindow() {
 void SetUpMenus() {
   for (const MenuSlot& slot : kMenus)
     shell.*slot.handle = FindMenuByID(slot.menuId);
-  // Undo, Cut, Copy and Paste have nothing to act on; the line under them
-  // only divides the menu.
-  for (int item = kUndoItem; item <= kLastEditingItem; ++item)
-    DisableMenuEntry(shell.editMenu, item);
+  // A document cannot be cut; the line only divides the menu. Undo and
+  // Redo follow the history.
+  DisableMenuEntry(shell.editMenu, kCutItem);
+  DisableMenuEntry(shell.editMenu, kEditDividerItem);
+  DisableMenuEntry(shell.editMenu, kUndoItem);
+  DisableMenuEntry(shell.editMenu, kRedoItem);
   PaintMenuBar();
 }
 
@@ -169,6 +173,7 @@ void InitApplication() {
   ShowControlValues();
   DrawDocument();
   SetCurrentPort(shell.controlDialog);
+  StartUndoHistory();
 }
 
 void ReleaseAllDialogs() {

@@ -227,11 +227,12 @@ TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   EXPECT_FALSE(shell.stopDialog->visible);
 }
 
-TEST_F(ProgramTest, EditMenuShowsItsEditingCommandsDisabled) {
+TEST_F(ProgramTest, EditMenuShowsUndoRedoAndCutDisabledAtStart) {
   Start({});
-  for (int item = 1; item <= 5; ++item)
+  for (int item : {kUndoItem, kRedoItem, kCutItem, kEditDividerItem})
     EXPECT_FALSE(FindMenuItem(shell.editMenu, item)->enabled) << item;
-  EXPECT_TRUE(FindMenuItem(shell.editMenu, 6)->enabled) << "Preferences...";
+  for (int item : {kCopyItem, kPasteItem, kPreferencesItem})
+    EXPECT_TRUE(FindMenuItem(shell.editMenu, item)->enabled) << item;
   // Pulled down and released over Undo: nothing is chosen.
   PlaySteps(ChooseFromMenu("Edit", "Undo", 100));
   OpenDisplay();

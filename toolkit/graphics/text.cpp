@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
@@ -394,6 +396,29 @@ void WaitForButtonUp() {
   ForgetPress();
 }
 
+// A character the field can show: no line end, no control character.
+bool Typeable(unsigned char c) {
+  return c >= kKeySpace && c != 127 && !(c >= 0x80 && c < 0xA0);
+}
+
+// Inserts the clipboard's typeable characters at the cursor, as many as
+// the buffer holds; true when any went in.
+bool PasteAtCursor(char* field, int bufferSize, int& length, int& cursor) {
+  const std::string pasted = TakeClipboardText().text;
+  int room = bufferSize - 1 - length;
+  std::string kept;
+  for (size_t i = 0; i < pasted.size() && static_cast<int>(kept.size()) < room; ++i) {
+    if (Typeable(static_cast<unsigned char>(pasted[i]))) kept += pasted[i];
+  }
+  if (kept.empty()) return false;
+  std::memmove(field + cursor + kept.size(), field + cursor,
+               static_cast<size_t>(length - cursor + 1));
+  std::memcpy(field + cursor, kept.data(), kept.size());
+  length += static_cast<int>(kept.size());
+  cursor += static_cast<int>(kept.size());
+  return true;
+}
+
 }  // namespace
 
 EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
@@ -440,9 +465,25 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
       ending.key = in.key;
       ending.inputEnded = in.ended;
       break;
+    } else if (in.key == kKeyControlV) {
+      changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+    } else if (in.key == kKeyControlC || in.key == kKeyControlX) {
+      // There is no selection: the whole text is copied.
+      PutClipboardText(std::string(textToEdit, static_cast<size_t>(length)));
+      if (in.key == kKeyControlX && length > 0) {
+        length = 0;
+        cursor = 0;
+        textToEdit[0] = '\0';
+        changed = true;
+      }
+    } else if (in.key == kKeyControlA) {
+      changed = cursor != 0;
+      cursor = 0;
     } else if (in.key == 0) {
       int scan = NextEditorInput().key;
-      if (scan == kScanDelete && cursor < length) {
+      if (scan == kScanInsert && (ReadShiftState() & kShiftStateShift) != 0) {
+        changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+      } else if (scan == kScanDelete && cursor < length) {
         std::memmove(textToEdit + cursor, textToEdit + cursor + 1,
                      static_cast<size_t>(length - cursor));
         --length;
