@@ -8,10 +8,10 @@
 #include "platform/bounded_text.h"
 
 LSystemDocument document;
-uint16_t documentClean;
+LSystemDocument savedDocument;
 
-void MarkDocumentChanged() {
-  documentClean = 0;
+void TakeDocumentAsSaved() {
+  savedDocument = document;
 }
 
 namespace {
@@ -33,8 +33,8 @@ void ResetDocument() {
   document.viewAngleStep = 0.2617992;
   document.zoom = 300.0f;
   document.zoomStep = 50.0f;
-  documentClean = 1;
   SetDefaultDocument();
+  TakeDocumentAsSaved();
 }
 
 void SetStartPreferences() {

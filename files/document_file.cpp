@@ -45,19 +45,19 @@ class DocumentWriter {
   std::string text_;
 };
 
-std::string DocumentText(const char* name, int16_t level) {
+std::string DocumentText(const LSystemDocument& stored, const char* name, int16_t level) {
   DocumentWriter out;
   out.Line("Tarvo File");
   size_t nameLength = strnlen(name, kFileNameSize - 1);
   out.Text(name, nameLength > 3 ? nameLength - 3 : 0);
   out.Line("");
-  for (uint8_t flag : document.preferenceFlags) {
+  for (uint8_t flag : stored.preferenceFlags) {
     char digit[8];
     std::snprintf(digit, sizeof digit, "%d", flag);
     out.Text(digit, std::strlen(digit));
   }
   out.Line("");
-  const char* text = document.preferenceText;
+  const char* text = stored.preferenceText;
   size_t textLength = strnlen(text, kPreferenceTextSize - 1);
   if (const void* newline = std::memchr(text, '\n', textLength)) {
     textLength = static_cast<size_t>(static_cast<const char*>(newline) - text);
@@ -65,21 +65,19 @@ std::string DocumentText(const char* name, int16_t level) {
   out.Text(text, textLength);
   out.Line("");
   for (int value :
-       {static_cast<int>(level), static_cast<int>(document.startX),
-        static_cast<int>(document.startY), static_cast<int>(document.startZ),
-        static_cast<int>(document.startHeadingXZ), static_cast<int>(document.startHeadingXY),
-        static_cast<int>(document.startHeadingYZ)}) {
+       {static_cast<int>(level), static_cast<int>(stored.startX), static_cast<int>(stored.startY),
+        static_cast<int>(stored.startZ), static_cast<int>(stored.startHeadingXZ),
+        static_cast<int>(stored.startHeadingXY), static_cast<int>(stored.startHeadingYZ)}) {
     out.Int(value);
   }
-  for (double value :
-       {static_cast<double>(document.turnAngle), static_cast<double>(document.divisor1),
-        static_cast<double>(document.divisor2), static_cast<double>(document.divisor3),
-        static_cast<double>(document.stepLength), document.viewAngleY, document.viewAngleX,
-        document.viewAngleZ, static_cast<double>(document.zoom)}) {
+  for (double value : {static_cast<double>(stored.turnAngle), static_cast<double>(stored.divisor1),
+                       static_cast<double>(stored.divisor2), static_cast<double>(stored.divisor3),
+                       static_cast<double>(stored.stepLength), stored.viewAngleY, stored.viewAngleX,
+                       stored.viewAngleZ, static_cast<double>(stored.zoom)}) {
     out.Real(value);
   }
   for (int slot = kSlotInitial; slot <= kSlotT; ++slot) {
-    const char* rule = document.ruleTable[slot];
+    const char* rule = stored.ruleTable[slot];
     out.Text(rule, strnlen(rule, kMaxRuleLength));
     out.Line("|");
   }
@@ -179,7 +177,7 @@ bool EndsWithinLimit(TextReader& reader) {
 }  // namespace
 
 bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level) {
-  const std::string text = DocumentText(name != nullptr ? name : "", level);
+  const std::string text = DocumentText(document, name != nullptr ? name : "", level);
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
@@ -190,7 +188,7 @@ bool WriteDocumentFile(const char* path, const char* name, int16_t level) {
 }
 
 std::string DocumentFileText(const char* name, int16_t level) {
-  return DocumentText(name != nullptr ? name : "", level);
+  return DocumentText(document, name != nullptr ? name : "", level);
 }
 
 namespace {
@@ -220,7 +218,6 @@ bool ReadDocumentFrom(FILE* file) {
     document = kept;
     return false;
   }
-  documentClean = 1;
   return true;
 }
 
@@ -238,4 +235,10 @@ bool ReadDocumentText(const std::string& text) {
   FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
   if (stream == nullptr) return false;
   return ReadDocumentFrom(stream);
+}
+
+bool DocumentUnsaved() {
+  // The name is left out: a document saved under another name is the same.
+  return DocumentText(document, "", document.level) !=
+         DocumentText(savedDocument, "", savedDocument.level);
 }

@@ -26,3 +26,7 @@ bool ReadDocumentFile(const char* path);
 // false, with nothing changed, when it holds none. Empty text and text
 // over a megabyte hold none.
 bool ReadDocumentText(const std::string& text);
+
+// True when the document would be saved as another text than savedDocument,
+// its name aside: it has changes that are not in a file.
+bool DocumentUnsaved();

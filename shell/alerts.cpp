@@ -24,6 +24,11 @@ constexpr ErrorEntry kErrors[] = {
     {22, "Drawing stopped: the file holds what was drawn", false},
     {23, "The name is too long: a file name has at most 79 characters", false},
     {24, "A file name cannot hold a line end or another control character", false},
+    {kProgramFileError,
+     // Lines of their own: the capitals are wider than the wrapping counts.
+     "That name is one of the program's own files:\nXResource, TMSRB.FON, COURB.FON,\n"
+     "Tarvo.hlp and Tarvo.Prf.\nSave under another name.",
+     false},
 };
 
 const ErrorEntry* Find(int16_t number) {

@@ -79,11 +79,6 @@ namespace {
 void ApplyControlItem(int item) {
   LSystemDocument& d = document;
   const double step = d.viewAngleStep;
-  // The items that change a value, and the turn-angle field, mark the
-  // document changed before anything else happens.
-  bool marks = item == kInitialStringBox || (item >= kLevelDownButton && item <= kLastControlItem &&
-                                             item != kRotateViewLabel && item != kZoomLabel);
-  if (marks) documentClean = 0;
   switch (item) {
     case kInitialStringBox:
       ChangeInitialString();

@@ -18,16 +18,19 @@ void CopyDocument();
 // the open question about unsaved changes, then puts it in place under the
 // name in force, unsaved.
 void PasteDocument();
-// Asks for the level to store and saves under documentFileName; a failed
-// save shows error 20 and leaves the document unsaved.
-void SaveDocument();
+// Asks for the level to store and saves under documentFileName; true when
+// saved. A failed save shows error 20 and leaves the document unsaved. A
+// document never opened or saved is saved as Save As does.
+bool SaveDocument();
 // Save as: a name from the put-file dialog, then the save; true when saved.
-// A blank name does nothing; the name and the title change only when the
-// save succeeded.
+// A blank name does nothing; a program file's name is refused with an
+// alert, an existing file replaced only after the Replace question; the
+// name and the title change only when the save succeeded.
 bool SaveDocumentAs();
 // Tells the user with alert 23 or 24 why a file dialog refused a name.
 void TellNameRefused(NameRefusal refusal);
-// Reads documentFileName; false when it cannot be opened or is no document.
+// Reads documentFileName and takes it as the saved document; false when it
+// cannot be opened or is no document.
 bool LoadDocument();
 // The put-file dialog of the export, titled as its command; true and the
 // new objectFileName when a name was chosen.
@@ -35,6 +38,6 @@ bool ChooseExportName();
 // Exports to objectFileName through the program's DrawDocument; a file that
 // cannot be written gives error 20, no memory error 1.
 void SaveObjectsEvent();
-// Asks whether to save before quitting; may take the quit back. Open asks
+// Asks whether to save unsaved changes before quitting; may take the quit back. Open asks
 // the same with its own dialog first and is called off the same way.
 void ConfirmQuit();

@@ -50,7 +50,8 @@ int RunProgram() {
 }
 
 int RunEventLoop() {
-  documentClean = 1;
+  // What start-up put in place (the preferences read) is nothing to save.
+  TakeDocumentAsSaved();
   while (shell.quitRequested == 0)
     RunOneEvent();
   SavePreferences();

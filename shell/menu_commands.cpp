@@ -146,7 +146,7 @@ void HandleFileChoice(int item) {
       break;
     case kQuitItem:
       shell.quitRequested = 1;
-      if (documentClean == 0) ConfirmQuit();
+      ConfirmQuit();
       break;
     default:
       break;
@@ -188,7 +188,6 @@ void HandleGeneratorChoice(int item) {
   };
   if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
   EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
-  documentClean = 0;
 }
 
 void HandleDivisorChoice(int item) {
@@ -196,7 +195,6 @@ void HandleDivisorChoice(int item) {
                                           "Enter the divisor #3"};
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
   if (item < kDivisor1Item || item > kDivisor3Item) return;
-  documentClean = 0;
   EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
 }
 
@@ -207,7 +205,6 @@ void SetWindowSize(int item) {
   EraseDrawingWindow();
   for (int i = kSize320x200Item; i <= kSize640x400Item; ++i)
     SetMenuItemCheck(shell.sizeMenu, i, false);
-  documentClean = 0;
   const int index = item - kSize320x200Item;
   document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(index);
   SetMenuItemCheck(shell.sizeMenu, item, true);
@@ -265,7 +262,6 @@ void HandleOptionsChoice(int item) {
 
 void HandleViewChoice(int item) {
   auto preset = [](double y, double x) {
-    documentClean = 0;
     document.viewAngleY = y;
     document.viewAngleX = x;
     document.viewAngleZ = 0.0;

@@ -72,6 +72,7 @@ inline constexpr int16_t kPreferencesDialog = 403;
 inline constexpr int16_t kYesNoDialog = 404;
 inline constexpr int16_t kQuitDialog = 405;
 inline constexpr int16_t kOpenQuestionDialog = 406;
+inline constexpr int16_t kReplaceDialog = 407;     // Save As over an existing file
 inline constexpr int16_t kStopDialog = 602;
 inline constexpr int16_t kControlWindow = 603;
 inline constexpr int16_t kAlertDialog = 604;
@@ -84,6 +85,8 @@ inline constexpr int16_t kStartHeadingsDialog = 610;
 inline constexpr int16_t kStepWindow = 611;
 inline constexpr int16_t kStepLengthDialog = 612;
 inline constexpr int16_t kSaveLevelDialog = 613;
+
+inline constexpr int16_t kReplaceQuestionItem = 3;  // dialog 407's text
 
 // ---- control window items (dialog 603) -------------------------------------
 

@@ -41,6 +41,7 @@ constexpr DialogSlot kDialogs[] = {
     {kYesNoDialog, &ShellState::yesNoDialog},
     {kQuitDialog, &ShellState::quitDialog},
     {kOpenQuestionDialog, &ShellState::openDialog},
+    {kReplaceDialog, &ShellState::replaceDialog},
     {kStopDialog, &ShellState::stopDialog},
     {kControlWindow, &ShellState::controlDialog},
     {kAlertDialog, &ShellState::alertDialog},
@@ -86,8 +87,6 @@ void ResetShellRecords() {
 
 void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
-  // Every value read out of a dialog counts as an edit of the document.
-  SetValueReadHook(MarkDocumentChanged);
   SetNameRefusedHook(TellNameRefused);
 }
 

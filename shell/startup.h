@@ -22,7 +22,7 @@ void InitApplication();
 void InitToolkit();
 // The dialog manager and the busy cursor, once the resources are loaded.
 void StartDialogManager();
-// The seventeen dialogs and the step window into the shell's handles.
+// The eighteen dialogs and the step window into the shell's handles.
 void LoadDialogs();
 // WIND 601 into the shell's handle; a missing one ends the process.
 void OpenDrawingWindow();
@@ -35,5 +35,5 @@ void ChooseWindowSize();
 void ShowControlWindow();
 // Writes level, initial string and turn angle into the control window.
 void ShowControlValues();
-// Releases the seventeen dialogs; the first returns the screen to the start mode.
+// Releases the eighteen dialogs; the first returns the screen to the start mode.
 void ReleaseAllDialogs();

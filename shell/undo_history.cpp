@@ -96,7 +96,6 @@ void MoveTo(int to, const UndoEntry& step) {
   if (!named) CopyText(restored.documentFileName, document.documentFileName);
   document = restored;
   undo.current = to;
-  MarkDocumentChanged();
   if (shell.drawingWindow != nullptr && named) {
     DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
   }

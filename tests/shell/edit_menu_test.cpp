@@ -82,7 +82,8 @@ class EditMenuTest : public ::testing::Test {
     PlaySteps({});
     InitApplication();
     OpenDisplay();
-    documentClean = 1;
+    TakeDocumentAsSaved();
+    shell.documentInFile = 1;
   }
 
   // Runs the main loop's turns until the script's steps are used up.
@@ -209,13 +210,13 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     EXPECT_EQ(ItemText(kRedoItem), "Redo (Ctrl Y)");
 
     // Undo from the menu.
-    documentClean = 1;
+    TakeDocumentAsSaved();
     Play(ChooseFromMenu("Edit", "Undo", 100));
     EXPECT_TRUE(SameDocumentContent(document, before));
     EXPECT_STREQ(document.documentFileName, before.documentFileName);
     EXPECT_STREQ(shell.drawingWindow->title, before.documentFileName);
     EXPECT_EQ(LevelShown(), FormatInt(before.level));
-    EXPECT_EQ(documentClean, 0) << "undone is changed";
+    EXPECT_TRUE(DocumentUnsaved()) << "undone is changed";
     EXPECT_FALSE(Enabled(kUndoItem));
     EXPECT_TRUE(Enabled(kRedoItem));
     EXPECT_EQ(ItemText(kRedoItem), std::string("Redo ") + c.stepName + " (Ctrl Y)");
@@ -310,10 +311,10 @@ TEST_F(EditMenuTest, UndoAfterSaveLeavesTheDocumentChanged) {
   Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
              ChooseFromMenu("File", "Save", 200),
              {TypeKey(300, '\r')}}));  // the level question
-  ASSERT_EQ(documentClean, 1);
+  ASSERT_FALSE(DocumentUnsaved());
   ASSERT_EQ(ReadWholeFile(folder / "default.ls").empty(), false);
   Play({Chord(100, kKeyControlZ)});
-  EXPECT_EQ(documentClean, 0);
+  EXPECT_TRUE(DocumentUnsaved());
   EXPECT_EQ(document.level, 3);
 }
 
@@ -333,13 +334,13 @@ TEST_F(EditMenuTest, CopyGivesTheBytesOfSaveAndPasteReadsThemBack) {
   // Another document, then the copied one pasted back: the name stays.
   Play(Join({Click(shell.controlDialog, kZoomOutButton, 100),
              Click(shell.controlDialog, kLevelDownButton, 200)}));
-  documentClean = 1;
+  TakeDocumentAsSaved();
   CopyText(document.documentFileName, "other.ls");
   Play({Chord(100, kKeyControlV)});
   EXPECT_EQ(document.level, copied.level);
   EXPECT_NEAR(document.viewAngleY, copied.viewAngleY, 1e-6) << "as its six decimals give it";
   EXPECT_STREQ(document.documentFileName, "other.ls");
-  EXPECT_EQ(documentClean, 0) << "a pasted document is not saved";
+  EXPECT_TRUE(DocumentUnsaved()) << "a pasted document is not saved";
   EXPECT_EQ(LevelShown(), FormatInt(copied.level));
   EXPECT_EQ(clipboard.heldText, onClipboard) << "the paste leaves the clipboard";
   // Copied again, the same bytes but for the name.
@@ -389,7 +390,7 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
     }
     EXPECT_TRUE(SameDocumentContent(before, document));
     EXPECT_STREQ(document.documentFileName, "default.ls");
-    EXPECT_EQ(documentClean, 1);
+    EXPECT_FALSE(DocumentUnsaved());
     EXPECT_FALSE(Enabled(kUndoItem)) << "a failed paste is nothing to undo";
     char shown[kItemReadSize];
     GetItemTextByNumber(shell.alertDialog, 3, shown);

@@ -1,6 +1,7 @@
 // The value-entry dialogs: string and number entry, the settings dialogs'
 // step buttons with their limits, confirm and cancel, and the save level.
 #include "shell/value_dialogs.h"
+#include "files/document_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -468,7 +469,8 @@ TEST_F(ValueDialogsTest, SettingsDialogsStepHoldConfirmAndCancel) {
     SCOPED_TRACE(c.label);
     ResetDocument();
     c.setUp();
-    documentClean = 1;
+    TakeDocumentAsSaved();
+    const LSystemDocument before = document;
     DlogRecord* dialog = shell.*c.dialog;
     Script(dialog, c.presses, c.confirm);
     c.run();
@@ -478,8 +480,18 @@ TEST_F(ValueDialogsTest, SettingsDialogsStepHoldConfirmAndCancel) {
     if (c.item != 0) {
       EXPECT_EQ(ItemText(dialog, c.item), c.shown);
     }
-    if (c.confirm) {
-      EXPECT_EQ(documentClean, 0);
+    // Unsaved when a value came out other than it was.
+    const bool changed =
+        document.stepLength != before.stepLength || document.zoom != before.zoom ||
+        document.viewAngleY != before.viewAngleY || document.viewAngleX != before.viewAngleX ||
+        document.viewAngleZ != before.viewAngleZ || document.startX != before.startX ||
+        document.startY != before.startY || document.startZ != before.startZ ||
+        document.startHeadingXZ != before.startHeadingXZ ||
+        document.startHeadingXY != before.startHeadingXY ||
+        document.startHeadingYZ != before.startHeadingYZ;
+    EXPECT_EQ(DocumentUnsaved(), changed);
+    if (!c.confirm) {
+      EXPECT_FALSE(DocumentUnsaved()) << "a cancelled dialog changes nothing";
     }
   }
 }

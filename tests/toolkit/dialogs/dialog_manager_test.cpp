@@ -39,20 +39,12 @@ const char kResources[] =
     "DLOG\n999|4|700|0|0|200|300|Put|\n"
     "DLOG\n997|4|700|0|0|200|300|Colour|\n";
 
-// Values read out of items, as the value-read hook counts them.
-int valuesRead = 0;
-void CountValueRead() {
-  ++valuesRead;
-}
-
 class DialogTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     LoadResources(kResources);
     dialog = GetDialogByNumber(700);
-    valuesRead = 0;
-    SetValueReadHook(CountValueRead);
   }
   // The screen point of a spot inside item number.
   std::pair<int, int> Inside(int number, int dx = 3, int dy = 3) {
@@ -278,14 +270,12 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const Case& c : cases) {
     SetItemTextByNumber(dialog, 4, c.field);
-    valuesRead = 0;
     int16_t stored = -1;
     GetItemInt(dialog, 4, &stored, c.lower, c.upper);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
-    EXPECT_EQ(valuesRead, 2) << c.label;  // the number and the text read back
   }
   struct RealCase {
     const char* label;
@@ -301,26 +291,13 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const RealCase& c : reals) {
     SetItemTextByNumber(dialog, 4, c.field);
-    valuesRead = 0;
     float stored = -1;
     GetItemReal(dialog, 4, &stored, 0.0f, c.field[0] == '4' ? 360.0f : 10000.0f);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
-    EXPECT_EQ(valuesRead, 2) << c.label;
   }
-}
-
-TEST_F(DialogTest, ReadingTextCallsTheValueReadHook) {
-  char read[kItemReadSize];
-  GetItemTextByNumber(dialog, 3, read);
-  EXPECT_STREQ(read, "Static words");
-  EXPECT_EQ(valuesRead, 1);
-  // Without a hook a read changes nothing but the destination.
-  SetValueReadHook(nullptr);
-  GetItemTextByNumber(dialog, 3, read);
-  EXPECT_EQ(valuesRead, 1);
 }
 
 TEST_F(DialogTest, TextOfAHiddenDialogChangesOnlyTheRecord) {

@@ -496,7 +496,9 @@ TEST_F(FileDialogTest, ANameThatCannotBeAFileNameIsRefusedWithAWordAndTheDialogS
     EXPECT_FALSE(InputScriptHasSteps());
     EXPECT_EQ(refusalsTold, c.told);
     EXPECT_EQ(reply.replyOk, c.replyOk);
-    if (c.replyOk != 0) EXPECT_EQ(reply.fileName, c.reply);
+    if (c.replyOk != 0) {
+      EXPECT_EQ(reply.fileName, c.reply);
+    }
     EXPECT_FALSE(dialog->visible);
   }
   SetNameRefusedHook(nullptr);
