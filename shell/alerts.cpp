@@ -22,8 +22,10 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
-    {23, "The name is too long: a file name has at most 79 characters", false},
-    {24, "A file name cannot hold a line end or another control character", false},
+    {kNameTooLongError, "The name is too long: a file name has at most 79 characters", false},
+    {kNameControlError, "A file name cannot hold a line end or another control character", false},
+    {kRecoveredAlert, "Tarvo was ended with unsaved changes: here they are again, not yet saved",
+     false},
     {kProgramFileError,
      // Lines of their own: the capitals are wider than the wrapping counts.
      "That name is one of the program's own files:\nXResource, TMSRB.FON, COURB.FON,\n"
