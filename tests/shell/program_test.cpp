@@ -355,6 +355,14 @@ class OpenAndSaveAsTest : public ProgramTest {
     steps.push_back(TypeKey(at + 30, '\r'));
     return steps;
   }
+  // Plays steps, then closes the window and answers the quit question
+  // Don't Save, the loop running as after an edit.
+  static void PlayAndQuit(const std::vector<ScriptStep>& steps) {
+    PlaySteps(
+        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
+  }
   static std::string ItemText(DlogRecord* dialog, int item) {
     DialogItem* record = nullptr;
     LookUpDialogItem(dialog, item, nullptr, &record, nullptr);
@@ -609,11 +617,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
       steps = Join({steps, ClickAt(WhenOpen(shell.replaceDialog, c.answer), 300)});
     if (saves) steps.push_back(TypeKey(350, '\r'));      // the level to store
     if (c.refused) steps.push_back(TypeKey(400, '\r'));  // the alert
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     if (c.answer != nullptr) {
       EXPECT_EQ(ItemText(shell.replaceDialog, kReplaceQuestionItem), "Replace old.ls?") << c.label;
@@ -652,11 +656,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     steps = Join({steps, TypeSaveName(c.typed, 200)});
     if (c.asksForTheLevel) steps.push_back(TypeKey(300, '\r'));
     if (c.fails) steps.push_back(TypeKey(400, '\r'));
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
