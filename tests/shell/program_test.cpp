@@ -20,6 +20,7 @@
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/ending_signals.h"
+#include "platform/program_places.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -638,6 +639,37 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
         << c.label;
     fs::remove(folder / "new.ls");
   }
+}
+
+// Installed, the program's files are in its data folder and the user's:
+// those are refused there, and the same names elsewhere are free.
+TEST_F(OpenAndSaveAsTest, InstalledTheProgramsFilesAreRefusedWhereTheyAre) {
+  fs::create_directories(folder / "share");
+  fs::create_directories(folder / "config");
+  std::ofstream(folder / "share" / "Tarvo.hlp") << "help";
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {{"share/Tarvo.hlp", true},
+                        {"share/XResource", true},
+                        {"config/Tarvo.Prf", true},
+                        {"config/Tarvo.hlp", false}};
+  for (const Case& c : cases) {
+    Start({});
+    programPlaces = ProgramPlaces{true, (folder / "share").string(), (folder / "config").string(),
+                                  folder.string()};
+    std::vector<ScriptStep> steps =
+        Join({{ExtendedKey(100, 0x1E, true)}, TypeSaveName(c.typed, 200)});
+    steps.push_back(TypeKey(350, '\r'));  // the alert, or the level to store
+    PlayAndQuit(steps);
+    EXPECT_FALSE(InputScriptHasSteps()) << c.typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+        << c.typed;
+    EXPECT_EQ(ReadWholeFile(folder / c.typed).rfind("Tarvo File", 0) == 0, !c.refused) << c.typed;
+    ResetProgramPlaces();
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "share" / "Tarvo.hlp"), "help");
 }
 
 TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
