@@ -8,13 +8,8 @@
 #   signal_window_test.sh PROGRAM RENDER DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; render="$2"; data="$3"; work="$4"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$work"; mkdir -p "$work/run"
-cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
-
 . "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+prepare_session "$data" "$work" Xvfb xdotool import convert
 trap stop_session EXIT
 at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
 pixel() {  # shot h v
