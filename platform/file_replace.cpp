@@ -191,16 +191,25 @@ bool TargetReplaceable(const std::string& target) {
 }
 
 std::FILE* CreateNewFile(const char* name) {
+  // A signal between the file's making and its remembering would leave it.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&ending, number);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) RememberTemporary(name);
+  int saved = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
   if (fd < 0) return nullptr;
   std::FILE* stream = fdopen(fd, "wb");
   if (stream == nullptr) {
-    int saved = errno;
+    saved = errno;
     close(fd);
     unlink(name);
+    ForgetTemporary(name);
     errno = saved;
-  } else {
-    RememberTemporary(name);
   }
   return stream;
 }
