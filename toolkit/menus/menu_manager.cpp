@@ -257,7 +257,7 @@ bool EscapeTyped() {
 }  // namespace
 
 // A held press tracks until the release. A press and release on a title
-// without leaving the bar leaves the menu down: then the pointer lights
+// without leaving the bar (in this window) leaves the menu down: then the pointer lights
 // items and moving along the bar changes menus, a press on an item or a
 // title tracks as a held one, and Escape or a press anywhere else closes it.
 MenuChoice TrackMenuBar(int h, int) {
@@ -268,9 +268,12 @@ MenuChoice TrackMenuBar(int h, int) {
   bool held = true;
   bool leftTheBar = false;
   MenuChoice choice = 0;
+  TakeFocusLost();
   for (;;) {
     int16_t x = 0, y = 0;
     bool down = ReadMouse(x, y) != 0;
+    // Another window took the focus: the menu goes, nothing chosen.
+    if (TakeFocusLost()) break;
     if (held) {
       if (y >= kMenuBarHeight) leftTheBar = true;
       Follow(shown, x, y);
