@@ -470,7 +470,10 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
 }
 
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
-  const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv"};
+  // The last two have a header but end before their sixteen numbers.
+  const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv",
+                                  "Tarvo File\r\n\x93\x01\xfe garbage \x7f\x80 more",
+                                  "Tarvo File\r\nx\r\n0000000000\r\npt\r\n5\r\n"};
   for (const char* content : contents) {
     std::ofstream(folder / "bad.ls", std::ios::binary) << content;
     Start({});
