@@ -115,8 +115,9 @@ void HandleGeneratorChoice(int item) {
       "Enter the T generator string",
   };
   if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
-  EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
+  bool changed = EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
   documentClean = 0;
+  if (changed) RedrawIfAutomatic();
 }
 
 void HandleDivisorChoice(int item) {
@@ -125,7 +126,8 @@ void HandleDivisorChoice(int item) {
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
   if (item < kDivisor1Item || item > kDivisor3Item) return;
   documentClean = 0;
-  EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
+  if (EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]))
+    RedrawIfAutomatic();
 }
 
 // ---- sizes -----------------------------------------------------------------------

@@ -277,6 +277,19 @@ void DiscardKeys() {
   events.havePendingScan = false;
 }
 
+bool TakeEscapeKey() {
+  const InputRecord& input = display.input;
+  for (uint16_t i = 0; i < input.keyCount; ++i) {
+    if (input.keys[(input.keyHead + i) % kKeyQueueSize].first != kKeyEscape) continue;
+    KeyEntry key{};
+    for (uint16_t dropped = 0; dropped <= i; ++dropped)
+      PopKey(key);
+    events.havePendingScan = false;
+    return true;
+  }
+  return false;
+}
+
 void ReadKeyIfAny(char& key) {
   if (KeyWaiting()) key = static_cast<char>(ReadKeyCode());
 }

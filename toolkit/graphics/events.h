@@ -141,6 +141,9 @@ int ReadKeyCode();
 uint8_t ReadShiftState();
 // Drops every waiting key.
 void DiscardKeys();
+// True when Escape is among the waiting keys; it and the keys before it are
+// dropped. Reads no new input: cheap enough for a drawing's poll.
+bool TakeEscapeKey();
 // If a key is waiting, reads one code into key; otherwise leaves key alone.
 void ReadKeyIfAny(char& key);
 // True exactly when code is 54 and key is a space.
