@@ -11,8 +11,8 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
-#include "platform/screen.h"
 #include "platform/display.h"
+#include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -181,25 +181,34 @@ struct SettingsCase {
 };
 
 const SettingsCase kSettingsCases[] = {
-    // View angles: held to 0..360 degrees, not wrapped.
-    {"view Y 0.1 rad, 15 gives 0",
+    // View angles: wrapped round 0..360 degrees by a step, as the pad does.
+    {"view Y 0.1 rad, 15 wraps below 0",
      DoViewAnglesDialog,
      &ShellState::viewAnglesDialog,
      [] { document.viewAngleY = 0.1; },
      {15},
      true,
-     [] { EXPECT_EQ(document.viewAngleY, 0.0); },
+     [] { EXPECT_NEAR(document.viewAngleY, 0.1 - 15 * kDegree + 360 * kDegree, 1e-4); },
      3,
-     "  0.000"},
-    {"view Y, 19 repeatedly stops at 360 degrees",
+     "350.730"},
+    {"view Y 0, 15 gives 345 as the pad does",
+     DoViewAnglesDialog,
+     &ShellState::viewAnglesDialog,
+     [] { document.viewAngleY = 0.0; },
+     {15},
+     true,
+     [] { EXPECT_NEAR(document.viewAngleY, 345 * kDegree, 1e-4); },
+     3,
+     "345.000"},
+    {"view Y, 19 repeatedly goes on past 360 degrees",
      DoViewAnglesDialog,
      &ShellState::viewAnglesDialog,
      [] { document.viewAngleY = 6.0; },
      {19, 19, 19},
      true,
-     [] { EXPECT_NEAR(document.viewAngleY, 360 * kDegree, 1e-6); },
+     [] { EXPECT_NEAR(document.viewAngleY, 6.0 + 45 * kDegree - 360 * kDegree, 1e-4); },
      3,
-     "360.000"},
+     " 28.775"},
     {"view X, 16 and 20 step it down and up",
      DoViewAnglesDialog,
      &ShellState::viewAnglesDialog,
@@ -209,15 +218,15 @@ const SettingsCase kSettingsCases[] = {
      [] { EXPECT_EQ(document.viewAngleX, 1.0); },
      4,
      " 42.296"},  // 1 - 0.2617992 rad = 0.7382008 rad = 42.2958 degrees, shown before the cancel
-    {"view Z, 21 from 359 degrees gives 360",
+    {"view Z, 21 from 359 degrees wraps to 14",
      DoViewAnglesDialog,
      &ShellState::viewAnglesDialog,
      [] { document.viewAngleZ = 6.27; },
      {21},
      true,
-     [] { EXPECT_NEAR(document.viewAngleZ, 360 * kDegree, 1e-6); },
+     [] { EXPECT_NEAR(document.viewAngleZ, 6.27 + 15 * kDegree - 360 * kDegree, 1e-4); },
      5,
-     "360.000"},
+     " 14.245"},
     {"view step, 22 from 359.5 degrees gives 360",
      DoViewAnglesDialog,
      &ShellState::viewAnglesDialog,
