@@ -2,6 +2,7 @@
 #include "toolkit/graphics/events.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/bounded_text.h"
 #include "platform/display.h"
@@ -159,6 +160,10 @@ namespace {
 
 enum class WaitResult { None, Press, CommandKey, Return, Quit };
 
+void DrawStatusNote();
+void ClearStatusNote();
+void NoteNewScreenshots();
+
 // One look at the keyboard: a command key, a plain Return, or nothing (the
 // key is dropped).
 WaitResult TakeKey(char& command) {
@@ -181,11 +186,14 @@ void WaitForEvent(uint16_t, InputEvent& event) {
   InputRecord& input = display.input;
   // A press still held from before is never reported twice.
   WaitForRelease(kIdleWaitMilliseconds);
+  // The note of the command just handled, over what that command left.
+  DrawStatusNote();
   WaitResult result = WaitResult::None;
   char command = 0;
   int16_t pressH = 0, pressV = 0;
   for (;;) {
     TakePendingInput();
+    NoteNewScreenshots();
     if (input.closeRequested) {
       input.closeRequested = false;
       result = WaitResult::Quit;
@@ -210,6 +218,7 @@ void WaitForEvent(uint16_t, InputEvent& event) {
     WaitForDisplayInput(kIdleWaitMilliseconds);
   }
   HideMouseCursor();
+  ClearStatusNote();
   event = InputEvent{};
   switch (result) {
     case WaitResult::CommandKey:
@@ -335,4 +344,63 @@ void SetBusyIndicator(CursorRecord record) {
 void SetBusyText(const char* text) {
   ClearBusyBox();
   DrawBusyText(text);
+}
+
+// ---- status note -----------------------------------------------------------
+
+namespace {
+
+// Right of the last menu title; the note ends where the busy box does.
+constexpr int kNoteLeft = 400;
+constexpr int kNoteMargin = 4;
+
+void ClearNoteBox() {
+  SelectColor(kMenuColor);
+  DrawRectangle(kShapeFilled, kNoteLeft, kBusyTop, kBusyRight, kBusyBottom);
+}
+
+void DrawStatusNote() {
+  if (events.statusNote[0] == '\0') return;
+  const int figureColor = CurrentColor();
+  ClearNoteBox();
+  char shown[kStatusNoteSize];
+  const int room = kBusyRight - kNoteLeft - 2 * kNoteMargin;
+  FitTextWithEllipsis(events.statusNote, room, shown, sizeof shown);
+  // One line, right-aligned: a text box would wrap it by its character count.
+  SetClipBox(kNoteLeft, kBusyTop, kBusyRight, kBusyBottom);
+  SelectColor(kOutlineColor);
+  HideMouseCursor();
+  MovePen(kBusyRight - kNoteMargin - TextPixelWidth(shown), kBusyTop);
+  DrawTextAtPen(shown);
+  ShowMouseCursor();
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  SelectColor(figureColor);
+}
+
+void ClearStatusNote() {
+  if (events.statusNote[0] == '\0') return;
+  events.statusNote[0] = '\0';
+  const int figureColor = CurrentColor();
+  ClearNoteBox();
+  SelectColor(figureColor);
+}
+
+void NoteNewScreenshots() {
+  if (display.screenshotCount == events.screenshotsNoted) return;
+  events.screenshotsNoted = display.screenshotCount;
+  char note[kStatusNoteSize];
+  if (display.lastScreenshotName[0] == '\0') {
+    CopyText(note, "The screen could not be saved");
+  } else {
+    std::snprintf(note, sizeof note, "Screen saved as %s", display.lastScreenshotName);
+  }
+  ShowStatusNote(note);
+  PresentScreenNow();
+}
+
+}  // namespace
+
+void ShowStatusNote(const char* text) {
+  CopyText(events.statusNote, text);
+  DrawStatusNote();
 }
