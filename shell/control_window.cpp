@@ -5,6 +5,7 @@
 #include "shell/drawing.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/undo_history.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -124,15 +125,33 @@ void RepeatWhileHeld(int item) {
   }
 }
 
-// The item's own action and its mark, without the redraw rule. Item 1 has
-// no action here: it is the drawing itself.
+// The item's own action, without the redraw rule. Item 1 has no action
+// here: it is the drawing itself.
 void ApplyControlItem(int item) {
-  // The items that change a value, and the turn-angle field, mark the
-  // document changed before anything else happens.
-  bool marks = item == kInitialStringBox || (item >= kLevelDownButton && item <= kLastControlItem &&
-                                             item != kRotateViewLabel && item != kZoomLabel);
-  if (marks) documentClean = 0;
   if (ApplyControlItemOnce(item)) RepeatWhileHeld(item);
+}
+
+// The name of the undo step an item's change makes.
+const char* StepNameOfItem(int item) {
+  switch (item) {
+    case kInitialStringBox:
+      return "Initial String";
+    case kLevelField:
+    case kLevelDownButton:
+    case kLevelUpButton:
+      return "Level";
+    case kTurnAngleDownButton:
+    case kTurnAngleField:
+    case kTurnAngleUpButton:
+      return "Turn Angle";
+    case kZoomInButton:
+    case kZoomOutButton:
+      return "Zoom";
+    case kDrawButton:
+      return "Draw";
+    default:
+      return "View";
+  }
 }
 
 // With automatic redraw every item but the level field redraws after its action.
@@ -143,6 +162,7 @@ bool RedrawsAfter(int item) {
 }  // namespace
 
 void HandleControlItem(int item) {
+  NameUndoAction(StepNameOfItem(item));
   if (item == kDrawButton) {
     DrawDocument();
     return;
@@ -152,6 +172,7 @@ void HandleControlItem(int item) {
 }
 
 bool HandleControlFieldEdit(int item, const EditEnding& ending) {
+  NameUndoAction(StepNameOfItem(item));
   bool valueField = item == kLevelField || item == kTurnAngleField;
   // The edited value counts from now on, held to its limits as the field
   // then shows it: a step button pressed next steps from it.

@@ -17,7 +17,7 @@ ensure_packages() {
 # Packages the program needs to build and run.
 TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev)
 # What the tests need besides.
-TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils librsvg2-bin assimp-utils)
+TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils xclip librsvg2-bin assimp-utils)
 # What the benchmarks need besides.
 TARVO_BENCH_PACKAGES=(libbenchmark-dev jq)
 
