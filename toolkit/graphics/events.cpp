@@ -6,6 +6,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/display.h"
+#include "platform/ending_signals.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/raster.h"
@@ -45,6 +46,7 @@ void PumpInput() {
   } else {
     display.backend->pumpEvents();
     PresentScreenNow();
+    ActOnEndingSignal();
   }
   events.lastReadMicros = MonotonicMicros();
 }
@@ -129,6 +131,7 @@ bool IsButtonStillDown() {
 
 void TakePendingInput() {
   if (display.open) display.backend->pumpEvents();
+  ActOnEndingSignal();
 }
 
 void WaitForInput(int timeoutMilliseconds) {
