@@ -49,6 +49,15 @@ bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
   return true;
 }
 
+}  // namespace
+
+void TellNameRefused(NameRefusal refusal) {
+  if (refusal == NameRefusal::tooLong) ReportError(kNameTooLongError, "TellNameRefused");
+  if (refusal == NameRefusal::controlCharacter) ReportError(kNameControlError, "TellNameRefused");
+}
+
+namespace {
+
 bool Blank(const char* name) {
   for (; *name != '\0'; ++name) {
     if (*name != ' ') return false;

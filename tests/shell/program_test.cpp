@@ -354,9 +354,11 @@ class OpenAndSaveAsTest : public ProgramTest {
     std::vector<ScriptStep> steps;
     for (int i = 0; i < 80; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
+    // One key a millisecond: the keyboard holds a few dozen at a time.
+    uint32_t typedAt = at + 20;
     for (char c : name)
-      steps.push_back(TypeKey(at + 20, c));
-    steps.push_back(TypeKey(at + 30, '\r'));
+      steps.push_back(TypeKey(typedAt++, c));
+    steps.push_back(TypeKey(typedAt + 10, '\r'));
     return steps;
   }
   static std::string ItemText(DlogRecord* dialog, int item) {
@@ -643,12 +645,17 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     bool asksForTheLevel;
     bool fails;  // the save is tried and fails: the alert is closed
     const char* nameAfter;
+    const char* alert;  // the alert's text; none when there is no alert
   };
+  const std::string tooLong = std::string(97, 'n') + ".ls";
   const Case cases[] = {
-      {"an empty name does nothing", "", false, false, "default.ls"},
-      {"a blank name does nothing", "   ", false, false, "default.ls"},
-      {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls"},
-      {"a good name", "mine.ls", true, false, "mine.ls"},
+      {"an empty name does nothing", "", false, false, "default.ls", nullptr},
+      {"a blank name does nothing", "   ", false, false, "default.ls", nullptr},
+      {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls",
+       "Cannot save file"},
+      {"a name of 100 characters is refused; the dialog is cancelled after", tooLong.c_str(), false,
+       true, "default.ls", "The name is too long: a file name has at most 79 characters"},
+      {"a good name", "mine.ls", true, false, "mine.ls", nullptr},
   };
   for (const Case& c : cases) {
     Start({});
@@ -656,6 +663,8 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     steps = Join({steps, TypeSaveName(c.typed, 200)});
     if (c.asksForTheLevel) steps.push_back(TypeKey(300, '\r'));
     if (c.fails) steps.push_back(TypeKey(400, '\r'));
+    // A refused name leaves the dialog open once the alert is closed.
+    if (c.fails && !c.asksForTheLevel) steps.push_back(TypeKey(450, 27));
     steps =
         Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
     PlaySteps(steps);
@@ -665,8 +674,8 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
     EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
-    if (c.fails) {
-      EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.label;
+    if (c.alert != nullptr) {
+      EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert) << c.label;
     }
   }
 }
