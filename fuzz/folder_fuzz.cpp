@@ -68,7 +68,9 @@ std::set<std::string> MakeEntries(const uint8_t* data, size_t size) {
       case 3: {
         if (previous.empty()) continue;
         madeIt = symlink(previous.c_str(), name.c_str()) == 0;
-        fs::file_type type = fs::status(name).type();
+        // A chain of links can end in a name too long to follow: no entry then.
+        std::error_code error;
+        fs::file_type type = fs::status(name, error).type();
         shows = type == fs::file_type::regular || type == fs::file_type::directory;
         break;
       }
