@@ -53,11 +53,13 @@ void* AllocateWithNew(size_t size) {
   return ::operator new(size, std::nothrow);
 }
 
-// Notes a failed write so that the export ends without a final file.
+// Notes a failed write so that the export ends without a final file; the
+// drawing stops there, as nothing more can reach the file.
 void Check(int printed) {
   if (printed >= 0) return;
-  if (!state.writeFailed) state.errorNumber = errno;
+  if (!state.writeFailed) state.errorNumber = errno != 0 ? errno : EIO;
   state.writeFailed = true;
+  drawing.stopRequested = 1;
 }
 
 // Notes why the export failed, if nothing else was noted before.
@@ -89,7 +91,8 @@ struct RecordLine {
   char text[1024];
   size_t length = 0;
   void Put(const char* part, size_t n) {
-    if (length + n > sizeof text) n = sizeof text - length;
+    // length never passes the buffer; a sum with n could wrap round.
+    if (n > sizeof text - length) n = sizeof text - length;
     std::memcpy(text + length, part, n);
     length += n;
   }
@@ -233,16 +236,12 @@ bool WriteFinalText(std::FILE* in, std::FILE* out) {
   return ok && !std::ferror(in);
 }
 
-// The file the objects are collected in while the drawing runs: the final
-// name plus ".tmp", made new (a file already there is not ours and stays
-// as it is, and the export fails); where that name would be too long, a
-// short name of its own. With ownName, always a name of its own.
-std::FILE* CreateCollectFile(const char* path, bool ownName, std::string* name) {
-  if (!ownName) {
-    *name = std::string(path) + ".tmp";
-    if (std::FILE* file = CreateNewFile(name->c_str())) return file;
-    if (errno != ENAMETOOLONG) return nullptr;
-  }
+// The file the objects are collected in while the drawing runs: a new
+// name of its own beside the final one (beside a link's target, on its file
+// system), so that a file left by an export that was killed never stands in
+// the way (and is never touched).
+std::FILE* CreateCollectFile(const std::string& target, std::string* name) {
+  const char* path = target.c_str();
   return CreateTemporaryBeside(path, name, nullptr);
 }
 
@@ -296,6 +295,12 @@ bool PutCountInPlace(const std::string& collectName, const char* path, StagedFil
   return true;
 }
 
+// The collected file goes, whether it is still there or was renamed.
+void RemoveCollected(const std::string& name) {
+  std::remove(name.c_str());
+  ForgetTemporary(name.c_str());
+}
+
 // Gives the work record's memory back and notes how the export ended.
 void FinishExport(void* memory, bool written) {
   state.record->~ObjectRecord();
@@ -306,7 +311,7 @@ void FinishExport(void* memory, bool written) {
 
 // Collects the objects of draw and writes the final file's text to the
 // staged file; false, with the collected file gone, on any failure.
-bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
+bool Export(const char* path, void (*draw)(), StagedFile& final) {
   state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
   void* memory = allocateWorkRecord(sizeof(ObjectRecord));
   if (memory == nullptr) {
@@ -314,12 +319,17 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     return false;
   }
   state.record = new (memory) ObjectRecord{};
-  std::string collectName;
-  state.collect = CreateCollectFile(path, ownName, &collectName);
-  bool ok = state.collect != nullptr;
+  // Collected beside the file it will replace, on its file system, and
+  // only for a target that can be replaced at all.
+  std::string target, collectName;
+  bool ok = LinkTarget(path, &target) && TargetReplaceable(target);
+  if (ok) {
+    state.collect = CreateCollectFile(target, &collectName);
+    ok = state.collect != nullptr;
+  }
   if (!ok) NoteError(errno);
   if (ok) {
-    if (std::fputs(kHeader, state.collect) < 0) state.writeFailed = true;
+    if (std::fputs(kHeader, state.collect) < 0) Check(-1);
     // The count's place, as wide as the forecast's count will be: the
     // objects can then stay where they are collected.
     const int placeholderWidth = CountWidth(ForecastObjectCount());
@@ -327,9 +337,24 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     SegmentFunction previousHook = drawing.hooks.exportSegment;
     drawing.hooks.exportSegment = WriteObjectRecord;
     document.exportActive = 1;
-    draw();
+    bool drawn = true;
+    try {
+      draw();
+    } catch (const std::bad_alloc&) {
+      drawn = false;
+      drawing.stopRequested = 0;
+    }
     document.exportActive = 0;
     drawing.hooks.exportSegment = previousHook;
+    if (!drawn) {
+      std::fclose(state.collect);
+      state.collect = nullptr;
+      RemoveCollected(collectName);
+      FinishExport(memory, false);
+      state.result = ExportResult::noMemory;
+      NoteError(ENOMEM);
+      return false;
+    }
     ok = !state.writeFailed;
     if (std::fclose(state.collect) != 0 && ok) {
       NoteError(errno);
@@ -341,7 +366,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
       // becomes the staged one, without a copy of the objects.
       ok = PutCountInPlace(collectName, path, final);
       if (!ok) DiscardStagedFile(final);
-      std::remove(collectName.c_str());
+      RemoveCollected(collectName);
       FinishExport(memory, ok);
       return ok;
     }
@@ -360,7 +385,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
     }
     if (!ok) DiscardStagedFile(final);
     if (in != nullptr) std::fclose(in);
-    std::remove(collectName.c_str());
+    RemoveCollected(collectName);
   }
   FinishExport(memory, ok);
   return ok;
@@ -372,7 +397,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
 
 bool ExportObjects(const char* path, void (*draw)()) {
   StagedFile final;
-  if (!Export(path, draw, false, final)) return false;
+  if (!Export(path, draw, final)) return false;
   if (CommitStagedFile(final, nullptr)) return true;
   NoteError(errno);
   DiscardStagedFile(final);
@@ -381,11 +406,11 @@ bool ExportObjects(const char* path, void (*draw)()) {
 }
 
 const char* LastExportError() {
-  return state.errorNumber != 0 ? std::strerror(state.errorNumber) : "";
+  return state.errorNumber != 0 ? FileErrorText(state.errorNumber) : "";
 }
 
 bool StageExport(const char* path, void (*draw)(), StagedFile& final) {
-  return Export(path, draw, true, final);
+  return Export(path, draw, final);
 }
 
 bool ExportDocument(const char* path) {

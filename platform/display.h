@@ -75,6 +75,7 @@ struct InputRecord {
   int16_t pressV;
   bool closeRequested;           // the window's close button or the desktop's quit
   int16_t wheelTurns;            // mouse wheel turns not yet taken, away from the user positive
+  bool focusLost;                // the window lost the keyboard focus since this was last taken
   KeyEntry keys[kKeyQueueSize];  // typed keys not yet read, oldest at keyHead
   uint16_t keyHead;
   uint16_t keyCount;
@@ -98,7 +99,8 @@ struct DisplayState {
   bool pointerWanted;             // the toolkit's pointer state, applied when presenting
   bool pointerShown;              // what the backend shows now
   char startFolder[4096];         // where screenshots go: the folder the program started in
-  int screenshotCount;            // screenshots written so far
+  int screenshotCount;            // screenshots taken so far, written or not
+  char lastScreenshotName[32];    // the file the last one was written to; empty when it failed
 };
 
 extern DisplayState display;

@@ -22,6 +22,10 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
+    {kNameTooLongError, "The name is too long: a file name has at most 79 characters", false},
+    {kNameControlError, "A file name cannot hold a line end or another control character", false},
+    {kRecoveredAlert, "Tarvo was ended with unsaved changes: here they are again, not yet saved",
+     false},
     {kProgramFileError,
      // Lines of their own: the capitals are wider than the wrapping counts.
      "That name is one of the program's own files:\nXResource, TMSRB.FON, COURB.FON,\n"
@@ -43,9 +47,13 @@ const char* ErrorMessage(int16_t number) {
   return entry != nullptr ? entry->message : "Unknown Error number";
 }
 
+bool ReportMessage(const char* message) {
+  SetItemTextByNumber(shell.alertDialog, 3, message);
+  return RunOkCancelDialog(shell.alertDialog);
+}
+
 bool ReportError(int16_t number, const char*) {
-  SetItemTextByNumber(shell.alertDialog, 3, ErrorMessage(number));
-  bool first = RunOkCancelDialog(shell.alertDialog);
+  bool first = ReportMessage(ErrorMessage(number));
   const ErrorEntry* entry = Find(number);
   if (entry == nullptr || entry->endsProgram) shell.quitRequested = 1;
   return first;

@@ -1,7 +1,9 @@
 // Sections: choosing names, open, the clipboard, save, export, quit.
 #include "shell/file_commands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/document.h"
@@ -14,14 +16,17 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/directory.h"
+#include "platform/program_places.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/recovery.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/lists/file_dialogs.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -44,6 +49,15 @@ bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
   CopyText(name, reply.fileName);
   return true;
 }
+
+}  // namespace
+
+void TellNameRefused(NameRefusal refusal) {
+  if (refusal == NameRefusal::tooLong) ReportError(kNameTooLongError, "TellNameRefused");
+  if (refusal == NameRefusal::controlCharacter) ReportError(kNameControlError, "TellNameRefused");
+}
+
+namespace {
 
 bool Blank(const char* name) {
   for (; *name != '\0'; ++name) {
@@ -90,19 +104,39 @@ void OpenDocument() {
   char name[kFileNameSize];
   CopyText(name, document.documentFileName);
   if (!ChooseName(true, name)) return;
+  OpenDocumentNamed(name, "OpenDocument");
+}
+
+bool OpenDocumentNamed(const char* name, const char* routine) {
   // The file is read over the document with a copy kept: a file that is no
   // document leaves the one in place, its name and its title as they were.
   const LSystemDocument kept = document;
   CopyText(document.documentFileName, name);
   if (!LoadDocument()) {
     document = kept;
-    ReportError(21, "OpenDocument");
-    return;
+    ReportError(21, routine);
+    return false;
   }
+  // The recovered document, if it was on the screen, made way by choice.
+  ForgetRecoveredDocument();
   DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();
+  return true;
+}
+
+void OpenStartFile(const char* path) {
+  // As File > Open leaves it: the program in the file's folder, which a
+  // Save writes to, and the file under its own name.
+  const char* name = FileNameOf(path);
+  const std::string folder(path, static_cast<size_t>(name - path));
+  bool found = folder.empty() || ChangeFolder(folder.c_str());
+  if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
+    ReportError(21, "OpenStartFile");
+    return;
+  }
+  OpenDocumentNamed(name, "OpenStartFile");
 }
 
 // ---- the clipboard ---------------------------------------------------------------
@@ -153,18 +187,21 @@ bool SaveUnderName() {
   }
   TakeDocumentAsSaved();
   shell.documentInFile = 1;
+  ForgetRecoveredDocument();
   return true;
 }
 
-// The files the program reads at start-up, in the folder it started in.
-constexpr const char* kProgramFiles[] = {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.hlp",
-                                         "Tarvo.Prf"};
+// The files the program reads at start-up: its data, and the preferences,
+// which are the user's own file (in the start folder when run from a build).
+constexpr const char* kProgramDataFiles[] = {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.hlp",
+                                             "Tarvo.Prf"};
+constexpr const char kPreferencesFile[] = "Tarvo.Prf";
 
 bool IsProgramFileName(const char* name) {
-  for (const char* own : kProgramFiles) {
-    if (IsProgramFile(name, own)) return true;
+  for (const char* own : kProgramDataFiles) {
+    if (NamesSameFile(name, DataFilePath(own))) return true;
   }
-  return false;
+  return NamesSameFile(name, UserFilePath(kPreferencesFile));
 }
 
 // True when name may be written: not one of the program's own files, and
@@ -213,6 +250,9 @@ constexpr int kPutFilePromptItem = 6;
 
 // Exports whose forecast passes this size ask first.
 constexpr double kLargeExportBytes = 500e6;
+// And those whose drawing walks more symbols than this, about 20 s: rules
+// that draw little may take long all the same.
+constexpr double kLongExportSteps = 4e9;
 // The question's text item in the yes/no dialog.
 constexpr int kQuestionTextItem = 3;
 
@@ -221,11 +261,17 @@ constexpr int kQuestionTextItem = 3;
 bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
   PrepareRules();
-  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  DrawingForecast forecast = ForecastDrawing(document.level);
+  SegmentCount deepest = forecast.deepest;
   double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
-  if (bytes <= kLargeExportBytes) return true;
+  double steps = forecast.steps.more ? 1e30 : static_cast<double>(forecast.steps.value);
+  if (bytes <= kLargeExportBytes && steps <= kLongExportSteps) return true;
   char question[kItemTextSize];
-  if (bytes < 1e15) {
+  if (bytes <= kLargeExportBytes) {
+    std::snprintf(question, sizeof question,
+                  "The drawing will take long: about %.0f million steps. Export it?",
+                  std::min(steps / 1e6, 1e18));
+  } else if (bytes < 1e15) {
     std::snprintf(question, sizeof question, "The file will be about %.0f MB. Export it?",
                   bytes / 1e6);
   } else {
@@ -233,6 +279,34 @@ bool ExportSizeAccepted(ExportFormat format) {
   }
   SetItemTextByNumber(shell.yesNoDialog, kQuestionTextItem, question);
   return RunOkCancelDialog(shell.yesNoDialog);
+}
+
+// A finished export says where it went and how much it holds, in a note
+// that the next event takes away.
+void NoteExportWritten(uint64_t count, const char* what) {
+  char note[kStatusNoteSize];
+  std::snprintf(note, sizeof note, "Exported %s: %llu %s", FileNameOf(document.objectFileName),
+                static_cast<unsigned long long>(count), what);
+  ShowStatusNote(note);
+}
+
+// The export's name as the dialog first offers it: the document's name
+// with the extension of the last export (.qx at first), so koch.ls gives
+// koch.qx.
+void OfferExportName(char (&name)[kFileNameSize]) {
+  const char* documentName = FileNameOf(document.documentFileName);
+  const char* documentDot = std::strrchr(documentName, '.');
+  const size_t stem = documentDot != nullptr && documentDot != documentName
+                          ? static_cast<size_t>(documentDot - documentName)
+                          : std::strlen(documentName);
+  const char* lastName = FileNameOf(document.objectFileName);
+  const char* extension = std::strrchr(lastName, '.');
+  if (extension == nullptr || extension == lastName) extension = ".qx";
+  // The stem gives way where both would not fit.
+  const size_t limit = kFileNameSize - 1;
+  const size_t room = limit - std::min(std::strlen(extension), limit);
+  std::snprintf(name, sizeof name, "%.*s%s", static_cast<int>(std::min(stem, room)), documentName,
+                extension);
 }
 
 }  // namespace
@@ -257,7 +331,7 @@ bool ChooseExportName() {
     }
   }
   char name[kFileNameSize];
-  CopyText(name, document.objectFileName);
+  OfferExportName(name);
   bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
   if (promptItem != nullptr) CopyText(promptItem->text, prompt);
@@ -274,13 +348,32 @@ void SaveObjectsEvent() {
     std::string error;
     if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
       // The file holds what the window showed; the user learns it is not all.
-      if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
+      if (LastVectorExport().stopped) {
+        ReportError(22, "SaveObjectsEvent");
+      } else {
+        NoteExportWritten(LastVectorExport().lines,
+                          format == ExportFormat::svg ? "lines" : "segments");
+      }
+      return;
+    }
+    if (LastVectorExport().outOfMemory) {
+      ReportError(1, "SaveObjectsEvent");
       return;
     }
     ReportError(20, "SaveObjectsEvent");
     return;
   }
-  if (ExportObjects(document.objectFileName, DrawDocument)) return;
+  if (ExportObjects(document.objectFileName, DrawDocument)) {
+    if (drawing.stoppedEarly) {
+      char message[kItemTextSize];
+      std::snprintf(message, sizeof message, "Drawing stopped: the file holds %d objects",
+                    static_cast<int>(ExportedObjectCount()));
+      ReportMessage(message);
+    } else {
+      NoteExportWritten(static_cast<uint64_t>(ExportedObjectCount()), "objects");
+    }
+    return;
+  }
   if (LastExportResult() == ExportResult::noMemory) {
     ReportError(1, "SaveObjectsEvent");
     return;

@@ -11,6 +11,7 @@
 #include "engine/drawing_driver.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "platform/program_places.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
@@ -123,8 +124,8 @@ void HandleMenuChoice(MenuChoice choice) {
 
 void HandleAppleChoice(int item) {
   if (item == kAboutItem) ShowAboutBox(shell.aboutDialog);
-  // The help file lives beside the program, whatever folder a dialog moved to.
-  if (item == kHelpItem && !ShowHelp(ProgramFilePath("Tarvo.hlp").c_str()))
+  // The help file lives with the program's data, whatever folder a dialog moved to.
+  if (item == kHelpItem && !ShowHelp(DataFilePath("Tarvo.hlp").c_str()))
     ReportError(12, "HandleAppleChoice");
 }
 
@@ -187,7 +188,8 @@ void HandleGeneratorChoice(int item) {
       "Enter the T generator string",
   };
   if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
-  EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
+  if (EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]))
+    RedrawIfAutomatic();
 }
 
 void HandleDivisorChoice(int item) {
@@ -195,7 +197,8 @@ void HandleDivisorChoice(int item) {
                                           "Enter the divisor #3"};
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
   if (item < kDivisor1Item || item > kDivisor3Item) return;
-  EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
+  if (EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]))
+    RedrawIfAutomatic();
 }
 
 // ---- sizes -----------------------------------------------------------------------

@@ -17,7 +17,10 @@ ensure_packages() {
 # Packages the program needs to build and run.
 TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev)
 # What the tests need besides.
-TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils xclip librsvg2-bin assimp-utils)
+TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils xclip librsvg2-bin assimp-utils
+  desktop-file-utils shared-mime-info man-db dpkg-dev file)
+# What the Debian package needs besides the build (scripts/package).
+TARVO_PACKAGE_PACKAGES=(dpkg-dev file)
 # What the benchmarks need besides.
 TARVO_BENCH_PACKAGES=(libbenchmark-dev jq)
 

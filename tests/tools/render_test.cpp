@@ -259,9 +259,11 @@ TEST_F(RenderTest, CountsEqualTheInterpretersSegments) {
     ASSERT_EQ(lines.size(), static_cast<size_t>(c.level)) << result.out;
     for (int level = 1; level <= c.level; ++level) {
       interpreter.segmentCount = 0;
+      interpreter.stepCount = 0;
       EXPECT_EQ(InterpretLevel(level).size(), interpreter.segmentCount);
       std::string expected = "level " + std::to_string(level) + ": " +
-                             std::to_string(interpreter.segmentCount) + " segments";
+                             std::to_string(interpreter.segmentCount) + " segments, " +
+                             std::to_string(interpreter.stepCount) + " steps";
       EXPECT_EQ(lines[level - 1], expected);
       if (!c.expected.empty()) {
         EXPECT_EQ(std::to_string(interpreter.segmentCount), c.expected[level - 1])
@@ -309,6 +311,9 @@ TEST_F(RenderTest, CountsLevel10000AtOnceAndSaysWhenPast64Bits) {
     EXPECT_LT(seconds.count(), 10.0) << "no drawing behind the count";
     std::vector<std::string> lines = LinesOf(result.out);
     ASSERT_EQ(lines.size(), 10000u);
+    // The segments; the steps after them are the interpreter's (another test).
+    for (std::string& line : lines)
+      line = line.substr(0, line.find(", "));
     EXPECT_EQ(lines[0],
               std::string("level 1: ") + (c.level64[10] == '3' ? "3" : "1") + " segments");
     EXPECT_EQ(lines[63], c.level64);
@@ -327,7 +332,8 @@ TEST_F(RenderTest, CountComesBeforeTheDrawingAndTheLevelComesFromTheDocument) {
   // The summary adds up every level drawn: 3 + 12.
   EXPECT_TRUE(std::regex_match(
       result.out,
-      std::regex("level 1: 3 segments\nlevel 2: 12 segments\n15 segments in [0-9.]+ s\n")))
+      std::regex("level 1: 3 segments, [0-9]+ steps\nlevel 2: 12 segments, [0-9]+ steps\n"
+                 "15 segments in [0-9.]+ s\n")))
       << result.out;
   EXPECT_TRUE(fs::exists(png));
 }
@@ -591,7 +597,7 @@ TEST_F(RenderOutputTest, LevelsAreDecimalDigitsAndTwoDashesEndTheOptions) {
   RunResult unknown = Run({"--count", "-x.ls"});
   fs::current_path(here);
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_EQ(dashed.out, "level 1: 2 segments\nlevel 2: 2 segments\n");
+  EXPECT_EQ(dashed.out, "level 1: 2 segments, 2 steps\nlevel 2: 2 segments, 4 steps\n");
   EXPECT_EQ(unknown.status, 2) << "without --, an option";
   RunResult two = Run({"--count", "--", (folder / "-x.ls").string(), "--level"});
   EXPECT_EQ(two.status, 2) << "after --, every argument is a document: " << two.err;
@@ -663,13 +669,40 @@ TEST_F(RenderOutputTest, ValuesAreReadBackThroughTheControlWindowsLimits) {
 
 // As the program starts, as without a preferences file: a document that
 // ends before its preference text leaves the start text.
+// A document that is a fifo, a folder or a device is refused at once:
+// nothing waits for a writer that never comes.
+TEST_F(RenderOutputTest, ADocumentThatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path fifo = folder / "p.ls";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder / "f.ls");
+  for (const fs::path& path : {fifo, folder / "f.ls", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    // Ten seconds for what answers at once: a wait would end in timeout's 124.
+    RunResult result = Run({"--count", path.string()}, "timeout 10 ");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("cannot read document"), std::string::npos) << result.err;
+  }
+  fs::remove(fifo);
+  fs::remove(folder / "f.ls");
+}
+
 TEST_F(RenderOutputTest, StartsFromTheProgramsStartState) {
-  WriteWholeFile(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  // Every numeric line and no rule: the window size is the program's, the
+  // rules are empty.
+  WriteWholeFile(folder / "norules.ls",
+                 "Tarvo File\r\nnorules\r\n1000000000\r\npt\r\n3\r\n-100\r\n-50\r\n0\r\n0\r\n"
+                 "90\r\n0\r\n60\r\n3\r\n0\r\n0\r\n200\r\n0\r\n0\r\n0\r\n300\r\n");
   fs::path out = folder / "out.ls";
-  RunResult result = Run({(folder / "short.ls").string(), "--ls", out.string()});
+  RunResult result = Run({(folder / "norules.ls").string(), "--ls", out.string()});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nout\r\n1002000000\r\n11:00pm\r\n3\r\n", 0), 0u)
+  EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nout\r\n1002000000\r\npt\r\n3\r\n", 0), 0u)
       << ReadWholeFile(out);
+  EXPECT_NE(ReadWholeFile(out).find("300.000000\r\n|\r\n|\r\n"), std::string::npos);
+  // A file that ends before its numbers are whole is no document.
+  WriteWholeFile(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  result = Run({(folder / "short.ls").string(), "--ls", out.string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("cannot read document"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -30,13 +30,18 @@ async function expectOver(page, png, label) {
 }
 
 // Replaces the text of the control window's level field and ends the edit.
-async function typeLevel(page, level) {
+// Types level into the level field; Return ends the edit and draws.
+async function startLevel(page, level) {
   await b.click(page, 560, 111);
   await b.idle(page);
   await page.keyboard.press('End');
   for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
   await page.keyboard.type(String(level));
   await page.keyboard.press('Enter');
+}
+
+async function typeLevel(page, level) {
+  await startLevel(page, level);
   await b.idle(page);
 }
 
@@ -127,8 +132,9 @@ const scenarios = {
   },
 
   async 'a press during a long drawing and Stop'(page) {
-    await typeLevel(page, 14);
-    await b.altKey(page, 'KeyG');
+    // The drawing that Return starts is the long one: waiting for its end
+    // first takes longer than the wait allows on a loaded machine.
+    await startLevel(page, 14);
     await new Promise((r) => setTimeout(r, 300));
     const before = await page.evaluate(() => window.tarvoState.presents);
     await new Promise((r) => setTimeout(r, 300));
@@ -362,10 +368,10 @@ const scenarios = {
   async 'preferences survive a reload'(page) {
     await b.altKey(page, 'KeyP');
     await b.idle(page);
-    await b.click(page, 157, 176);  // "Redraw after every change"
+    await b.click(page, 157, 207);  // "Start with Auto Redraw on"
     await b.idle(page);
     await b.saveShot(page, path.join(work, 'prefs-changed.png'));
-    await b.click(page, 447, 317);  // OK
+    await b.click(page, 446, 287);  // OK
     await b.idle(page);
     await page.reload();
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
@@ -381,7 +387,7 @@ const scenarios = {
   async 'an unconfirmed preferences dialog is not kept'(page) {
     await b.altKey(page, 'KeyP');
     await b.idle(page);
-    await b.click(page, 157, 176);  // "Redraw after every change", not confirmed
+    await b.click(page, 157, 207);  // "Start with Auto Redraw on", not confirmed
     await b.idle(page);
     await page.reload();
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
