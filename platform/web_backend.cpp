@@ -142,7 +142,9 @@ bool OpenWeb() {
   // Moves and releases outside the canvas still belong to a drag begun on it.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
-  emscripten_set_keydown_callback("#canvas", nullptr, false, OnKey);
+  // Keys belong to the program wherever the focus is on the page; the page
+  // keeps those typed into a control of its bar from reaching here.
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnKey);
   emscripten_set_wheel_callback("#canvas", nullptr, false, OnWheel);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
   return true;

@@ -27,7 +27,7 @@ Module.tarvoPage = {
   exports: [],       // paths of the exports the file system still holds, oldest first
   // What tests read: presents so far, files handed out (names and sizes),
   // the program's end.
-  state: { ready: false, presents: 0, downloads: [], ended: false, copied: null },
+  state: { ready: false, presents: 0, downloads: [], ended: false, copied: null, scale: 1 },
 
   show: function(rgba) {
     if (!this.context) {
@@ -293,16 +293,42 @@ function tarvoNotice(text) {
   if (notice) notice.textContent = text;
 }
 
-// The largest whole scale, in the display's own pixels, at which the
-// 640 x 480 screen fits the stage: every screen pixel is the same number of
-// device pixels wide, also where the browser zooms or the display is dense.
+var tarvoScaleKey = 'tarvo.page.scale';  // "fit" or "whole", as chosen in the bar
+
+function tarvoScaleMode() {
+  try {
+    return localStorage.getItem(tarvoScaleKey) === 'whole' ? 'whole' : 'fit';
+  } catch (e) {
+    return 'fit';
+  }
+}
+
+// Device pixels per screen pixel for a stage of width x height CSS pixels:
+// "fit" takes the largest scale that fits, a whole number where that gives
+// at least 85 % of it, else the fraction itself (drawn by nearest sample);
+// "whole" the largest whole number that fits. Never below one device pixel:
+// where even that does not fit, the stage scrolls.
+function tarvoScreenScale(width, height, ratio, mode) {
+  var fits = Math.min(width * ratio / 640, height * ratio / 480);
+  var whole = Math.floor(fits + 1e-6);
+  if (whole < 1) return 1;
+  if (mode === 'whole' || whole >= 0.85 * fits) return whole;
+  return fits;
+}
+
 function tarvoFitCanvas() {
   var stage = document.getElementById('stage');
   var ratio = window.devicePixelRatio || 1;
-  var fits = Math.min(stage.clientWidth * ratio / 640, stage.clientHeight * ratio / 480);
-  var scale = Math.max(1, Math.floor(fits + 1e-6));
-  Module.canvas.style.width = 640 * scale / ratio + 'px';
-  Module.canvas.style.height = 480 * scale / ratio + 'px';
+  var mode = tarvoScaleMode();
+  var scale = tarvoScreenScale(stage.clientWidth, stage.clientHeight, ratio, mode);
+  // Rounded down to the layout's 1/64 pixel so a fitting screen never
+  // overflows the stage by a rounding error and brings up scroll bars.
+  var css = function(pixels) { return Math.floor(pixels * scale / ratio * 64) / 64 + 'px'; };
+  Module.canvas.style.width = css(640);
+  Module.canvas.style.height = css(480);
+  Module.tarvoPage.state.scale = scale;
+  var choice = document.getElementById('scale');
+  if (choice) choice.value = mode;
 }
 
 // What the browser pastes goes to the program with the key that pastes.
@@ -410,19 +436,60 @@ Module.onRuntimeInitialized = function() {
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
   if (!document.getElementById('bar')) return;  // the bench page: no bar, no files
+  var bar = document.getElementById('bar');
+  // A key typed into a control of the bar is the control's; every other key
+  // goes on to the program (which listens on the document).
+  window.addEventListener('keydown', function(event) {
+    if (bar.contains(event.target) && event.target.matches('button, select, input, a')) {
+      event.stopPropagation();
+    }
+  }, true);
+  // A press beside the screen, but not on a control, leaves the focus with the screen.
+  document.addEventListener('mousedown', function(event) {
+    if (!bar.contains(event.target)) canvas.focus();
+  });
   document.addEventListener('paste', tarvoPaste);
   window.addEventListener('beforeunload', tarvoBeforeUnload);
   tarvoOfferRecovery();
   window.addEventListener('resize', tarvoFitCanvas);
   tarvoFitCanvas();
+  // A zoom or a move to another display can change the device pixels
+  // without resizing the window (and without a resolution media event in
+  // every browser): looked at four times a second.
+  var fittedRatio = window.devicePixelRatio;
+  setInterval(function() {
+    if (window.devicePixelRatio === fittedRatio) return;
+    fittedRatio = window.devicePixelRatio;
+    tarvoFitCanvas();
+  }, 250);
+  document.getElementById('scale').addEventListener('change', function(event) {
+    try {
+      localStorage.setItem(tarvoScaleKey, event.target.value);
+    } catch (e) {
+      // the choice lasts this visit only
+    }
+    tarvoFitCanvas();
+    canvas.focus();
+  });
   canvas.focus();
   var input = document.getElementById('file');
-  document.getElementById('open').addEventListener('click', function() { input.click(); });
-  input.addEventListener('change', function() { tarvoAcceptFiles(input.files); input.value = ''; });
-  canvas.addEventListener('dragover', function(e) { e.preventDefault(); });
-  canvas.addEventListener('drop', function(e) {
+  // The chooser is the browser's: once it is up, the focus goes back to the
+  // screen, so that a cancelled chooser leaves the keys with the program.
+  document.getElementById('open').addEventListener('click', function() {
+    input.click();
+    canvas.focus();
+  });
+  input.addEventListener('cancel', function() { canvas.focus(); });
+  input.addEventListener('change', function() {
+    tarvoAcceptFiles(input.files);
+    input.value = '';
+  });
+  // A file dropped anywhere on the page is the program's, never a page the
+  // browser goes to.
+  document.addEventListener('dragover', function(e) { e.preventDefault(); });
+  document.addEventListener('drop', function(e) {
     e.preventDefault();
-    tarvoAcceptFiles(e.dataTransfer.files);
+    if (e.dataTransfer && e.dataTransfer.files.length > 0) tarvoAcceptFiles(e.dataTransfer.files);
   });
   document.getElementById('shot').addEventListener('click', function() {
     Module.tarvoPage.screenshot();

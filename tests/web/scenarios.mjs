@@ -347,6 +347,149 @@ const scenarios = {
     check(await page.$eval('#recovery', (r) => r.hidden), 'a recovery offered after the save');
   },
 
+  async 'the screen fills the window: Fit and Whole pixels'(page) {
+    const sizes = [[1920, 960], [1280, 720], [390, 844]];
+    for (const mode of ['fit', 'whole']) {
+      await page.select('#scale', mode);
+      for (const [width, height] of sizes) {
+        for (const ratio of [1, 2]) {
+          const label = `${mode} at ${width} x ${height}, device scale ${ratio}`;
+          await page.setViewport({ width, height, deviceScaleFactor: ratio });
+          // The page looks at the device pixels four times a second.
+          await new Promise((r) => setTimeout(r, 400));
+          await b.idle(page);
+          const box = await page.evaluate(() => {
+            const stage = document.getElementById('stage');
+            const r = document.getElementById('canvas').getBoundingClientRect();
+            const t = stage.getBoundingClientRect();
+            // The part of the screen in view, a pixel in from each edge.
+            const left = Math.max(r.left, t.left) + 1;
+            const top = Math.max(r.top, t.top) + 1;
+            const clip = { x: left, y: top, width: Math.min(r.right, t.left + stage.clientWidth) - 1 - left,
+              height: Math.min(r.bottom, t.top + stage.clientHeight) - 1 - top };
+            return { clip, width: r.width, height: r.height, stageWidth: stage.clientWidth,
+              stageHeight: stage.clientHeight, scrollWidth: stage.scrollWidth,
+              scrollHeight: stage.scrollHeight };
+          });
+          // Device pixels per screen pixel the stage has room for.
+          const room = Math.min(box.stageWidth * ratio / 640, box.stageHeight * ratio / 480);
+          const scale = box.width * ratio / 640;
+          check(Math.abs(box.height * ratio / 480 - scale) < 0.01, `${label}: not 4:3`);
+          const wholeScale = Math.abs(scale - Math.round(scale)) < 0.01;
+          if (room < 1) {
+            // Nothing fits: one device pixel each, and the stage scrolls to the rest.
+            check(Math.abs(scale - 1) < 0.01, `${label}: ${scale} device pixels a pixel where nothing fits`);
+            check(box.scrollWidth > box.stageWidth || box.scrollHeight > box.stageHeight,
+              `${label}: the stage does not scroll`);
+          } else if (mode === 'whole') {
+            check(wholeScale && scale <= room + 0.01 && scale + 1 > room,
+              `${label}: ${scale} is not the largest whole scale within ${room}`);
+          } else {
+            // Either all the room or whole pixels that give at least 85 % of it.
+            check(scale <= room + 0.01 && (scale > room - 0.05 || (wholeScale && scale >= 0.85 * room)),
+              `${label}: ${scale} device pixels a pixel, the room is ${room}`);
+            check(box.scrollWidth <= box.stageWidth && box.scrollHeight <= box.stageHeight,
+              `${label}: a fitting screen brings scrolling`);
+          }
+          console.log(`  ${label}: ${(box.width * ratio).toFixed(0)} x ${(box.height * ratio).toFixed(0)} device pixels (${scale.toFixed(3)})`);
+          if (mode === 'fit') {
+            await page.screenshot({ path: path.join(work, `fit-${width}x${height}@${ratio}.png`) });
+          }
+          // Drawn crisp: every pixel of the page's picture of the screen is
+          // one of the screen's own colours, none a blend of two.
+          const shot = await page.screenshot({ encoding: 'base64', clip: box.clip });
+          const blended = await page.evaluate(async (png) => {
+            const image = new Image();
+            image.src = 'data:image/png;base64,' + png;
+            await image.decode();
+            const c = document.createElement('canvas');
+            c.width = image.width;
+            c.height = image.height;
+            const g = c.getContext('2d');
+            g.drawImage(image, 0, 0);
+            const seen = g.getImageData(0, 0, c.width, c.height).data;
+            const own = new Set();
+            const screen = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
+            for (let i = 0; i < screen.length; i += 4) own.add((screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2]);
+            let count = 0;
+            for (let i = 0; i < seen.length; i += 4) {
+              if (!own.has((seen[i] << 16) | (seen[i + 1] << 8) | seen[i + 2])) count++;
+            }
+            return count;
+          }, shot);
+          check(blended === 0, `${label}: ${blended} device pixels are blends of the screen's colours`);
+        }
+      }
+    }
+    // A click lands on the screen pixel under it at a fractional scale:
+    // the level's up button, then the figure at level 4.
+    await page.select('#scale', 'fit');
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await b.idle(page);
+    await b.click(page, 608, 111);
+    await b.idle(page);
+    await expectFigure(page, ref('level4.png'), 'level 4 at a fractional scale');
+    // Where nothing fits, the stage scrolls to the button.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+    await b.idle(page);
+    await page.evaluate(() => { document.getElementById('stage').scrollLeft = 10000; });
+    await b.click(page, 608, 111);
+    await b.idle(page);
+    await typeLevel(page, 5);
+    await expectFigure(page, ref('level5.png'), 'level 5 in a scrolled stage');
+  },
+
+  async 'keys reach the program after a press beside the screen'(page) {
+    await page.setViewport({ width: 1600, height: 800 });
+    await b.idle(page);
+    await page.mouse.click(20, 500);  // the stage, left of the screen
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await b.idle(page);
+    check(await page.evaluate(() => window.tarvoState.copied) !== null, 'Ctrl+C did not reach the program');
+    // A key typed into a control of the bar is the control's: Return on
+    // Screenshot takes a picture and does not draw.
+    await page.focus('#shot');
+    const before = await page.evaluate(() => window.tarvoState.presents);
+    await page.keyboard.press('Enter');
+    await b.idle(page);
+    check(await page.evaluate(() => window.tarvoState.presents) === before,
+      'Return on the bar\'s button reached the program');
+    const names = await downloadNames(page);
+    check(JSON.stringify(names) === '["tarvo-1.png"]', `downloads ${JSON.stringify(names)}`);
+  },
+
+  async 'a cancelled chooser gives the keys back to the screen'(page) {
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click('#open')]);
+    await chooser.cancel();
+    await b.idle(page);
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    check(focused === 'canvas', `the focus is on ${focused}`);
+    const again = page.waitForFileChooser({ timeout: 1500 }).then(() => true, () => false);
+    await typeLevel(page, 5);  // Return ends the field: the program draws
+    check(!(await again), 'Return opened the chooser again');
+    await expectFigure(page, ref('level5.png'), 'level 5 after the cancelled chooser');
+  },
+
+  async 'a file dropped beside the screen is the program\'s, not the browser\'s'(page) {
+    const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
+    for (const target of ['stage', 'bar']) {
+      const name = `beside-${target}.ls`;
+      const taken = await page.evaluate((text, target, name) => {
+        const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], name));
+        const element = document.getElementById(target);
+        const over = new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true });
+        const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+        return !element.dispatchEvent(over) && !element.dispatchEvent(drop);
+      }, text, target, name);
+      check(taken, `a drop on the ${target} is left to the browser`);
+      await page.waitForFunction((n) => FS.analyzePath('/tarvo/' + n).exists, { timeout: 5000 }, name);
+    }
+  },
+
   async 'a file dropped on the screen is listed by the Open dialog'(page) {
     const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
     await page.evaluate((text) => {
