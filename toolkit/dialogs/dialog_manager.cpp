@@ -58,6 +58,15 @@ Rectangle FieldTextBox(const DialogItem& item) {
   return Inset(item.rect, 2, 4);
 }
 
+// The text of a framed item as far as it fits inside the frame's margins,
+// with the more-sign where it is cut: never part of a glyph.
+void FieldTextIn(const DlogRecord& dialog, const DialogItem& item) {
+  Rectangle inside = FieldTextBox(item);
+  inside.right = static_cast<int16_t>(inside.right - 3);
+  inside.bottom = static_cast<int16_t>(inside.bottom - 1);
+  DrawFittedText(item.text, inside, dialog.bounds, kOutlineColor);
+}
+
 void SetCurrentDialogHook(WindowHead* dialog) {
   dialogManager.currentDialog = dialog;
 }
@@ -203,7 +212,7 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
       Fill(kWhiteColor, b.x1, b.y1, b.x2, b.y2);
       SelectColor(kOutlineColor);
       DrawRectangle(kShapeOutline, b.x1, b.y1, b.x2, b.y2);
-      TextIn(dialog, item, FieldTextBox(item));
+      FieldTextIn(dialog, item);
       break;
     case kPushButton:
     case kPushButton + 1: {
@@ -414,7 +423,7 @@ void SetItemText(DialogItem& item, const char* newText) {
       // A white box: the frame stays, the text goes where the dialog draws it.
       Fill(kWhiteColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
       ShowMouseCursor();
-      TextIn(*dialog, item, FieldTextBox(item));
+      FieldTextIn(*dialog, item);
       return;
     case kShadedText:
     case kPlainText:

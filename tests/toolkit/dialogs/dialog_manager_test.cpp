@@ -384,6 +384,41 @@ TEST_F(ItemTextTest, AnEditedFieldLooksAsIfTheDialogHadBeenDrawnWithItsText) {
   }
 }
 
+TEST_F(ItemTextTest, AFieldShowsWholeGlyphsAndASignWhereItsTextIsCut) {
+  struct Case {
+    const char* label;
+    std::string shown;
+    bool cut;
+    std::vector<int> items;  // 3 is one line high, 4 two
+  };
+  std::string words;
+  for (int i = 0; i < 12; ++i)
+    words += "DDD LR ";
+  const Case cases[] = {
+      {"a text that fits", "D--D--D", false, {3, 4}},
+      {"96 wide letters", std::string(96, 'D'), true, {3, 4}},
+      {"words on more lines than the box has", words, true, {3, 4}},
+      {"two lines in a field of two", "DDD\nLLL", false, {4}},
+      {"two lines in a field of one", "DDD\nLLL", true, {3}},
+  };
+  OpenDialog(dialog);
+  for (const Case& c : cases) {
+    for (int number : c.items) {
+      SCOPED_TRACE(std::string(c.label) + ", item " + std::to_string(number));
+      SetItemTextByNumber(dialog, number, c.shown.c_str());
+      Rectangle rect{};
+      LookUpDialogItem(dialog, number, nullptr, nullptr, &rect);
+      int x1 = dialog->bounds.left + rect.left, y1 = dialog->bounds.top + rect.top;
+      int x2 = dialog->bounds.left + rect.right, y2 = dialog->bounds.top + rect.bottom;
+      EXPECT_EQ(CountColor(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 14) > 0, c.cut) << "the sign";
+      // No glyph runs into the right margin or under the bottom one.
+      EXPECT_EQ(CountColor(x2 - 2, y1 + 1, x2 - 1, y2 - 1, 0), 0);
+      EXPECT_EQ(CountColor(x1 + 1, y2 - 1, x2 - 1, y2 - 1, 0), 0);
+      EXPECT_GT(CountColor(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0), 10) << "the text is there";
+    }
+  }
+}
+
 TEST_F(ItemTextTest, FramedTextKeepsAMarginInsideItsFrame) {
   OpenDialog(dialog);
   for (int pass = 0; pass < 2; ++pass) {
