@@ -81,12 +81,16 @@ EditEnding EditItem(DlogRecord& dialog, DialogItem& item, bool modal) {
   // loses characters by being opened.
   int length = static_cast<int>(strnlen(item.text, kItemTextSize - 1));
   if (length > limit) limit = length;
+  char original[kItemTextSize];
+  CopyText(original, item.text);
   HideMouseCursor();
   // The field being edited is black up to its frame; the editor's own area
   // stops short of it on the left, where the text keeps its margin.
   ItemBox b = BoxOf(dialog, item);
   Fill(kOutlineColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
   EditEnding ending = EditTextInBox(item.text, limit + 1, FieldTextBox(item), dialog.bounds, modal);
+  // A field passed through keeps its text as it was shown ("0.000", not "0").
+  if (!ending.textChanged) CopyText(item.text, original);
   // The field as the dialog draws it: the editor's black area reaches past
   // the text's margin, and what it leaves there is no part of the field.
   DrawDialogItem(dialog, item);

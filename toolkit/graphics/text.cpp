@@ -504,6 +504,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
   int length = static_cast<int>(strnlen(textToEdit, static_cast<size_t>(bufferSize)));
   if (length == bufferSize) length = bufferSize - 1;
   DropInsignificantEnd(textToEdit, length);
+  const std::string opened(textToEdit, static_cast<size_t>(length));
   int capacity = (box.right - box.left) / text.charWidth;
   if (capacity < 1) capacity = 1;
   const EditArea area = AreaOf(box, origin);
@@ -520,7 +521,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     bool changed = false;
     if (in.press) {
       if (!area.FieldHolds(in.h, in.v)) {
-        ending = EditEnding{true, in.h, in.v, 0, false};
+        ending = EditEnding{true, in.h, in.v, 0, false, false};
         break;
       }
       // A press in the field puts the cursor before the character under it;
@@ -609,6 +610,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
   // Reading the mouse showed the pointer; leave it as it was found.
   while (events.pointerHides < hidesAtStart)
     HideMouseCursor();
+  ending.textChanged = opened != textToEdit;
   SetPointerWanted(events.pointerHides == 0);
   return ending;
 }

@@ -79,8 +79,9 @@ struct EditEnding {
   bool byPress;
   int16_t pressH;  // where that press happened, on the screen
   int16_t pressV;
-  int key;          // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
-  bool inputEnded;  // nothing more will come: the display is gone or asked to close
+  int key;           // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
+  bool inputEnded;   // nothing more will come: the display is gone or asked to close
+  bool textChanged;  // the text differs from what the field opened with
 };
 
 // Edits text in place (buffer of bufferSize bytes) until Enter or a press

@@ -172,6 +172,17 @@ TEST_F(DialogTest, TypingGoesToTheFirstFieldAtOnceAndOneKeyAnswers) {
   }
 }
 
+TEST_F(DialogTest, AFieldPassedThroughKeepsItsTextAsShown) {
+  // The editor opens "  0.000" as "  0"; untouched, the field shows it as before.
+  SetItemTextByNumber(dialog, 4, "  0.000");
+  SetItemTextByNumber(dialog, 9, "  1.500");
+  OpenDialog(dialog);
+  Play({TypeKey(30, '\t'), TypeKey(31, '\t'), TypeKey(32, '\r')});
+  EXPECT_EQ(RunOnce(), 1);
+  EXPECT_EQ(ItemTextOf(4), "  0.000");
+  EXPECT_EQ(ItemTextOf(9), "  1.500");
+}
+
 TEST_F(DialogTest, ACloseRequestAnswersAsEscapeWhileAFieldIsTyped) {
   OpenDialog(dialog);
   Play({TypeKey(30, '2'), CloseWindow(40)});
