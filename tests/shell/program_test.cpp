@@ -20,6 +20,7 @@
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/ending_signals.h"
+#include "platform/program_places.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -361,6 +362,14 @@ class OpenAndSaveAsTest : public ProgramTest {
     steps.push_back(TypeKey(typedAt + 10, '\r'));
     return steps;
   }
+  // Plays steps, then closes the window and answers the quit question
+  // Don't Save, the loop running as after an edit.
+  static void PlayAndQuit(const std::vector<ScriptStep>& steps) {
+    PlaySteps(
+        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
+  }
   static std::string ItemText(DlogRecord* dialog, int item) {
     DialogItem* record = nullptr;
     LookUpDialogItem(dialog, item, nullptr, &record, nullptr);
@@ -615,11 +624,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
       steps = Join({steps, ClickAt(WhenOpen(shell.replaceDialog, c.answer), 300)});
     if (saves) steps.push_back(TypeKey(350, '\r'));      // the level to store
     if (c.refused) steps.push_back(TypeKey(400, '\r'));  // the alert
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     if (c.answer != nullptr) {
       EXPECT_EQ(ItemText(shell.replaceDialog, kReplaceQuestionItem), "Replace old.ls?") << c.label;
@@ -636,6 +641,37 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
         << c.label;
     fs::remove(folder / "new.ls");
   }
+}
+
+// Installed, the program's files are in its data folder and the user's:
+// those are refused there, and the same names elsewhere are free.
+TEST_F(OpenAndSaveAsTest, InstalledTheProgramsFilesAreRefusedWhereTheyAre) {
+  fs::create_directories(folder / "share");
+  fs::create_directories(folder / "config");
+  std::ofstream(folder / "share" / "Tarvo.hlp") << "help";
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {{"share/Tarvo.hlp", true},
+                        {"share/XResource", true},
+                        {"config/Tarvo.Prf", true},
+                        {"config/Tarvo.hlp", false}};
+  for (const Case& c : cases) {
+    Start({});
+    programPlaces = ProgramPlaces{true, (folder / "share").string(), (folder / "config").string(),
+                                  folder.string()};
+    std::vector<ScriptStep> steps =
+        Join({{ExtendedKey(100, 0x1E, true)}, TypeSaveName(c.typed, 200)});
+    steps.push_back(TypeKey(350, '\r'));  // the alert, or the level to store
+    PlayAndQuit(steps);
+    EXPECT_FALSE(InputScriptHasSteps()) << c.typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+        << c.typed;
+    EXPECT_EQ(ReadWholeFile(folder / c.typed).rfind("Tarvo File", 0) == 0, !c.refused) << c.typed;
+    ResetProgramPlaces();
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "share" / "Tarvo.hlp"), "help");
 }
 
 TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
@@ -665,11 +701,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     if (c.fails) steps.push_back(TypeKey(400, '\r'));
     // A refused name leaves the dialog open once the alert is closed.
     if (c.fails && !c.asksForTheLevel) steps.push_back(TypeKey(450, 27));
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
