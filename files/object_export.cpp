@@ -89,7 +89,8 @@ struct RecordLine {
   char text[1024];
   size_t length = 0;
   void Put(const char* part, size_t n) {
-    if (length + n > sizeof text) n = sizeof text - length;
+    // length never passes the buffer; a sum with n could wrap round.
+    if (n > sizeof text - length) n = sizeof text - length;
     std::memcpy(text + length, part, n);
     length += n;
   }
