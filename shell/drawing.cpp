@@ -79,19 +79,20 @@ void StartProgress() {
   DrawingForecast forecast = ForecastDrawing(document.level);
   p.startMicros = MonotonicMicros();
   p.lastMicros = 0;
-  p.startSegments = interpreter.segmentCount;
-  p.totalSegments = forecast.total.more ? 0 : forecast.total.value;
+  // Steps, not segments: symbols that draw nothing take time all the same.
+  p.startSteps = interpreter.stepCount;
+  p.totalSteps = forecast.steps.more ? 0 : forecast.steps.value;
   p.percentShown = -1;
   if (p.delayMicros == 0) p.delayMicros = kProgressDelayMicros;
 }
 
 void ShowProgressWhenDue() {
   ShellState::DrawingProgress& p = shell.progress;
-  if (p.totalSegments == 0) return;
+  if (p.totalSteps == 0) return;
   uint64_t now = MonotonicMicros();
   if (now - p.startMicros < p.delayMicros || now - p.lastMicros < kProgressIntervalMicros) return;
   p.lastMicros = now;
-  int percent = ProgressPercent(interpreter.segmentCount - p.startSegments, p.totalSegments);
+  int percent = ProgressPercent(interpreter.stepCount - p.startSteps, p.totalSteps);
   if (percent == p.percentShown) return;
   p.percentShown = static_cast<int16_t>(percent);
   // The figure goes on in its own colour.
