@@ -17,12 +17,14 @@
 #include "platform/display.h"
 #include "platform/file_written.h"
 #include "platform/screen.h"
+#include "platform/text_input.h"
 #include "platform/web_keys.h"
 
 namespace {
 
 struct WebBackendState {
   uint8_t rgba[kScreenHeight * kScreenWidth * 4];  // the screen converted through the palette
+  long finger = -1;                                // the touch that is the button, while it lasts
 };
 
 WebBackendState web;
@@ -42,6 +44,7 @@ EM_JS(void, TarvoPageFileWritten, (const char* path), {
   Module.tarvoPage.fileWritten(UTF8ToString(path));
 });
 EM_JS(void, TarvoPageClosed, (), { Module.tarvoPage.programEnded(); });
+EM_JS(void, TarvoPageTextInput, (int editing), { Module.tarvoPage.textInput(editing != 0); });
 EM_JS(void, TarvoPageWriteClipboard, (const char* text), {
   Module.tarvoPage.writeClipboard(UTF8ToString(text));
 });
@@ -63,11 +66,15 @@ int16_t ScreenCoordinate(double cssOffset, double cssSize, int limit) {
 
 // The page's coordinates through the canvas's box to screen pixels,
 // whatever the scale.
-void RecordPosition(const EmscriptenMouseEvent& event) {
+void RecordClientPosition(double clientX, double clientY) {
   double box[4] = {};  // left, top, width, height in CSS pixels
   TarvoPageCanvasBox(box);
-  display.input.mouseH = ScreenCoordinate(event.clientX - box[0], box[2], kScreenWidth);
-  display.input.mouseV = ScreenCoordinate(event.clientY - box[1], box[3], kScreenHeight);
+  display.input.mouseH = ScreenCoordinate(clientX - box[0], box[2], kScreenWidth);
+  display.input.mouseV = ScreenCoordinate(clientY - box[1], box[3], kScreenHeight);
+}
+
+void RecordPosition(const EmscriptenMouseEvent& event) {
+  RecordClientPosition(event.clientX, event.clientY);
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
@@ -83,6 +90,37 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   }
   TarvoPageWake();
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+// One finger on the screen is the button: a tap is a quick click where it
+// landed, a touch held a held press (dragged through a menu, say). The
+// touch is the program's: no mouse events are made up from it and the
+// browser neither scrolls nor zooms by it.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
+  InputRecord& input = display.input;
+  for (int i = 0; i < event->numTouches; ++i) {
+    const EmscriptenTouchPoint& point = event->touches[i];
+    if (!point.isChanged) continue;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (web.finger >= 0) continue;
+      web.finger = point.identifier;
+      RecordClientPosition(point.clientX, point.clientY);
+      input.buttonDown = true;
+      input.pressLatched = true;
+      input.pressH = input.mouseH;
+      input.pressV = input.mouseV;
+    } else if (point.identifier == web.finger) {
+      // The finger is let go where it last moved to.
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        RecordClientPosition(point.clientX, point.clientY);
+      } else {
+        input.buttonDown = false;
+        web.finger = -1;
+      }
+    }
+  }
+  TarvoPageWake();
+  return true;
 }
 
 // A wheel's deltaY is positive toward the user; each event is one turn.
@@ -146,6 +184,11 @@ bool OpenWeb() {
   // keeps those typed into a control of its bar from reaching here.
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnKey);
   emscripten_set_wheel_callback("#canvas", nullptr, false, OnWheel);
+  // A touch's later events go to the element it began on.
+  emscripten_set_touchstart_callback("#canvas", nullptr, false, OnTouch);
+  emscripten_set_touchmove_callback("#canvas", nullptr, false, OnTouch);
+  emscripten_set_touchend_callback("#canvas", nullptr, false, OnTouch);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, false, OnTouch);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
   return true;
 }
@@ -197,6 +240,22 @@ void WriteScreenshot() {
 
 void FileWritten(const char* path) {
   TarvoPageFileWritten(path);
+}
+
+void ShowTextInput(bool editing) {
+  TarvoPageTextInput(editing ? 1 : 0);
+}
+
+// Text from the page's on-screen keyboard, as UTF-8: each character the
+// program's Latin-1 has becomes a typed key.
+extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebType(const char* text) {
+  const std::string typed = Utf8ToLatin1(std::string(text, strnlen(text, 4096)));
+  for (char c : typed) {
+    const auto byte = static_cast<uint8_t>(c);
+    const bool control = byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
+    if (!control) PushKey(byte, 0, 0);
+  }
+  TarvoPageWake();
 }
 
 // The text of the page's paste event, then the key that pastes it.

@@ -78,6 +78,22 @@ Module.tarvoPage = {
     this.channel.port2.postMessage(0);
   },
 
+  touched: false,    // the last press on the screen was a finger's
+
+  // A field is edited, or no longer is: after a tap, the offscreen input
+  // takes the focus so that a touch screen's keyboard comes up, and feeds
+  // what is typed to the program.
+  textInput: function(editing) {
+    var keys = document.getElementById('keys');
+    if (!keys) return;
+    if (editing && this.touched) {
+      keys.value = '';
+      keys.focus();
+    } else if (!editing && document.activeElement === keys) {
+      Module.canvas.focus();
+    }
+  },
+
   showPointer: function(visible) {
     Module.canvas.style.cursor = visible ? 'default' : 'none';
   },
@@ -434,8 +450,27 @@ Module.onRuntimeInitialized = function() {
   window.tarvoState = Module.tarvoPage.state;
   var canvas = Module.canvas;
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-  canvas.addEventListener('mousedown', function() { canvas.focus(); });
+  canvas.addEventListener('mousedown', function() {
+    Module.tarvoPage.touched = false;
+    canvas.focus();
+  });
+  canvas.addEventListener('touchstart', function() { Module.tarvoPage.touched = true; },
+                          { passive: true });
   if (!document.getElementById('bar')) return;  // the bench page: no bar, no files
+  // What an on-screen keyboard types arrives as text: typed keys for the
+  // program. Keys with a name (Return, Backspace, arrows) come as keys.
+  var keys = document.getElementById('keys');
+  keys.addEventListener('input', function() {
+    var text = keys.value;
+    keys.value = '';
+    if (!text || Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
+    var size = lengthBytesUTF8(text) + 1;
+    var buffer = Module._malloc(size);
+    if (!buffer) return;
+    stringToUTF8(text, buffer, size);
+    Module._TarvoWebType(buffer);
+    Module._free(buffer);
+  });
   var bar = document.getElementById('bar');
   // A key typed into a control of the bar is the control's; every other key
   // goes on to the program (which listens on the document).

@@ -99,7 +99,8 @@ export async function openProgram(browser, url, context = null) {
   });
   await page.setViewport({ width: 1300, height: 1000 });
   await page.goto(url);
-  await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+  // A machine busy with other tests can take long to compile the program.
+  await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 60000 });
   await idle(page);
   return page;
 }

@@ -490,6 +490,49 @@ const scenarios = {
     }
   },
 
+  async 'touch: a tap clicks, a held touch holds, a tapped field brings up the keyboard'(page) {
+    await page.setViewport({ width: 1300, height: 1000, hasTouch: true });
+    await b.idle(page);
+    // Held: the menu follows the finger, and letting go beside it chooses nothing.
+    const title = await b.at(page, 58, 10);
+    const firstItem = await b.at(page, 68, 26);
+    // A finger moves on in small steps, as the mouse in 'a menu held open'.
+    const slide = async (from, to) => {
+      for (let k = 1; k <= 4; k++) {
+        await page.touchscreen.touchMove(from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4);
+        await new Promise((r) => setTimeout(r, 20));
+      }
+    };
+    await page.touchscreen.touchStart(title.x, title.y);
+    await slide(title, firstItem);
+    await b.idle(page);
+    await expectOver(page, gallery('menu-401'), 'File menu held by a finger');
+    const away = await b.at(page, 300, 300);
+    await slide(firstItem, away);
+    await page.touchscreen.touchEnd();
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'after the held menu');
+    // A tap on the level's up button.
+    const up = await b.at(page, 608, 111);
+    await page.touchscreen.tap(up.x, up.y);
+    await b.idle(page);
+    await expectFigure(page, ref('level4.png'), 'level 4 by a tap');
+    // A tapped field: the on-screen keyboard's input has the focus and what
+    // it types reaches the field.
+    const field = await b.at(page, 560, 111);
+    await page.touchscreen.tap(field.x, field.y);
+    await b.idle(page);
+    const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+    check(await focused() === 'keys', `a tapped field leaves the focus on ${await focused()}`);
+    await page.keyboard.press('End');
+    for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
+    await page.keyboard.sendCharacter('5');
+    await page.keyboard.press('Enter');
+    await b.idle(page);
+    await expectFigure(page, ref('level5.png'), 'level 5 typed on the on-screen keyboard');
+    check(await focused() === 'canvas', `after the field the focus is on ${await focused()}`);
+  },
+
   async 'a file dropped on the screen is listed by the Open dialog'(page) {
     const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
     await page.evaluate((text) => {

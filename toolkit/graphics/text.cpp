@@ -9,6 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/fatal.h"
+#include "platform/text_input.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/raster.h"
@@ -499,6 +500,11 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
                          const Rectangle& origin, bool dialogKeys) {
   EditEnding ending{};
   if (textToEdit == nullptr || bufferSize < 1) return ending;
+  // While the field is edited, a touch screen's keyboard is up.
+  struct TextInputShown {
+    TextInputShown() { ShowTextInput(true); }
+    ~TextInputShown() { ShowTextInput(false); }
+  } shown;
   const int16_t hidesAtStart = events.pointerHides;
   SelectEditFont();
   int length = static_cast<int>(strnlen(textToEdit, static_cast<size_t>(bufferSize)));
