@@ -18,6 +18,7 @@ void ResetInterpreter() {
   interpreter.turtle = TurtleState{};
   ResetTurtleStack();
   interpreter.segmentCount = 0;
+  interpreter.stepCount = 0;
   interpreter.activations.clear();
   for (HeadingTrig& entry : interpreter.headingTrig)
     entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
@@ -369,6 +370,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   // unless a stop comes at one of its steps (false then).
   auto walkDeepest = [&](int ruleSlot, float step) {
     const RuleOperation* operations = interpreter.operations[ruleSlot];
+    interpreter.stepCount += static_cast<uint64_t>(lengths[ruleSlot]);
     for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {
       const RuleOperation& operation = operations[i];
       if (operation.kind == kRule) {
@@ -397,6 +399,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   turtle.y = startY;
   turtle.z = startZ;
   Activation* current = bottom;
+  interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
   *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
                         DivideStep(length, document.divisor1)};
 
@@ -433,6 +436,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
           if (!walkDeepest(target, step)) break;
         } else {
           int16_t remaining = current->remaining;
+          interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
           ++current;
           *current = Activation{static_cast<int16_t>(target), 0,
                                 static_cast<int16_t>(remaining - 1), step};

@@ -12,12 +12,14 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/projection.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -79,19 +81,20 @@ void StartProgress() {
   DrawingForecast forecast = ForecastDrawing(document.level);
   p.startMicros = MonotonicMicros();
   p.lastMicros = 0;
-  p.startSegments = interpreter.segmentCount;
-  p.totalSegments = forecast.total.more ? 0 : forecast.total.value;
+  // Steps, not segments: symbols that draw nothing take time all the same.
+  p.startSteps = interpreter.stepCount;
+  p.totalSteps = forecast.steps.more ? 0 : forecast.steps.value;
   p.percentShown = -1;
   if (p.delayMicros == 0) p.delayMicros = kProgressDelayMicros;
 }
 
 void ShowProgressWhenDue() {
   ShellState::DrawingProgress& p = shell.progress;
-  if (p.totalSegments == 0) return;
+  if (p.totalSteps == 0) return;
   uint64_t now = MonotonicMicros();
   if (now - p.startMicros < p.delayMicros || now - p.lastMicros < kProgressIntervalMicros) return;
   p.lastMicros = now;
-  int percent = ProgressPercent(interpreter.segmentCount - p.startSegments, p.totalSegments);
+  int percent = ProgressPercent(interpreter.stepCount - p.startSteps, p.totalSteps);
   if (percent == p.percentShown) return;
   p.percentShown = static_cast<int16_t>(percent);
   // The figure goes on in its own colour.
@@ -135,9 +138,24 @@ void DrawDocument() {
   TakePendingInput();
   DiscardKeys();
   KeepFigure();
+  // The drawing went over a control window kept in front: it comes back.
+  if (shell.controlsInFront != 0) ShowControlWindow();
   SetCurrentPort(shell.controlDialog);
   SetBusyIndicator(arrowCursor);
   PresentScreenNow();
+}
+
+void ShowKeptFigure() {
+  if (shell.drawingWindow == nullptr) return;
+  SetCurrentPort(shell.drawingWindow);
+  const Rectangle& r = shell.drawingWindow->bounds;
+  if (shell.figureImage != nullptr && shell.figureImage->width == r.right - r.left + 1 &&
+      shell.figureImage->height == r.bottom - r.top + 1) {
+    RestoreImage(r.left, r.top, *shell.figureImage, kRestoreAsSaved);
+  }
+  DrawAxes();
+  DrawStartMarker();
+  SetCurrentPort(shell.controlDialog);
 }
 
 bool ReadControlValues() {

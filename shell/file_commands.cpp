@@ -250,6 +250,9 @@ constexpr int kPutFilePromptItem = 6;
 
 // Exports whose forecast passes this size ask first.
 constexpr double kLargeExportBytes = 500e6;
+// And those whose drawing walks more symbols than this, about 20 s: rules
+// that draw little may take long all the same.
+constexpr double kLongExportSteps = 4e9;
 // The question's text item in the yes/no dialog.
 constexpr int kQuestionTextItem = 3;
 
@@ -258,11 +261,17 @@ constexpr int kQuestionTextItem = 3;
 bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
   PrepareRules();
-  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  DrawingForecast forecast = ForecastDrawing(document.level);
+  SegmentCount deepest = forecast.deepest;
   double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
-  if (bytes <= kLargeExportBytes) return true;
+  double steps = forecast.steps.more ? 1e30 : static_cast<double>(forecast.steps.value);
+  if (bytes <= kLargeExportBytes && steps <= kLongExportSteps) return true;
   char question[kItemTextSize];
-  if (bytes < 1e15) {
+  if (bytes <= kLargeExportBytes) {
+    std::snprintf(question, sizeof question,
+                  "The drawing will take long: about %.0f million steps. Export it?",
+                  std::min(steps / 1e6, 1e18));
+  } else if (bytes < 1e15) {
     std::snprintf(question, sizeof question, "The file will be about %.0f MB. Export it?",
                   bytes / 1e6);
   } else {
@@ -345,6 +354,10 @@ void SaveObjectsEvent() {
         NoteExportWritten(LastVectorExport().lines,
                           format == ExportFormat::svg ? "lines" : "segments");
       }
+      return;
+    }
+    if (LastVectorExport().outOfMemory) {
+      ReportError(1, "SaveObjectsEvent");
       return;
     }
     ReportError(20, "SaveObjectsEvent");
