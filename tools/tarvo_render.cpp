@@ -401,7 +401,9 @@ void EndProgress() {
 struct StandardOutput {
   std::string path;  // ours; empty when none was made
   ~StandardOutput() {
-    if (!path.empty()) unlink(path.c_str());
+    if (path.empty()) return;
+    unlink(path.c_str());
+    ForgetTemporary(path.c_str());
   }
 };
 
@@ -422,6 +424,8 @@ bool RedirectToOwnFile(const char** path, const char* suffix, StandardOutput* ou
   }
   close(made);
   out->path = nameBuffer.data();
+  // A signal before the end removes it with the run's temporaries.
+  RememberTemporary(out->path.c_str());
   *path = out->path.c_str();
   return true;
 }
