@@ -461,12 +461,14 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
   const struct {
     const char* name;
     const char* begins;
+    const char* what;  // what the note after it counts
   } rows[] = {
-      {"figure.svg", "<?xml version=\"1.0\""},
-      {"FIGURE.OBJ", "# Tarvo figure: "},
-      {"figure.qx", "Quarlex Object File\r\n48\r\n"},
-      {"figure", "Quarlex Object File\r\n48\r\n"},
+      {"figure.svg", "<?xml version=\"1.0\"", "lines"},
+      {"FIGURE.OBJ", "# Tarvo figure: ", "segments"},
+      {"figure.qx", "Quarlex Object File\r\n48\r\n", "objects"},
+      {"figure", "Quarlex Object File\r\n48\r\n", "objects"},
   };
+  auto notePixels = [] { return CountColor(400, 5, 639, 20, 0); };
   for (auto row : rows) {
     SCOPED_TRACE(row.name);
     fs::path path = folder / row.name;
@@ -475,6 +477,20 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
     SaveObjectsEvent();
     EXPECT_EQ(ReadWholeFile(path).rfind(row.begins, 0), 0u);
     EXPECT_FALSE(shell.alertDialog->visible);
+    // A finished export is noted on the menu bar until the next event.
+    const uint64_t count = std::string(row.what) == "objects"
+                               ? static_cast<uint64_t>(ExportedObjectCount())
+                               : LastVectorExport().lines;
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(std::string(events.statusNote),
+              "Exported " + std::string(row.name) + ": " + std::to_string(count) + " " + row.what);
+    EXPECT_GT(notePixels(), 20) << "on the menu bar";
+    Play({PressAt(10, 200, 470), ReleaseAt(11, 200, 470)});
+    SetBusyIndicator(arrowCursor);
+    InputEvent event{};
+    WaitForEvent(0xFFFF, event);
+    EXPECT_EQ(notePixels(), 0) << "gone with the next event";
+    EXPECT_STREQ(events.statusNote, "");
     fs::remove(path);
   }
   EXPECT_TRUE(fs::is_empty(folder)) << "no temporary left";
@@ -526,13 +542,14 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     const char* finalName;
     bool finalIsFolder;
     bool clean;
+    const char* cause;  // the alert's second line
   };
   // A folder under the final name fails only at the rename, after the
   // drawing has read the control window back.
   const Case cases[] = {
-      {"folder missing, clean", "missing/out.qx", false, 1},
-      {"folder under the name, clean", "taken.qx", true, 1},
-      {"folder under the name, changed", "taken.qx", true, 0},
+      {"folder missing, clean", "missing/out.qx", false, 1, "No such file or directory"},
+      {"folder under the name, clean", "taken.qx", true, 1, "Is a directory"},
+      {"folder under the name, changed", "taken.qx", true, 0, "Is a directory"},
   };
   for (const Case& c : cases) {
     fs::path path = folder / c.finalName;
@@ -543,7 +560,8 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes the alert
     SaveObjectsEvent();
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.name;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), std::string("Cannot save file\n") + c.cause)
+        << c.name;
     EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
     EXPECT_EQ(DocumentUnsaved(), !c.clean) << c.name;
     EXPECT_EQ(fs::is_directory(path), c.finalIsFolder) << c.name;
@@ -571,35 +589,6 @@ TEST_F(ObjectExportCommandTest, AStoppedExportSaysHowManyObjectsTheFileHolds) {
   EXPECT_EQ(ItemText(shell.alertDialog, 3),
             "Drawing stopped: the file holds " + std::to_string(objects) + " objects");
   EXPECT_FALSE(shell.alertDialog->visible);
-}
-
-TEST_F(ObjectExportCommandTest, AFinishedExportIsNotedUntilTheNextEvent) {
-  const struct {
-    const char* name;
-    const char* what;
-  } rows[] = {{"figure.qx", "objects"}, {"figure.svg", "lines"}, {"figure.obj", "segments"}};
-  auto notePixels = [] { return CountColor(400, 5, 639, 20, 0); };
-  for (auto row : rows) {
-    SCOPED_TRACE(row.name);
-    fs::path path = folder / row.name;
-    CopyText(document.objectFileName, path.c_str());
-    PlaySteps({});  // an alert would wait for input and fail the test
-    SaveObjectsEvent();
-    const uint64_t count = std::string(row.what) == "objects"
-                               ? static_cast<uint64_t>(ExportedObjectCount())
-                               : LastVectorExport().lines;
-    ASSERT_GT(count, 0u);
-    EXPECT_EQ(std::string(events.statusNote),
-              "Exported " + std::string(row.name) + ": " + std::to_string(count) + " " + row.what);
-    EXPECT_GT(notePixels(), 20) << "on the menu bar";
-    // The main loop's next turn: the note stays while it waits, goes with the event.
-    Play({PressAt(10, 200, 470), ReleaseAt(11, 200, 470)});
-    SetBusyIndicator(arrowCursor);
-    InputEvent event{};
-    WaitForEvent(0xFFFF, event);
-    EXPECT_EQ(notePixels(), 0);
-    EXPECT_STREQ(events.statusNote, "");
-  }
 }
 
 TEST_F(ObjectExportCommandTest, TheExportNameStartsFromTheDocumentsName) {
