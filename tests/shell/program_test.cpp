@@ -484,6 +484,24 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
   }
 }
 
+// An export under a program file's name is refused as Save As refuses it:
+// nothing drawn, the file as it was, the old export name kept.
+TEST_F(OpenAndSaveAsTest, ExportToAProgramFileIsRefused) {
+  for (const char* typed : {"XResource", "Tarvo.Prf", "COURB.FON"}) {
+    const std::string before = ReadWholeFile(folder / typed);
+    Start({});
+    const uint64_t drawn = interpreter.segmentCount;
+    PlayAndQuit(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
+                      TypeSaveName(typed, 200),
+                      {TypeKey(400, '\r')}}));  // the alert
+    EXPECT_FALSE(InputScriptHasSteps()) << typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kProgramFileError)) << typed;
+    EXPECT_EQ(interpreter.segmentCount, drawn) << typed << ": nothing drawn";
+    EXPECT_EQ(ReadWholeFile(folder / typed), before) << typed;
+    EXPECT_STREQ(document.objectFileName, "default.qx") << typed;
+  }
+}
+
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
   // The last two have a header but end before their sixteen numbers.
   const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv",
