@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -880,6 +881,53 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     EXPECT_FALSE(fs::exists(folder / "recovered.ls"));
     EXPECT_FALSE(fs::exists(folder / "recovered.place"));
     fs::remove(folder / "sub" / "mine.ls");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class SignalDuringExportTest : public DesktopStartTest {};
+
+// A signal in the middle of an export ends the program with the export's
+// temporaries removed and the file it was writing not made.
+TEST_F(SignalDuringExportTest, TheExportsTemporariesGo) {
+  struct Case {
+    const char* name;
+    int level;  // deep enough to be drawing when the signal comes
+  };
+  const Case cases[] = {{"big.qx", 10}, {"big.svg", 11}, {"big.obj", 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::current_path(folder);
+    EXPECT_EXIT(
+        {
+          Start({});
+          PlaySteps({CloseWindow(100000)});  // never reached
+          CatchEndingSignals(EndOnSignal);
+          CopyText(document.objectFileName, c.name);
+          SetItemTextByNumber(shell.controlDialog, kLevelField, std::to_string(c.level).c_str());
+          OpenDisplay();
+          // SIGTERM a tenth of a second into the export.
+          timer_t timer{};
+          sigevent event{};
+          event.sigev_notify = SIGEV_SIGNAL;
+          event.sigev_signo = SIGTERM;
+          timer_create(CLOCK_MONOTONIC, &event, &timer);
+          itimerspec due{};
+          due.it_value.tv_nsec = 100000000;
+          timer_settime(timer, 0, &due, nullptr);
+          SaveObjectsEvent();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(NamesIn(folder),
+              (std::vector<std::string>{"COURB.FON", "TMSRB.FON", "Tarvo.Prf", "XResource", "sub"}))
+        << "no temporary and no half export left";
+    for (const std::string& name : NamesIn(folder)) {
+      if (name.rfind("big.", 0) == 0) fs::remove(folder / name);
+    }
   }
 }
 
