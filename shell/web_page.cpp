@@ -32,3 +32,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* TarvoRecoveryText() {
                            : std::string();
   return text.c_str();
 }
+
+// The document's file text (Latin-1, NUL-ended) as Save would write it now:
+// what the page's Share link carries. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* TarvoDocumentText() {
+  static std::string text;
+  text = DocumentFileText(document.documentFileName, document.level);
+  return text.c_str();
+}

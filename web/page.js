@@ -41,6 +41,7 @@ Module.tarvoPage = {
 
   // Sleep until input arrives or the time is up.
   sleep: function(milliseconds, wakeUp) {
+    if (!this.state.ready) setTimeout(tarvoOpenLinkFromAddress, 0);
     this.state.ready = true;
     this.wakeUp = wakeUp;
     var page = this;
@@ -115,7 +116,12 @@ Module.tarvoPage = {
     if (!bytes) return;
     var name = path.substring(path.lastIndexOf('/') + 1);
     var isDocument = /\.ls$/i.test(name);
-    if (name === 'Tarvo.Prf' || isDocument) tarvoKeep(path, bytes);
+    if ((name === 'Tarvo.Prf' || isDocument) && !tarvoKeep(path, bytes)) {
+      // Not saved over another tab's: the folder holds that one again.
+      tarvoStorageChanged({ key: tarvoStorePrefix + path, newValue: localStorage.getItem(tarvoStorePrefix + path) });
+      tarvoNotice('"' + name + '" stays as the other tab saved it.');
+      return;
+    }
     if (name === 'Tarvo.Prf') return;
     if (!isDocument) tarvoKeepExport(path);
     this.state.downloads.push({ name: name, size: bytes.length });
@@ -146,27 +152,112 @@ function tarvoBinaryString(bytes) {
 }
 
 // Documents and the preferences are kept in localStorage between visits.
+// Another tab of the page shares the localStorage: what this tab last read
+// or wrote of each kept file, by key, tells whether another one has written
+// it since.
+var tarvoSeen = {};
+
+function tarvoSeenChange(key) {
+  var now = localStorage.getItem(key);
+  var seen = key in tarvoSeen ? tarvoSeen[key] : null;  // none yet when this tab began
+  return now !== null && now !== seen;
+}
+
+// Keeps path's bytes for the next visit. The preferences are written after
+// every click, changed or not: they replace those another tab wrote only
+// when this tab's changed. A document another tab has saved since this one
+// read it is replaced only when the user says so; false when it is kept as
+// the other tab left it.
 function tarvoKeep(path, bytes) {
-  if (bytes.length > tarvoKeptLimit) return;
+  if (bytes.length > tarvoKeptLimit) return true;
+  var key = tarvoStorePrefix + path;
+  var text = tarvoBinaryString(bytes);
   try {
-    localStorage.setItem(tarvoStorePrefix + path, tarvoBinaryString(bytes));
+    if (tarvoSeenChange(key)) {
+      if (/\/Tarvo\.Prf$/.test(path)) {
+        if (text === tarvoSeen[key + '\n']) return true;  // nothing changed here
+      } else {
+        var name = path.substring(path.lastIndexOf('/') + 1);
+        if (!window.confirm('"' + name + '" was saved in another tab of Tarvo since this one read it. ' +
+                            'Replace it with this tab\u2019s document?')) {
+          return false;
+        }
+      }
+    }
+    localStorage.setItem(key, text);
+    tarvoSeen[key] = text;
+    tarvoSeen[key + '\n'] = text;  // what this tab itself last wrote
   } catch (e) {
     console.warn('tarvo: cannot keep ' + path + ': ' + e);
   }
+  return true;
+}
+
+// Bytes of a kept file's text.
+function tarvoBytesOf(text) {
+  var bytes = new Uint8Array(text.length);
+  for (var j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j) & 255;
+  return bytes;
+}
+
+// A kept file's path from its key; null for keys that are no file of the
+// program's folder.
+function tarvoKeptPath(key) {
+  if (!key || key.indexOf(tarvoStorePrefix) !== 0) return null;
+  var path = key.substring(tarvoStorePrefix.length);
+  if (path.indexOf(tarvoFolder + '/') !== 0 || path.indexOf('/../') >= 0) return null;
+  return path;
+}
+
+// Another tab wrote a kept file: the program's folder gets its bytes, so
+// that the Open dialog lists and opens what is stored now. Preferences are
+// read at the next start.
+function tarvoStorageChanged(event) {
+  var path = tarvoKeptPath(event.key);
+  if (!path || event.newValue === null) return;
+  if (/\/Tarvo\.Prf$/.test(path)) return;
+  try {
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, tarvoBytesOf(event.newValue));
+  } catch (e) {
+    console.warn('tarvo: cannot take ' + path + ' from another tab: ' + e);
+  }
+}
+
+// What the program reads of the preferences is the stored version it has
+// seen, when the two are the same.
+function tarvoWatchReads() {
+  var open = FS.open;
+  FS.open = function(path, flags) {
+    var stream = open.apply(this, arguments);
+    var reading = typeof flags === 'string' ? flags === 'r' : (flags & 3) === 0;
+    var key = tarvoStorePrefix + stream.path;
+    // Documents are not followed: the file dialogs look into them too, so a
+    // document counts as seen at this tab's start or its own save only.
+    if (reading && tarvoKeptPath(key) && /\/Tarvo\.Prf$/.test(stream.path)) {
+      // What the program reads now, stored or not (the preferences it came
+      // with); it has seen the stored version only when that is what it read.
+      var node = stream.node;
+      if (node && node.contents instanceof Uint8Array && node.usedBytes <= tarvoKeptLimit) {
+        var read = tarvoBinaryString(node.contents.subarray(0, node.usedBytes));
+        tarvoSeen[key + '\n'] = read;
+        if (localStorage.getItem(key) === read) tarvoSeen[key] = read;
+      }
+    }
+    return stream;
+  };
 }
 
 function tarvoRestoreKept() {
   for (var i = 0; i < localStorage.length; i++) {
     var key = localStorage.key(i);
-    if (key.indexOf(tarvoStorePrefix) !== 0) continue;
-    var path = key.substring(tarvoStorePrefix.length);
-    if (path.indexOf(tarvoFolder + '/') !== 0 || path.indexOf('/../') >= 0) continue;
+    var path = tarvoKeptPath(key);
+    if (!path) continue;
     var text = localStorage.getItem(key);
-    var bytes = new Uint8Array(text.length);
-    for (var j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j) & 255;
+    tarvoSeen[key] = text;
     try {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-      FS.writeFile(path, bytes);
+      FS.writeFile(path, tarvoBytesOf(text));
     } catch (e) {
       console.warn('tarvo: cannot restore ' + path + ': ' + e);
     }
@@ -352,7 +443,70 @@ function tarvoPaste(event) {
   if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
   var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
   event.preventDefault();
-  tarvoGiveText(text);
+  // A pasted Share link is its document.
+  var link = /^\s*\S*(#doc=[A-Za-z0-9_-]*)\s*$/.exec(text);
+  if (link) {
+    tarvoOpenLinked(link[1]);
+  } else {
+    tarvoGiveText(text);
+  }
+}
+
+// ---- Share: the document in a link's fragment ------------------------------------
+
+var tarvoLinkTag = '#doc=';  // the fragment: the file text, deflated, base64url
+
+function tarvoBase64Url(bytes) {
+  return btoa(tarvoBinaryString(bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// The bytes of a base64url text; null when it is none.
+function tarvoFromBase64Url(text) {
+  try {
+    return tarvoBytesOf(atob(text.replace(/-/g, '+').replace(/_/g, '/')));
+  } catch (e) {
+    return null;
+  }
+}
+
+// Bytes through a compression stream ('deflate-raw' or its inverse); null
+// when the stream fails (a broken link).
+async function tarvoThrough(bytes, stream) {
+  try {
+    var piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(piped).arrayBuffer());
+  } catch (e) {
+    return null;
+  }
+}
+
+// A link to this page whose fragment holds the document as Save writes it.
+async function tarvoShareLink() {
+  var start = Module._TarvoDocumentText();
+  var end = start;
+  while (HEAPU8[end]) end++;
+  var packed = await tarvoThrough(HEAPU8.slice(start, end), new CompressionStream('deflate-raw'));
+  return location.href.replace(/#.*$/, '') + tarvoLinkTag + tarvoBase64Url(packed);
+}
+
+// Opens the document of a link's fragment as Open would: the program asks
+// over unsaved changes, and a fragment that holds no document is refused
+// with its alert, as a paste of no document is.
+async function tarvoOpenLinked(fragment) {
+  if (fragment.indexOf(tarvoLinkTag) !== 0) return;
+  var packed = tarvoFromBase64Url(fragment.substring(tarvoLinkTag.length));
+  var bytes = packed ? await tarvoThrough(packed, new DecompressionStream('deflate-raw')) : null;
+  if (bytes && bytes.length > 1024 * 1024) bytes = null;
+  tarvoGiveText(bytes ? tarvoBinaryString(bytes) : '');
+}
+
+// The page's own address with a document: opened once the program is up,
+// and the fragment dropped so that a reload does not open it again.
+function tarvoOpenLinkFromAddress() {
+  if (location.hash.indexOf(tarvoLinkTag) !== 0 || !Module.tarvoPage.state.ready) return;
+  var fragment = location.hash;
+  history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  tarvoOpenLinked(fragment);
 }
 
 // Gives text to the program as a paste: a document in it is opened as
@@ -443,6 +597,7 @@ function tarvoBeforeUnload(event) {
 Module.onRuntimeInitialized = function() {
   tarvoGuardFileStorage();
   tarvoRestoreKept();
+  tarvoWatchReads();
   FS.chdir(tarvoFolder);
 };
 
@@ -485,6 +640,7 @@ Module.onRuntimeInitialized = function() {
   });
   document.addEventListener('paste', tarvoPaste);
   window.addEventListener('beforeunload', tarvoBeforeUnload);
+  window.addEventListener('storage', tarvoStorageChanged);
   tarvoOfferRecovery();
   window.addEventListener('resize', tarvoFitCanvas);
   tarvoFitCanvas();
@@ -525,6 +681,18 @@ Module.onRuntimeInitialized = function() {
   document.addEventListener('drop', function(e) {
     e.preventDefault();
     if (e.dataTransfer && e.dataTransfer.files.length > 0) tarvoAcceptFiles(e.dataTransfer.files);
+  });
+  window.addEventListener('hashchange', tarvoOpenLinkFromAddress);
+  document.getElementById('share').addEventListener('click', function() {
+    if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
+    tarvoShareLink().then(function(link) {
+      Module.tarvoPage.state.shared = link;
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(link).catch(function() {});
+      }
+      tarvoNotice('A link to this document is on the clipboard (' + link.length + ' characters).');
+    });
+    canvas.focus();
   });
   document.getElementById('shot').addEventListener('click', function() {
     Module.tarvoPage.screenshot();

@@ -533,6 +533,105 @@ const scenarios = {
     check(await focused() === 'canvas', `after the field the focus is on ${await focused()}`);
   },
 
+  async 'two tabs: the later writer keeps what it has not seen, a conflicting save asks'(page) {
+    const other = await b.openProgram(page.browser(), url, page.browserContext());
+    const stored = (tab, name) => tab.evaluate((k) => localStorage.getItem(k), 'tarvo.file:/tarvo/' + name);
+    const saveAs = async (tab, replacing) => {
+      await b.altKey(tab, 'KeyA');
+      await b.idle(tab);
+      await tab.keyboard.press('Enter');  // the proposed name
+      await b.idle(tab);
+      if (replacing) {
+        await tab.keyboard.press('Enter');  // Replace
+        await b.idle(tab);
+      }
+      await tab.keyboard.press('Enter');  // the level to store
+      await b.idle(tab);
+    };
+    // The other tab changes a preference.
+    await other.bringToFront();
+    await b.altKey(other, 'KeyP');
+    await b.idle(other);
+    await b.click(other, 157, 207);  // "Start with Auto Redraw on"
+    await b.click(other, 446, 287);  // OK
+    await other.evaluate(() => Module._TarvoSavePreferences());
+    const changed = await stored(other, 'Tarvo.Prf');
+    check(changed === '0002000000\r\n11:00pm\r\n', `the other tab's preferences: ${JSON.stringify(changed)}`);
+    // This tab writes its unchanged preferences after every click: the other's stay.
+    await page.bringToFront();
+    await b.click(page, 500, 400);
+    await page.evaluate(() => Module._TarvoSavePreferences());
+    check(await stored(page, 'Tarvo.Prf') === changed, 'this tab wrote over the other tab\'s preferences');
+    // The other tab saves a document: this tab's folder has it, as Open lists it.
+    await other.bringToFront();
+    await saveAs(other, false);
+    const otherText = await stored(other, 'default.ls');
+    check(otherText !== null, 'the other tab\'s save is not stored');
+    await page.bringToFront();
+    const seen = await page.evaluate(() => new TextDecoder('latin1').decode(FS.readFile('/tarvo/default.ls')));
+    check(seen === otherText, 'this tab\'s folder does not hold the other tab\'s document');
+    // This tab saves over it: asked; no keeps the other tab's.
+    const questions = [];
+    page.on('dialog', async (dialog) => {
+      if (dialog.type() !== 'confirm') return;
+      questions.push(dialog.message());
+      await (page.replaceOther ? dialog.accept() : dialog.dismiss());
+    });
+    await b.click(page, 495, 134);  // turn angle down: a change of this tab's
+    await saveAs(page, true);
+    check(questions.length === 1 && questions[0].includes('default.ls'), `questions: ${JSON.stringify(questions)}`);
+    check(await stored(page, 'default.ls') === otherText, 'the other tab\'s document was replaced');
+    const kept = await page.evaluate(() => new TextDecoder('latin1').decode(FS.readFile('/tarvo/default.ls')));
+    check(kept === otherText, 'this tab\'s folder lost the other tab\'s document');
+    // Asked again, yes: this tab's document is stored; no more question after that.
+    page.replaceOther = true;
+    await saveAs(page, true);
+    const mine = await stored(page, 'default.ls');
+    check(questions.length === 2 && mine !== otherText, 'this tab\'s document after yes');
+    await saveAs(page, true);
+    check(questions.length === 2, 'asked about a document this tab itself saved last');
+  },
+
+  async 'a Share link opens its document, pasted or opened; a broken one is refused'(page) {
+    const paste = (tab, text) => tab.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.setData('text/plain', text);
+      document.getElementById('canvas').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+    }, text);
+    await paste(page, fs.readFileSync(ref('dragon.ls'), 'latin1'));
+    await b.idle(page, 400, 10000);
+    await expectFigure(page, ref('dragon.png'), 'pasted');
+    await page.click('#share');
+    await page.waitForFunction(() => window.tarvoState.shared, { timeout: 5000 });
+    const link = await page.evaluate(() => window.tarvoState.shared);
+    check(link.startsWith(url + '#doc=') && /^[A-Za-z0-9_-]+$/.test(link.split('#doc=')[1]),
+      `the link ${link}`);
+    // Opened in a page of its own, as a visitor would.
+    const context = await page.browser().createBrowserContext();
+    try {
+      const visitor = await b.openProgram(page.browser(), link, context);
+      await b.idle(visitor, 400, 10000);
+      await expectFigure(visitor, ref('dragon.png'), 'the linked document');
+      check(await visitor.evaluate(() => location.hash) === '', 'the fragment stays after opening');
+      // A broken link: the program's alert, and the document stays.
+      const broken = await b.openProgram(page.browser(), url + '#doc=AAAA', context);
+      await b.idle(broken, 400, 10000);
+      const alert = await b.compareWithPng(broken, ref('default.png'), figureLeft, figureTop);
+      check(alert.differing > 0, 'no alert over the figure for a broken link');
+      await broken.keyboard.press('Enter');
+      await b.idle(broken);
+      await expectFigure(broken, ref('default.png'), 'after the broken link');
+      check(broken.errors.length === 0, `page errors: ${broken.errors.join('; ')}`);
+      // The link pasted as text: its document.
+      await paste(broken, link + '\n');
+      await b.idle(broken, 400, 10000);
+      await expectFigure(broken, ref('dragon.png'), 'the pasted link');
+    } finally {
+      await context.close();
+    }
+  },
+
   async 'a file dropped on the screen is listed by the Open dialog'(page) {
     const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
     await page.evaluate((text) => {
