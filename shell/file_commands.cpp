@@ -135,7 +135,8 @@ void OpenStartFile(const char* path) {
   const std::string folder(path, static_cast<size_t>(name - path));
   bool found = folder.empty() || ChangeFolder(folder.c_str());
   if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
-    ReportError(21, "OpenStartFile");
+    const int cause = !found ? errno : *name == '\0' ? EISDIR : ENAMETOOLONG;
+    ReportError(21, "OpenStartFile", FileErrorText(cause));
     return;
   }
   OpenDocumentNamed(name, "OpenStartFile");
