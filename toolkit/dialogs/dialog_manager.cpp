@@ -531,6 +531,7 @@ bool WaitForKeyOrPress(ModalFilter filter, DlogRecord* dialog, int* chosen, int1
   for (;;) {
     if (CloseRequested()) {
       *chosen = 2;
+      dialogManager.choiceKey = kChoiceByCloseRequest;
       return false;
     }
     while (KeyWaiting()) {
@@ -582,6 +583,7 @@ void RunModalDialog(ModalFilter filter, int16_t* itemOut) {
       EditEnding ending = EditItem(*dialog, *ItemOfList(list, dialog->activeField), /*modal=*/true);
       if (ending.inputEnded) {
         chosen = 2;
+        dialogManager.choiceKey = kChoiceByCloseRequest;
       } else if (ending.byPress) {
         pressed = true;
         x = ending.pressH;
