@@ -588,6 +588,10 @@ void RunModalDialog(ModalFilter filter, int16_t* itemOut) {
         pressed = true;
         x = ending.pressH;
         y = ending.pressV;
+      } else if (ending.scanCode != 0 || ending.wheelTurns != 0) {
+        // Keys and turns for the dialog's list; typing goes on in the field.
+        if (filter != nullptr)
+          chosen = filter(dialog, ModalInput{ending.scanCode, ending.wheelTurns});
       } else if (ending.key == kKeyTab) {
         dialog->activeField = static_cast<int16_t>(NextEditField(list, dialog->activeField));
       } else {
