@@ -257,11 +257,27 @@ void AddIndex(ObjWriter& obj, uint64_t index) {
   obj.polyline[obj.polylineLength++] = index;
 }
 
+// The "o" record's name: the document's name without its extension, its
+// blanks and line ends made underscores, since a reader ends the name there.
+void PutObjectName(VectorOutput& out, const char* documentName) {
+  const char* name = documentName != nullptr ? documentName : "";
+  const char* dot = std::strrchr(name, '.');
+  size_t length =
+      dot != nullptr && dot != name ? static_cast<size_t>(dot - name) : std::strlen(name);
+  Put(out, "o ");
+  if (length == 0) Put(out, "figure");
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    PutChar(out, c <= ' ' || c == 127 ? '_' : static_cast<char>(c));
+  }
+  PutChar(out, '\n');
+}
+
 }  // namespace
 
-void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool separate) {
+void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form) {
   StartOutput(obj.output, stream);
-  obj.separate = separate;
+  obj.form = form;
   obj.haveLast = false;
   obj.vertexCount = obj.segmentCount = 0;
   obj.polylineLength = 0;
@@ -282,21 +298,24 @@ void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool s
   if (header.materialFile != nullptr) {
     Put(out, "mtllib ");
     Put(out, header.materialFile);
-    Put(out, "\nusemtl figure\n");
+    PutChar(out, '\n');
   }
+  PutObjectName(out, header.documentName);
+  if (header.materialFile != nullptr) Put(out, "usemtl figure\n");
 }
 
 void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2) {
   ++obj.segmentCount;
-  if (obj.separate) {
-    PutVertex(obj, x1, y1, z1);
+  bool joins = obj.form != ObjForm::separate && obj.haveLast && obj.lastX == x1 &&
+               obj.lastY == y1 && obj.lastZ == z1;
+  if (obj.form != ObjForm::polylines) {
+    if (!joins) PutVertex(obj, x1, y1, z1);
+    AddIndex(obj, obj.vertexCount);
     PutVertex(obj, x2, y2, z2);
-    AddIndex(obj, obj.vertexCount - 1);
     AddIndex(obj, obj.vertexCount);
     FlushPolyline(obj);
     return;
   }
-  bool joins = obj.haveLast && obj.lastX == x1 && obj.lastY == y1 && obj.lastZ == z1;
   if (!joins) {
     FlushPolyline(obj);
     PutVertex(obj, x1, y1, z1);

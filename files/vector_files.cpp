@@ -10,6 +10,8 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/segment_forecast.h"
+#include "files/gif_export.h"
 #include "files/vector_export.h"
 #include "platform/directory.h"
 #include "platform/file_replace.h"
@@ -66,6 +68,7 @@ ExportFormat ExportFormatForName(const char* name) {
   };
   if (endsWith(".svg")) return ExportFormat::svg;
   if (endsWith(".obj")) return ExportFormat::obj;
+  if (endsWith(".gif")) return ExportFormat::gif;
   return ExportFormat::objectFile;
 }
 
@@ -77,6 +80,7 @@ void ResetVectorExports() {
   svgState = SvgExportState{};
   objState = ObjExportState{};
   lastSummary = VectorExportSummary{};
+  ResetGifExports();
 }
 
 double BytesPerSegment(ExportFormat format) {
@@ -88,10 +92,17 @@ double BytesPerSegment(ExportFormat format) {
       return 14.0;
     case ExportFormat::obj:
       return 37.0;
+    case ExportFormat::gif:
     case ExportFormat::objectFile:
       break;
   }
   return 170.0;
+}
+
+double ForecastExportBytes(ExportFormat format, int level) {
+  if (format == ExportFormat::gif) return ForecastGifBytes(level);
+  SegmentCount deepest = ForecastDrawing(level).deepest;
+  return deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
 }
 
 // ---- the SVG export -------------------------------------------------------------
@@ -164,7 +175,7 @@ void TakeSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
 
 }  // namespace
 
-bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile& final,
+bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& final,
                     std::string* error) {
   if (!StageFile(path, final, error)) return false;
   ObjExportState& obj = objState;
@@ -172,7 +183,7 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
   obj.writer = std::make_unique<ObjWriter>();
   ObjHeader header{FileNameOf(document.documentFileName), document.level,
                    static_cast<double>(document.turnAngle), nullptr};
-  BeginObj(*obj.writer, final.stream, header, separate);
+  BeginObj(*obj.writer, final.stream, header, form);
   obj.previous = drawing.hooks.exportSegment;
   drawing.hooks.exportSegment = TakeSegment;
   const uint8_t wasActive = document.exportActive;
@@ -201,8 +212,15 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
 
 bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), std::string* error) {
   StagedFile staged;
-  bool ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
-                                        : StageObjExport(path, draw, false, staged, error);
+  bool ok = false;
+  if (format == ExportFormat::gif) {
+    ok = StageGifExport(path, draw, staged, error);
+    lastSummary = VectorExportSummary{LastGifExport().frames, 0, LastGifExport().stopped,
+                                      drawing.currentLevel};
+  } else {
+    ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
+                                     : StageObjExport(path, draw, ObjForm::lines, staged, error);
+  }
   if (!ok) return false;
   if (!CommitStagedFile(staged, error)) {
     DiscardStagedFile(staged);

@@ -148,8 +148,7 @@ constexpr int kQuestionTextItem = 3;
 bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
   PrepareRules();
-  SegmentCount deepest = ForecastDrawing(document.level).deepest;
-  double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
+  double bytes = ForecastExportBytes(format, document.level);
   if (bytes <= kLargeExportBytes) return true;
   char question[kItemTextSize];
   if (bytes < 1e15) {
@@ -180,7 +179,7 @@ bool ChooseExportName() {
     LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
     if (promptItem != nullptr) {
       CopyText(prompt, promptItem->text);
-      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
+      CopyText(promptItem->text, "Name (.qx, .svg, .obj, .gif):");
     }
   }
   char name[kFileNameSize];

@@ -2,7 +2,8 @@
 // port code as the program, and writes what the drawing window would show.
 //
 //   tarvo-render [--level N] [--window-size K] [--png OUT.png]
-//                [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]
+//                [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]
+//                [--obj OUT.obj [--obj-polylines | --obj-separate]]
 //                [--ls OUT.ls] [--count] [--] [DOCUMENT]
 //
 // It reads and draws as the program does: the program's start state (as
@@ -30,8 +31,11 @@
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
+#include "files/gif_export.h"
 #include "files/object_export.h"
+#include "files/vector_export.h"
 #include "files/vector_files.h"
+#include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
@@ -55,21 +59,30 @@ struct RenderOptions {
   const char* qxPath;
   const char* svgPath;
   const char* objPath;
-  bool objSeparate;  // two vertices for every segment
+  const char* gifPath;
+  ObjForm objForm;
+  bool objFormGiven;
   bool count;
 };
 
 const char kUsage[] =
     "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
-    "                    [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]\n"
+    "                    [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]\n"
+    "                    [--obj OUT.obj [--obj-polylines | --obj-separate]]\n"
     "                    [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
-    "  --png OUT.png    write the drawing window as a palette PNG\n"
+    "  --png OUT.png    write the drawing window, its outline included, as a palette PNG:\n"
+    "                   321x201, 321x321, 401x401, 640x401 pixels\n"
     "  --qx OUT.qx      export the deepest level as a wireframe object file\n"
-    "  --svg OUT.svg    write what the drawing window shows as an SVG picture\n"
-    "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines\n"
+    "  --svg OUT.svg    write what the drawing window shows inside its outline as an SVG\n"
+    "                   picture: 319x199, 319x319, 399x399, 638x399 pixels\n"
+    "  --gif OUT.gif    write the drawing window as it grows, level by level, as an\n"
+    "                   animated GIF of the PNG's size\n"
+    "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines, one \"l a b\"\n"
+    "                   for every segment, joined segments sharing their vertex\n"
+    "  --obj-polylines  with --obj: joined segments as one polyline \"l a b c ...\"\n"
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
@@ -103,8 +116,8 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
-  *options =
-      RenderOptions{nullptr, -1, 2, nullptr, nullptr, nullptr, nullptr, nullptr, false, false};
+  *options = RenderOptions{nullptr, -1,      2,       nullptr,        nullptr, nullptr,
+                           nullptr, nullptr, nullptr, ObjForm::lines, false,   false};
   *helpOnly = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -154,8 +167,19 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --obj");
       options->objPath = text;
-    } else if (std::strcmp(argument, "--obj-separate") == 0) {
-      options->objSeparate = true;
+    } else if (std::strcmp(argument, "--gif") == 0) {
+      const char* text = value(argument);
+      if (text == nullptr || *text == '\0') return Fail("missing value for --gif");
+      options->gifPath = text;
+    } else if (std::strcmp(argument, "--obj-separate") == 0 ||
+               std::strcmp(argument, "--obj-polylines") == 0) {
+      ObjForm form =
+          std::strcmp(argument, "--obj-separate") == 0 ? ObjForm::separate : ObjForm::polylines;
+      if (options->objFormGiven && options->objForm != form) {
+        return Fail("--obj-polylines and --obj-separate exclude each other");
+      }
+      options->objForm = form;
+      options->objFormGiven = true;
     } else if (std::strcmp(argument, "--ls") == 0) {
       const char* text = value(argument);
       if (text == nullptr || *text == '\0') return Fail("missing value for --ls");
@@ -171,11 +195,13 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
     }
   }
   if (options->pngPath == nullptr && options->lsPath == nullptr && options->qxPath == nullptr &&
-      options->svgPath == nullptr && options->objPath == nullptr && !options->count) {
-    return Fail("no output asked for (use --png, --qx, --svg, --obj, --ls or --count)");
+      options->svgPath == nullptr && options->objPath == nullptr && options->gifPath == nullptr &&
+      !options->count) {
+    return Fail("no output asked for (use --png, --qx, --svg, --gif, --obj, --ls or --count)");
   }
-  if (options->objSeparate && options->objPath == nullptr) {
-    return Fail("--obj-separate needs --obj");
+  if (options->objFormGiven && options->objPath == nullptr) {
+    return Fail(options->objForm == ObjForm::separate ? "--obj-separate needs --obj"
+                                                      : "--obj-polylines needs --obj");
   }
   return 0;
 }
@@ -224,14 +250,14 @@ std::string Reason(const char* path, const std::string& error) {
 // The exports that listen to the one drawing, each wrapped round the
 // next: the innermost draws. The first failure is kept for the message.
 struct ExportLayer {
-  enum Kind { objectFile, svg, obj } kind;
+  enum Kind { objectFile, svg, obj, gif } kind;
   const char* path;
 };
 
 struct LayeredDrawing {
   std::vector<ExportLayer> layers;
   size_t next;
-  bool objSeparate;
+  ObjForm objForm;
   Outputs* outputs;
   const char* failedWhat;
   std::string failure;
@@ -261,7 +287,11 @@ void DrawThroughLayers() {
       break;
     case ExportLayer::obj:
       what = "cannot write OBJ";
-      ok = StageObjExport(layer.path, DrawThroughLayers, layered.objSeparate, staged, &error);
+      ok = StageObjExport(layer.path, DrawThroughLayers, layered.objForm, staged, &error);
+      break;
+    case ExportLayer::gif:
+      what = "cannot write GIF";
+      ok = StageGifExport(layer.path, DrawThroughLayers, staged, &error);
       break;
   }
   if (ok) {
@@ -335,6 +365,10 @@ int main(int argc, char** argv) {
   if (options.documentPath != nullptr && !ReadDocumentFile(options.documentPath)) {
     return Fail("cannot read document", options.documentPath);
   }
+  // The exports name the document's file, as the program's do.
+  if (options.documentPath != nullptr) {
+    CopyText(document.documentFileName, FileNameOf(options.documentPath));
+  }
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
   // Read back through the control window's text and limits, as the
   // program does before every drawing and save.
@@ -344,16 +378,17 @@ int main(int argc, char** argv) {
   Outputs outputs;
   std::string error;
   if (options.pngPath != nullptr || options.qxPath != nullptr || options.svgPath != nullptr ||
-      options.objPath != nullptr) {
+      options.objPath != nullptr || options.gifPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
     SetDrawColor(kOutlineColor);
     // One drawing serves every output: each export listens to it.
-    layered = LayeredDrawing{{}, 0, options.objSeparate, &outputs, nullptr, ""};
+    layered = LayeredDrawing{{}, 0, options.objForm, &outputs, nullptr, ""};
     if (options.qxPath != nullptr)
       layered.layers.push_back({ExportLayer::objectFile, options.qxPath});
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
+    if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
     StartProgress();
     DrawThroughLayers();
     EndProgress();

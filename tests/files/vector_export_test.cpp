@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,13 +159,14 @@ TEST(VectorOutput, AFailedWriteIsReported) {
   std::fclose(full);
 
   auto obj = std::make_unique<ObjWriter>();
-  EXPECT_FALSE((BeginObj(*obj, nullptr, ObjHeader{"x", 1, 90, nullptr}, false), EndObj(*obj)));
+  EXPECT_FALSE(
+      (BeginObj(*obj, nullptr, ObjHeader{"x", 1, 90, nullptr}, ObjForm::lines), EndObj(*obj)));
 }
 
-std::string WriteObj(bool separate, int segments, bool joined) {
+std::string WriteObj(ObjForm form, int segments, bool joined) {
   MemoryStream memory;
   auto obj = std::make_unique<ObjWriter>();
-  BeginObj(*obj, memory.stream, ObjHeader{"koch\nv 1 2 3", 4, 60, nullptr}, separate);
+  BeginObj(*obj, memory.stream, ObjHeader{"koch\nv 1 2 3", 4, 60, nullptr}, form);
   for (int i = 0; i < segments; ++i) {
     float x = joined ? static_cast<float>(i) : static_cast<float>(2 * i);
     AddObjSegment(*obj, x, 0, 0, x + 1, 0.5f, -0.25f);
@@ -178,9 +181,9 @@ size_t CountLines(const std::string& text, const std::string& prefix) {
   return count + Count(text, "\n" + prefix);
 }
 
-TEST(ObjWriter, JoinedSegmentsShareVerticesInBoundedPolylines) {
+TEST(ObjWriter, PolylinesShareVerticesInBoundedElements) {
   // The segments of this run do not join (each ends at y 0.5).
-  std::string apart = WriteObj(false, 3, false);
+  std::string apart = WriteObj(ObjForm::polylines, 3, false);
   EXPECT_EQ(CountLines(apart, "v "), 6u);
   EXPECT_EQ(CountLines(apart, "l "), 3u);
   EXPECT_NE(apart.find("v 1 0.5 -0.25\n"), std::string::npos);
@@ -188,7 +191,7 @@ TEST(ObjWriter, JoinedSegmentsShareVerticesInBoundedPolylines) {
 
   MemoryStream memory;
   auto obj = std::make_unique<ObjWriter>();
-  BeginObj(*obj, memory.stream, ObjHeader{"line", 1, 90, "line.mtl"}, false);
+  BeginObj(*obj, memory.stream, ObjHeader{"line", 1, 90, "line.mtl"}, ObjForm::polylines);
   const int segments = 2 * kObjPolylineLength;
   for (int i = 0; i < segments; ++i)
     AddObjSegment(*obj, i, 0, 0, i + 1, 0, 0);
@@ -206,18 +209,126 @@ TEST(ObjWriter, JoinedSegmentsShareVerticesInBoundedPolylines) {
   }
   EXPECT_EQ(longest, static_cast<size_t>(kObjPolylineLength));
   EXPECT_NE(text.find("l 64 65"), std::string::npos);
-  EXPECT_NE(text.find("mtllib line.mtl\nusemtl figure\n"), std::string::npos);
+  EXPECT_NE(text.find("mtllib line.mtl\no line\nusemtl figure\n"), std::string::npos);
+}
+
+using Segment = std::array<float, 6>;
+
+// The segments a reader makes of an OBJ text: every "l" element joins its
+// indexed vertices in turn; elements of other than two indices counted.
+std::vector<Segment> ReadObjSegments(const std::string& text, size_t* longElements) {
+  std::vector<std::array<float, 3>> vertices;
+  std::vector<Segment> segments;
+  *longElements = 0;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "v") {
+      std::array<float, 3> v{};
+      fields >> v[0] >> v[1] >> v[2];
+      vertices.push_back(v);
+    } else if (kind == "l") {
+      std::vector<size_t> indices;
+      for (size_t index; fields >> index;) {
+        EXPECT_GE(index, 1u);
+        EXPECT_LE(index, vertices.size()) << line;
+        if (index < 1 || index > vertices.size()) return {};
+        indices.push_back(index - 1);
+      }
+      if (indices.size() != 2) ++*longElements;
+      for (size_t i = 0; i + 1 < indices.size(); ++i) {
+        const auto& a = vertices[indices[i]];
+        const auto& b = vertices[indices[i + 1]];
+        segments.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
+      }
+    }
+  }
+  return segments;
+}
+
+// Every form reads back as exactly the segments given, in order; the
+// default form holds only two-index elements, and a segment that starts
+// where the last one ended shares its vertex except in the separate form.
+TEST(ObjWriter, EveryFormReadsBackAsTheSegmentsGiven) {
+  // Two runs of joined segments, a lone one, and one back to the start.
+  const std::vector<Segment> figure = {
+      {0, 0, 0, 1, 0, 0},      {1, 0, 0, 1, 1, 0},       {1, 1, 0, 0.5f, 2, -1},
+      {5, 5, 5, 6, 5, 5},      {-2, 0.25f, 0, -3, 0, 0}, {-3, 0, 0, -2, 0.25f, 0},
+      {-2, 0.25f, 0, 0, 0, 0},
+  };
+  const size_t runStarts = 3;
+  const struct {
+    const char* label;
+    ObjForm form;
+    size_t vertices;
+    bool onlyPairs;
+  } rows[] = {
+      {"lines", ObjForm::lines, figure.size() + runStarts, true},
+      {"polylines", ObjForm::polylines, figure.size() + runStarts, false},
+      {"separate", ObjForm::separate, 2 * figure.size(), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    MemoryStream memory;
+    auto obj = std::make_unique<ObjWriter>();
+    BeginObj(*obj, memory.stream, ObjHeader{"f.ls", 2, 90, nullptr}, row.form);
+    for (const Segment& s : figure)
+      AddObjSegment(*obj, s[0], s[1], s[2], s[3], s[4], s[5]);
+    ASSERT_TRUE(EndObj(*obj));
+    std::string text = memory.Text();
+    size_t longElements = 0;
+    EXPECT_EQ(ReadObjSegments(text, &longElements), figure) << text;
+    EXPECT_EQ(CountLines(text, "v "), row.vertices);
+    EXPECT_EQ(obj->vertexCount, row.vertices);
+    EXPECT_EQ(obj->segmentCount, figure.size());
+    if (row.onlyPairs) {
+      EXPECT_EQ(longElements, 0u) << text;
+      EXPECT_EQ(CountLines(text, "l "), figure.size());
+    } else {
+      EXPECT_GT(longElements, 0u) << "joined runs make polylines";
+    }
+  }
+}
+
+// The "o" record: the document's name without its extension, in one word.
+TEST(ObjWriter, TheObjectIsNamedAfterTheDocument) {
+  const struct {
+    const char* documentName;
+    const char* record;
+  } rows[] = {
+      {"plant-bush.ls", "\no plant-bush\n"},
+      {"my figure.v2.ls", "\no my_figure.v2\n"},
+      {"koch", "\no koch\n"},
+      {".hidden", "\no .hidden\n"},
+      {"", "\no figure\n"},
+      {nullptr, "\no figure\n"},
+      {"a\tb\nc.ls", "\no a_b_c\n"},
+  };
+  for (const auto& row : rows) {
+    MemoryStream memory;
+    auto obj = std::make_unique<ObjWriter>();
+    BeginObj(*obj, memory.stream, ObjHeader{row.documentName, 1, 90, nullptr}, ObjForm::lines);
+    AddObjSegment(*obj, 0, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(EndObj(*obj));
+    std::string text = memory.Text();
+    EXPECT_NE(text.find(row.record), std::string::npos) << text;
+    EXPECT_EQ(CountLines(text, "o "), 1u);
+    EXPECT_LT(text.find("\no "), text.find("\nv ")) << "the object comes before its vertices";
+  }
 }
 
 TEST(ObjWriter, SeparateGivesTwoVerticesEverySegment) {
-  std::string text = WriteObj(true, 5, true);
+  std::string text = WriteObj(ObjForm::separate, 5, true);
   EXPECT_EQ(CountLines(text, "v "), 10u);
   EXPECT_EQ(CountLines(text, "l "), 5u);
   EXPECT_NE(text.find("l 9 10\n"), std::string::npos);
 }
 
 TEST(ObjWriter, TheHeaderKeepsTheNameInItsComment) {
-  std::string text = WriteObj(false, 1, true);
+  std::string text = WriteObj(ObjForm::lines, 1, true);
   EXPECT_EQ(text.find("# Tarvo figure: koch v 1 2 3\n# level 4, turn angle 60 degrees\n"), 0u)
       << text;
   EXPECT_EQ(CountLines(text, "v "), 2u);
