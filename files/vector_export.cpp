@@ -136,6 +136,17 @@ void PutHundredths(VectorOutput& out, int64_t hundredths) {
   Put(out, c, static_cast<size_t>(end - c));
 }
 
+// A rect element open for more attributes.
+void PutRectangle(VectorOutput& out, int left, int top, int width, int height) {
+  const char* const names[4] = {"<rect x=\"", "\" y=\"", "\" width=\"", "\" height=\""};
+  const int values[4] = {left, top, width, height};
+  for (int i = 0; i < 4; ++i) {
+    Put(out, names[i]);
+    PutInteger(out, values[i]);
+  }
+  PutChar(out, '"');
+}
+
 void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
   if (svg.pointsInPath > 0) PutChar(svg.output, ' ');
   PutChar(svg.output, command);
@@ -147,7 +158,7 @@ void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
 
 }  // namespace
 
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height) {
   StartOutput(svg.output, stream);
   svg.colour = -1;
   svg.pointsInPath = 0;
@@ -159,17 +170,31 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
   PutInteger(out, width);
   Put(out, "\" height=\"");
   PutInteger(out, height);
-  Put(out, "\" viewBox=\"0 0 ");
+  Put(out, "\" viewBox=\"");
+  PutInteger(out, left);
+  PutChar(out, ' ');
+  PutInteger(out, top);
+  PutChar(out, ' ');
   PutInteger(out, width);
   PutChar(out, ' ');
   PutInteger(out, height);
-  Put(out, "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+  Put(out, "\">\n<defs><clipPath id=\"window\">");
+  PutRectangle(out, left, top, width, height);
+  Put(out, "/></clipPath></defs>\n");
+  PutRectangle(out, left, top, width, height);
+  Put(out, " fill=\"#ffffff\"/>\n");
+  // Square ends and mitred right angles cover the end and corner pixels
+  // whole, as the window's lines do; sharper corners are bevelled.
   Put(out,
-      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" "
-      "stroke-linejoin=\"round\">\n");
+      "<g clip-path=\"url(#window)\" fill=\"none\" stroke-width=\"1\" "
+      "stroke-linecap=\"square\" stroke-linejoin=\"miter\" stroke-miterlimit=\"1.5\">\n");
 }
 
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2) {
+  h1 += 0.5;
+  v1 += 0.5;
+  h2 += 0.5;
+  v2 += 0.5;
   int64_t fromH, fromV, toH, toV;
   if (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV) || !Hundredths(h2, &toH) ||
       !Hundredths(v2, &toV) || (fromH == toH && fromV == toV)) {

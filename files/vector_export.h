@@ -37,11 +37,16 @@ struct SvgWriter {
   uint64_t linesDropped;  // shorter than the precision
 };
 
-// Starts the picture: width x height window pixels, y down, a white
-// background. Nothing is written to stream before this.
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height);
+// Starts the picture of the window's content rectangle, width x height
+// pixels from (left, top) in window coordinates, y down: a white
+// background, and the lines clipped to it as the window clips them.
+// Nothing is written to stream before this.
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height);
 
 // One line in window coordinates (untruncated), in palette colour colour.
+// A coordinate's pixel is its whole part, and the line runs through the
+// pixels' centres, so that one-pixel lines at whole positions cover their
+// pixels as the window's do.
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2);
 
 // Ends the picture; a non-empty note becomes a comment before the end (for

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "files/vector_export.h"
 #include "platform/directory.h"
 #include "platform/file_replace.h"
+#include "platform/screen.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 
@@ -26,8 +28,8 @@ namespace {
 struct SvgExportState {
   std::unique_ptr<SvgWriter> writer;
   std::FILE* stream;
-  int width, height;
-  int16_t level;  // the level the picture holds; a new level starts it again
+  int left, top, width, height;  // the window's content rectangle, in window coordinates
+  int16_t level;                 // the level the picture holds; a new level starts it again
   bool restartFailed;
   void (*previous)(double h1, double v1, double h2, double v2);
 };
@@ -116,7 +118,7 @@ void RestartSvg() {
   if (std::fseek(svg.stream, 0, SEEK_SET) != 0 || ftruncate(fileno(svg.stream), 0) != 0) {
     svg.restartFailed = true;
   }
-  BeginSvg(*svg.writer, svg.stream, svg.width, svg.height);
+  BeginSvg(*svg.writer, svg.stream, svg.left, svg.top, svg.width, svg.height);
   svg.level = drawing.currentLevel;
 }
 
@@ -134,14 +136,17 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   svg = SvgExportState{};
   svg.writer = std::make_unique<SvgWriter>();
   svg.stream = final.stream;
+  // Inside the window's outline and on the screen, where its lines are drawn.
   WindowSize size = DrawingWindowSize(WindowSizeIndex());
-  svg.width = size.width;
-  svg.height = size.height;
-  if (drawing.drawingWindow != nullptr) {
-    const Rectangle& r = drawing.drawingWindow->bounds;
-    svg.width = r.right - r.left;
-    svg.height = r.bottom - r.top;
-  }
+  Rectangle bounds{};
+  SetRectangle(bounds, 0, 0, size.width, size.height);
+  if (drawing.drawingWindow != nullptr) bounds = drawing.drawingWindow->bounds;
+  svg.left = std::max(bounds.left + 1, 0) - bounds.left;
+  svg.top = std::max(bounds.top + 1, 0) - bounds.top;
+  svg.width =
+      std::max(0, std::min(bounds.right - 1, kScreenWidth - 1) - bounds.left - svg.left + 1);
+  svg.height =
+      std::max(0, std::min(bounds.bottom - 1, kScreenHeight - 1) - bounds.top - svg.top + 1);
   svg.level = -1;
   RestartSvg();
   svg.previous = drawing.hooks.projectedLine;

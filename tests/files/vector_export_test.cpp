@@ -47,10 +47,12 @@ std::unique_ptr<SvgWriter> NewSvg() {
   return std::make_unique<SvgWriter>();
 }
 
+// Window coordinates become pixel centres: a whole number's line runs
+// through the middle of its pixel.
 TEST(SvgWriter, JoinedLinesMakeOnePathWithOneMove) {
   MemoryStream memory;
   auto svg = NewSvg();
-  BeginSvg(*svg, memory.stream, 400, 300);
+  BeginSvg(*svg, memory.stream, 0, 0, 400, 300);
   AddSvgLine(*svg, 9, 10, 20, 30.5, 20);
   AddSvgLine(*svg, 9, 30.5, 20, 30.5, 40.125);  // a tie: rounds to even, as printf
   AddSvgLine(*svg, 9, 100, 100, 101, 101);      // not joined: a new move
@@ -58,7 +60,8 @@ TEST(SvgWriter, JoinedLinesMakeOnePathWithOneMove) {
   std::string text = memory.Text();
   EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
   EXPECT_NE(text.find("fill=\"#ffffff\""), std::string::npos);
-  EXPECT_NE(text.find("d=\"M10 20 L30.5 20 L30.5 40.12 M100 100 L101 101\"/>"), std::string::npos)
+  EXPECT_NE(text.find("d=\"M10.5 20.5 L31 20.5 L31 40.62 M100.5 100.5 L101.5 101.5\"/>"),
+            std::string::npos)
       << text;
   EXPECT_EQ(Count(text, "<path"), 1u);
   EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
@@ -80,21 +83,54 @@ TEST(SvgWriter, CoordinatesReadAsTheirTwoDecimals) {
   for (size_t i = 0; i + 1 < values.size(); ++i) {
     double h = values[i], v = values[i + 1];
     MemoryStream memory;
-    BeginSvg(*svg, memory.stream, 10, 10);
+    BeginSvg(*svg, memory.stream, 0, 0, 10, 10);
     AddSvgLine(*svg, 0, h, v, 900.0, 900.0);
     ASSERT_TRUE(EndSvg(*svg, ""));
     char th[kNumberTextSize], tv[kNumberTextSize];
-    FormatTrimmed(th, h, 2);
-    FormatTrimmed(tv, v, 2);
-    std::string expected = std::string("d=\"M") + th + " " + tv + " L900 900\"";
+    FormatTrimmed(th, h + 0.5, 2);
+    FormatTrimmed(tv, v + 0.5, 2);
+    std::string expected = std::string("d=\"M") + th + " " + tv + " L900.5 900.5\"";
     ASSERT_NE(memory.Text().find(expected), std::string::npos) << h << " " << v;
+  }
+}
+
+// The picture is the content rectangle: its size, its view, the white
+// under it and the clip of every line to it.
+TEST(SvgWriter, ThePictureIsTheContentRectangleAndClipsToIt) {
+  const struct {
+    int left, top, width, height;
+  } rows[] = {{1, 1, 399, 399}, {1, 1, 638, 399}, {0, 0, 10, 20}, {3, 7, 1, 2}};
+  for (const auto& row : rows) {
+    MemoryStream memory;
+    auto svg = NewSvg();
+    BeginSvg(*svg, memory.stream, row.left, row.top, row.width, row.height);
+    AddSvgLine(*svg, 9, -50, -50, 900, 900);
+    ASSERT_TRUE(EndSvg(*svg, ""));
+    std::string text = memory.Text();
+    std::string area = std::to_string(row.left) + " " + std::to_string(row.top) + " " +
+                       std::to_string(row.width) + " " + std::to_string(row.height);
+    std::string rect = "<rect x=\"" + std::to_string(row.left) + "\" y=\"" +
+                       std::to_string(row.top) + "\" width=\"" + std::to_string(row.width) +
+                       "\" height=\"" + std::to_string(row.height) + "\"";
+    SCOPED_TRACE(area);
+    EXPECT_NE(text.find("width=\"" + std::to_string(row.width) + "\" height=\"" +
+                        std::to_string(row.height) + "\" viewBox=\"" + area + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<clipPath id=\"window\">" + rect + "/></clipPath>"), std::string::npos);
+    EXPECT_NE(text.find(rect + " fill=\"#ffffff\"/>"), std::string::npos);
+    // Every line is inside the clipped group.
+    size_t group = text.find("<g clip-path=\"url(#window)\"");
+    ASSERT_NE(group, std::string::npos);
+    EXPECT_LT(group, text.find("<path"));
+    EXPECT_LT(text.find("<path"), text.find("</g>"));
   }
 }
 
 TEST(SvgWriter, ColoursComeFromThePaletteAndStartPaths) {
   MemoryStream memory;
   auto svg = NewSvg();
-  BeginSvg(*svg, memory.stream, 10, 10);
+  BeginSvg(*svg, memory.stream, 0, 0, 10, 10);
   AddSvgLine(*svg, 4, 0, 0, 5, 0);
   AddSvgLine(*svg, 2, 5, 0, 5, 5);
   AddSvgLine(*svg, 4, 5, 5, 0, 5);
@@ -112,7 +148,7 @@ TEST(SvgWriter, ColoursComeFromThePaletteAndStartPaths) {
 TEST(SvgWriter, LinesShorterThanThePrecisionAreLeftOut) {
   MemoryStream memory;
   auto svg = NewSvg();
-  BeginSvg(*svg, memory.stream, 10, 10);
+  BeginSvg(*svg, memory.stream, 0, 0, 10, 10);
   AddSvgLine(*svg, 9, 1.001, 1.001, 1.004, 0.996);
   AddSvgLine(*svg, 9, -0.001, 0, 0.004, 0);  // both ends read "0 0"
   ASSERT_TRUE(EndSvg(*svg, ""));
@@ -124,7 +160,7 @@ TEST(SvgWriter, LinesShorterThanThePrecisionAreLeftOut) {
 TEST(SvgWriter, LongRunsSplitIntoBoundedPaths) {
   MemoryStream memory;
   auto svg = NewSvg();
-  BeginSvg(*svg, memory.stream, 400, 400);
+  BeginSvg(*svg, memory.stream, 0, 0, 400, 400);
   const int lines = 3 * kSvgPointsPerPath;
   for (int i = 0; i < lines; ++i)
     AddSvgLine(*svg, 9, i * 0.1, 0, (i + 1) * 0.1, 0);
@@ -138,7 +174,7 @@ TEST(SvgWriter, LongRunsSplitIntoBoundedPaths) {
 TEST(SvgWriter, TheNoteBecomesAValidComment) {
   MemoryStream memory;
   auto svg = NewSvg();
-  BeginSvg(*svg, memory.stream, 10, 10);
+  BeginSvg(*svg, memory.stream, 0, 0, 10, 10);
   ASSERT_TRUE(EndSvg(*svg, "stopped -- at level 3"));
   std::string text = memory.Text();
   size_t open = text.find("<!--");
@@ -152,7 +188,7 @@ TEST(VectorOutput, AFailedWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   auto svg = NewSvg();
-  BeginSvg(*svg, full, 10, 10);
+  BeginSvg(*svg, full, 0, 0, 10, 10);
   for (int i = 0; i < 20000; ++i)
     AddSvgLine(*svg, 9, 0, i, 5, i);
   EXPECT_FALSE(EndSvg(*svg, ""));
