@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include "engine/document.h"
@@ -86,8 +88,12 @@ const char kUsage[] =
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
-    "At least one output is required. With --png, prints \"N segments in S s\" after drawing.\n";
+    "Values follow as --level 5 or --level=5. An output named - goes to standard output\n"
+    "(one at most, not with --count). At least one output is required. With --png,\n"
+    "prints \"N segments in S s\" after drawing (on standard error when an output goes\n"
+    "to standard output).\n";
 
 int Fail(const char* message, const char* detail = nullptr) {
   if (detail != nullptr) {
@@ -113,86 +119,145 @@ bool ParseNumber(const char* text, long low, long high, int* value) {
   return true;
 }
 
+bool ToStandardOutput(const char* path) {
+  return path != nullptr && std::strcmp(path, "-") == 0;
+}
+
+// The options, one code each; the codes start above every character so
+// that getopt_long's '?' and ':' never clash with them.
+enum OptionCode {
+  kOptionLevel = 256,
+  kOptionWindowSize,
+  kOptionPng,
+  kOptionQx,
+  kOptionSvg,
+  kOptionObj,
+  kOptionObjSeparate,
+  kOptionObjPolylines,
+  kOptionGif,
+  kOptionLs,
+  kOptionCount,
+  kOptionHelp,
+  kOptionVersion,
+  kOptionEnd
+};
+
+const option kLongOptions[] = {
+    {"level", required_argument, nullptr, kOptionLevel},
+    {"window-size", required_argument, nullptr, kOptionWindowSize},
+    {"png", required_argument, nullptr, kOptionPng},
+    {"qx", required_argument, nullptr, kOptionQx},
+    {"svg", required_argument, nullptr, kOptionSvg},
+    {"obj", required_argument, nullptr, kOptionObj},
+    {"obj-separate", no_argument, nullptr, kOptionObjSeparate},
+    {"obj-polylines", no_argument, nullptr, kOptionObjPolylines},
+    {"gif", required_argument, nullptr, kOptionGif},
+    {"ls", required_argument, nullptr, kOptionLs},
+    {"count", no_argument, nullptr, kOptionCount},
+    {"help", no_argument, nullptr, kOptionHelp},
+    {"version", no_argument, nullptr, kOptionVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option's name as written on the command line, for messages.
+std::string OptionName(int code) {
+  for (const option& entry : kLongOptions) {
+    if (entry.name != nullptr && entry.val == code) return std::string("--") + entry.name;
+  }
+  return code == 'h' ? "-h" : "";
+}
+
+// What the command line asks for beyond a drawing.
+enum class Asked { render, help, version };
+
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
-int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly) {
+int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) {
   *options = RenderOptions{nullptr, -1,      2,       nullptr,        nullptr, nullptr,
                            nullptr, nullptr, nullptr, ObjForm::lines, false,   false};
-  *helpOnly = false;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (optionsEnded || std::strcmp(argument, "--") == 0) {
-      if (!optionsEnded) {
-        optionsEnded = true;
-        continue;
+  *asked = Asked::render;
+  bool seen[kOptionEnd] = {};
+  opterr = 0;  // the messages are ours, in our one-line form
+  optind = 0;  // a fresh scan, with GNU reordering of the documents
+  for (;;) {
+    int index = -1;
+    int code = getopt_long(argc, argv, ":h", kLongOptions, &index);
+    if (code == -1) break;
+    if (code == '?') {
+      // An unknown option, or one given a value it does not take.
+      const char* written = argv[optind - 1];
+      if (optopt >= kOptionLevel && optopt < kOptionEnd && std::strncmp(written, "--", 2) == 0) {
+        return Fail("option takes no value", written);
       }
-      if (options->documentPath != nullptr) return Fail("more than one document given", argument);
-      options->documentPath = argument;
-      continue;
+      if (optopt != 0 && std::strncmp(written, "--", 2) != 0) {
+        const char shortOption[] = {'-', static_cast<char>(optopt), '\0'};
+        return Fail("unknown option", shortOption);
+      }
+      return Fail("unknown option", written);
     }
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
-    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      *helpOnly = true;
-      return 0;
-    } else if (std::strcmp(argument, "--level") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr) return Fail("missing value for --level");
-      if (!ParseNumber(text, 0, kMaxLevel, &options->level)) {
-        return Fail("level must be a whole number from 0 to 10000", text);
-      }
-    } else if (std::strcmp(argument, "--window-size") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr) return Fail("missing value for --window-size");
-      if (!ParseNumber(text, 0, 3, &options->windowSizeIndex)) {
-        return Fail("window size must be 0, 1, 2 or 3", text);
-      }
-    } else if (std::strcmp(argument, "--png") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --png");
-      options->pngPath = text;
-    } else if (std::strcmp(argument, "--qx") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --qx");
-      options->qxPath = text;
-    } else if (std::strcmp(argument, "--svg") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --svg");
-      options->svgPath = text;
-    } else if (std::strcmp(argument, "--obj") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --obj");
-      options->objPath = text;
-    } else if (std::strcmp(argument, "--gif") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --gif");
-      options->gifPath = text;
-    } else if (std::strcmp(argument, "--obj-separate") == 0 ||
-               std::strcmp(argument, "--obj-polylines") == 0) {
-      ObjForm form =
-          std::strcmp(argument, "--obj-separate") == 0 ? ObjForm::separate : ObjForm::polylines;
-      if (options->objFormGiven && options->objForm != form) {
-        return Fail("--obj-polylines and --obj-separate exclude each other");
-      }
-      options->objForm = form;
-      options->objFormGiven = true;
-    } else if (std::strcmp(argument, "--ls") == 0) {
-      const char* text = value(argument);
-      if (text == nullptr || *text == '\0') return Fail("missing value for --ls");
-      options->lsPath = text;
-    } else if (std::strcmp(argument, "--count") == 0) {
-      options->count = true;
-    } else if (argument[0] == '-' && argument[1] != '\0') {
-      return Fail("unknown option", argument);
-    } else if (options->documentPath == nullptr) {
-      options->documentPath = argument;
-    } else {
-      return Fail("more than one document given", argument);
+    if (code == ':') return Fail(("missing value for " + OptionName(optopt)).c_str());
+    if (code == 'h') code = kOptionHelp;
+    if (seen[code]) return Fail("option given more than once", OptionName(code).c_str());
+    seen[code] = true;
+    const char* text = optarg;
+    const char** path = nullptr;
+    switch (code) {
+      case kOptionHelp:
+        *asked = Asked::help;
+        return 0;
+      case kOptionVersion:
+        *asked = Asked::version;
+        return 0;
+      case kOptionLevel:
+        if (!ParseNumber(text, 0, kMaxLevel, &options->level)) {
+          return Fail("level must be a whole number from 0 to 10000", text);
+        }
+        break;
+      case kOptionWindowSize:
+        if (!ParseNumber(text, 0, 3, &options->windowSizeIndex)) {
+          return Fail("window size must be 0, 1, 2 or 3", text);
+        }
+        break;
+      case kOptionPng:
+        path = &options->pngPath;
+        break;
+      case kOptionQx:
+        path = &options->qxPath;
+        break;
+      case kOptionSvg:
+        path = &options->svgPath;
+        break;
+      case kOptionObj:
+        path = &options->objPath;
+        break;
+      case kOptionLs:
+        path = &options->lsPath;
+        break;
+      case kOptionGif:
+        path = &options->gifPath;
+        break;
+      case kOptionObjSeparate:
+      case kOptionObjPolylines:
+        if (options->objFormGiven) {
+          return Fail("--obj-polylines and --obj-separate exclude each other");
+        }
+        options->objForm = code == kOptionObjSeparate ? ObjForm::separate : ObjForm::polylines;
+        options->objFormGiven = true;
+        break;
+      case kOptionCount:
+        options->count = true;
+        break;
+      default:
+        return Fail("unknown option", argv[optind - 1]);
     }
+    if (path != nullptr) {
+      if (*text == '\0') return Fail(("missing value for " + OptionName(code)).c_str());
+      *path = text;
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (options->documentPath != nullptr) return Fail("more than one document given", argv[i]);
+    options->documentPath = argv[i];
   }
   if (options->pngPath == nullptr && options->lsPath == nullptr && options->qxPath == nullptr &&
       options->svgPath == nullptr && options->objPath == nullptr && options->gifPath == nullptr &&
@@ -202,6 +267,14 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, bool* helpOnly
   if (options->objFormGiven && options->objPath == nullptr) {
     return Fail(options->objForm == ObjForm::separate ? "--obj-separate needs --obj"
                                                       : "--obj-polylines needs --obj");
+  }
+  const char* outputs[] = {options->pngPath, options->qxPath,  options->svgPath,
+                           options->objPath, options->gifPath, options->lsPath};
+  int toStandardOutput = options->count ? 1 : 0;
+  for (const char* output : outputs)
+    toStandardOutput += ToStandardOutput(output) ? 1 : 0;
+  if (toStandardOutput > 1) {
+    return Fail("only one output can go to standard output (- or --count)");
   }
   return 0;
 }
@@ -339,22 +412,104 @@ void EndProgress() {
   drawing.hooks.pollInterrupt = nullptr;
 }
 
+// An output asked for on standard output is written as a file in a
+// private folder first, as every other output, and copied out only once
+// all of them were written; the folder goes when the run ends.
+struct StandardOutput {
+  std::string folder;  // ours; empty when none was made
+  std::string path;    // the file in it
+  ~StandardOutput() {
+    if (!path.empty()) unlink(path.c_str());
+    if (!folder.empty()) rmdir(folder.c_str());
+  }
+};
+
+// Points *path, when it is "-", at a file in a new private folder named
+// after the option; false, with *error set, when no folder can be made.
+bool RedirectToFolder(const char** path, const char* name, StandardOutput* out,
+                      std::string* error) {
+  if (!ToStandardOutput(*path)) return true;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tarvo-render-XXXXXX";
+  std::vector<char> nameBuffer(pattern.begin(), pattern.end());
+  nameBuffer.push_back('\0');
+  if (mkdtemp(nameBuffer.data()) == nullptr) {
+    *error = pattern + ": " + std::strerror(errno);
+    return false;
+  }
+  out->folder = nameBuffer.data();
+  out->path = out->folder + "/" + name;
+  *path = out->path.c_str();
+  return true;
+}
+
+// Copies the written file to standard output; false, with *error set,
+// when standard output does not take all of it.
+bool CopyToStandardOutput(const std::string& path, std::string* error) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  char buffer[1 << 16];
+  bool ok = true;
+  size_t length = 0;
+  errno = 0;
+  while (ok && (length = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    ok = std::fwrite(buffer, 1, length, stdout) == length;
+  }
+  ok = ok && !std::ferror(in) && std::fflush(stdout) == 0;
+  if (!ok) *error = std::strerror(errno != 0 ? errno : EIO);
+  std::fclose(in);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A file size limit makes writes fail (EFBIG) instead of killing the
   // process, so that it is reported and cleaned up as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away early is a failed write, reported, not a kill.
+  std::signal(SIGPIPE, SIG_IGN);
   RenderOptions options;
-  bool helpOnly = false;
-  if (int status = ParseArguments(argc, argv, &options, &helpOnly); status != 0) {
+  Asked asked = Asked::render;
+  if (int status = ParseArguments(argc, argv, &options, &asked); status != 0) {
     std::fputs(kUsage, stderr);
     return status;
   }
-  if (helpOnly) {
+  if (asked == Asked::help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (asked == Asked::version) {
+    std::printf("tarvo-render %s\n", TARVO_VERSION);
+    return 0;
+  }
+  // The name the document is saved under: its own when written to
+  // standard output.
+  const char* lsName = options.lsPath != nullptr ? FileNameOf(options.lsPath) : "";
+  if (ToStandardOutput(options.lsPath)) {
+    lsName = options.documentPath != nullptr ? FileNameOf(options.documentPath) : "";
+  }
+  StandardOutput standardOutput;
+  {
+    std::string error;
+    const struct {
+      const char** path;
+      const char* name;
+    } redirected[] = {{&options.pngPath, "out.png"}, {&options.qxPath, "out.qx"},
+                      {&options.svgPath, "out.svg"}, {&options.objPath, "out.obj"},
+                      {&options.gifPath, "out.gif"}, {&options.lsPath, "out.ls"}};
+    for (const auto& output : redirected) {
+      if (!RedirectToFolder(output.path, output.name, &standardOutput, &error)) {
+        return Fail("cannot make a temporary folder", error.c_str());
+      }
+    }
+  }
+  // The summary keeps out of the way of an output on standard output.
+  std::FILE* summary = standardOutput.path.empty() ? stdout : stderr;
 
   ResetDrawingPath();
   UseDisplayBackend(&headlessBackend);
@@ -393,8 +548,9 @@ int main(int argc, char** argv) {
     DrawThroughLayers();
     EndProgress();
     if (layered.failedWhat != nullptr) return Fail(layered.failedWhat, layered.failure.c_str());
-    std::printf("%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount, drawingSeconds);
-    std::fflush(stdout);
+    std::fprintf(summary, "%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount,
+                 drawingSeconds);
+    std::fflush(summary);
 
     if (options.pngPath != nullptr) {
       const Rectangle& bounds = figureWindow.bounds;
@@ -418,7 +574,7 @@ int main(int argc, char** argv) {
       outputs.staged.push_back(ls);
       StagedFile& staged = outputs.staged.back();
       errno = 0;
-      written = WriteDocumentTo(staged.stream, FileNameOf(options.lsPath), document.level);
+      written = WriteDocumentTo(staged.stream, lsName, document.level);
       if (!written) error = std::strerror(errno != 0 ? errno : EIO);
       written = written && SealStagedFile(staged, &error);
     }
@@ -430,6 +586,9 @@ int main(int argc, char** argv) {
     if (!CommitStagedFile(staged, &error)) {
       return Fail("cannot write", Reason(target.c_str(), error).c_str());
     }
+  }
+  if (!standardOutput.path.empty() && !CopyToStandardOutput(standardOutput.path, &error)) {
+    return Fail("cannot write to standard output", error.c_str());
   }
   return 0;
 }

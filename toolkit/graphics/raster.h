@@ -98,6 +98,7 @@ struct RasterFont {
   char family[kFontFamilySize];  // as the font file names it, e.g. "Times"
   int16_t pixelHeight;           // of the file's one strike
   int16_t ascent;                // from the top of a line down to the baseline
+  int16_t advance[256];          // how far each byte's glyph moves the pen; 0 below 32
 };
 
 struct RasterFontState {
@@ -119,6 +120,8 @@ int SelectFont(const char* descriptor);
 // Draws text in the selected font and colour with its top-left at the pen, within
 // the clip box, and moves the pen past it; characters below 32 draw nothing.
 void DrawTextAtPen(const char* text);
+// How far DrawTextAtPen would move the pen for text; 0 with no font selected.
+int TextPixelWidth(const char* text);
 
 // ---- fast paths for callers that have already checked their coordinates ----
 

@@ -133,6 +133,13 @@ int RegisterFontFile(const char* path) {
   CopyText(font.family, face->family_name);
   font.pixelHeight = static_cast<int16_t>(face->available_sizes[0].y_ppem >> 6);
   font.ascent = static_cast<int16_t>(face->size->metrics.ascender >> 6);
+  // Measuring a text then needs no glyph loads.
+  for (int c = 32; c < 256; ++c) {
+    if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+      continue;
+    }
+    font.advance[c] = static_cast<int16_t>(face->glyph->advance.x >> 6);
+  }
   return rasterFonts.count++;
 }
 
@@ -205,4 +212,15 @@ void DrawTextAtPen(const char* text) {
   }
   if (visible) MarkScreenChanged();
   raster.penX = static_cast<int>(x < INT32_MIN ? INT32_MIN : (x > INT32_MAX ? INT32_MAX : x));
+}
+
+int TextPixelWidth(const char* text) {
+  if (text == nullptr || rasterFonts.selected < 0 || rasterFonts.selected >= rasterFonts.count) {
+    return 0;
+  }
+  const RasterFont& font = rasterFonts.fonts[rasterFonts.selected];
+  int64_t width = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+    width += font.advance[*p];
+  return static_cast<int>(width > INT32_MAX ? INT32_MAX : width);
 }

@@ -157,6 +157,45 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
   SetClipBox(0, 0, 639, 479);
 }
 
+namespace {
+
+// Fits on one line of width: no more characters than DrawTextBox puts on a
+// line (or it would wrap), and no more pixels than the box has.
+bool FitsOneLine(const char* candidate, size_t length, int width) {
+  int charWidth = text.charWidth > 0 ? text.charWidth : 1;
+  return length <= static_cast<size_t>(width / charWidth) && TextPixelWidth(candidate) <= width;
+}
+
+}  // namespace
+
+void FitTextWithEllipsis(const char* textToFit, int width, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = '\0';
+  if (textToFit == nullptr) return;
+  size_t length = std::strlen(textToFit);
+  if (length < size && FitsOneLine(textToFit, length, width)) {
+    std::memcpy(out, textToFit, length + 1);
+    return;
+  }
+  constexpr char kDots[] = "...";
+  constexpr size_t kDotCount = sizeof kDots - 1;
+  if (size <= kDotCount) return;
+  size_t keep = length < size - 1 - kDotCount ? length : size - 1 - kDotCount;
+  // Fewer and fewer characters of the text; the end (a file's extension)
+  // keeps a third of them.
+  for (;; --keep) {
+    size_t tail = keep / 3;
+    size_t head = keep - tail;
+    std::memcpy(out, textToFit, head);
+    std::memcpy(out + head, kDots, kDotCount);
+    std::memcpy(out + head + kDotCount, textToFit + length - tail, tail);
+    out[keep + kDotCount] = '\0';
+    if (FitsOneLine(out, keep + kDotCount, width)) return;
+    if (keep == 0) break;
+  }
+  out[0] = '\0';
+}
+
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box) {
   const Rectangle& origin = port.portBounds;
   SelectColor(kWhiteColor);

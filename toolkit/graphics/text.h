@@ -2,6 +2,7 @@
 // word-wrapped text in a box, and the one-line editor of editable fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,10 @@ std::vector<WrappedLine> WrapTextInBox(const char* textToWrap, const Rectangle& 
 // origin's), clipped to it, in colour. Text over 1500 characters is cut to
 // 1499 in the caller's buffer.
 void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin, int color);
+// Copies textToFit into out (size bytes) so that it stands on one line of
+// width pixels in the current font: whole when it fits, else its start and
+// its end with "..." between them.
+void FitTextWithEllipsis(const char* textToFit, int width, char* out, size_t size);
 // Fills the local box with colour 15 and draws text in colour 0.
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box);
 // How an edit ended: by Enter (also when no input can come any more), or

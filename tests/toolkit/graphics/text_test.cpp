@@ -629,6 +629,75 @@ TEST_F(TextTest, DrawTextBoxCutsLongTextInTheCallersBuffer) {
   }
 }
 
+TEST_F(TextTest, TextPixelWidthIsHowFarTheTextMovesThePen) {
+  RegisterFontsFrom(kDataFolder.c_str());
+  for (const char* descriptor : {kTextFontDescriptor, kEditFontDescriptor}) {
+    ASSERT_GE(SelectFont(descriptor), 0);
+    for (const char* sample : {"", "The quick brown fox", "WWW iii", "caf\xe9 \xc6", "a\nb"}) {
+      MovePen(10, 10);
+      DrawTextAtPen(sample);
+      EXPECT_EQ(TextPixelWidth(sample), raster.penX - 10) << descriptor << " '" << sample << "'";
+    }
+  }
+}
+
+TEST_F(TextTest, FitTextWithEllipsisKeepsBothEndsOfWhatDoesNotFit) {
+  RegisterFontsFrom(kDataFolder.c_str());
+  const std::string longName = std::string(90, 'a') + "-end.ls";
+  struct Case {
+    const char* label;
+    std::string text;
+    int width;
+    size_t size;
+  } cases[] = {
+      {"a name that fits stays whole", "short.ls", 120, 80},
+      {"exactly the characters a line holds", std::string(20, 'n'), 120, 80},
+      {"a long name", longName, 240, 80},
+      {"wide letters: the pixels decide", std::string(40, 'W'), 120, 80},
+      {"narrow letters: the characters decide", std::string(40, 'i'), 60, 80},
+      {"a small buffer", longName, 600, 12},
+      {"no room even for the dots", longName, 5, 80},
+      {"a buffer too small for the dots", longName, 600, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<char> out(c.size + 8, '#');
+    FitTextWithEllipsis(c.text.c_str(), c.width, out.data(), c.size);
+    std::string fitted = out.data();
+    EXPECT_EQ(out[c.size], '#') << "written past the buffer";
+    ASSERT_LT(fitted.size(), c.size);
+    // What DrawTextBox shows on one line of the width, pixels within it.
+    EXPECT_LE(fitted.size(), static_cast<size_t>(c.width / text.charWidth));
+    EXPECT_LE(TextPixelWidth(fitted.c_str()), c.width);
+    bool fitsWhole = c.text.size() < c.size &&
+                     c.text.size() <= static_cast<size_t>(c.width / text.charWidth) &&
+                     TextPixelWidth(c.text.c_str()) <= c.width;
+    if (fitsWhole) {
+      EXPECT_EQ(fitted, c.text);
+      continue;
+    }
+    if (fitted.empty()) {
+      EXPECT_TRUE(c.size <= 4 || TextPixelWidth("...") > c.width || c.width / text.charWidth < 3);
+      continue;
+    }
+    size_t dots = fitted.find("...");
+    ASSERT_NE(dots, std::string::npos) << fitted;
+    std::string head = fitted.substr(0, dots), tail = fitted.substr(dots + 3);
+    EXPECT_EQ(c.text.compare(0, head.size(), head), 0) << fitted;
+    EXPECT_EQ(c.text.compare(c.text.size() - tail.size(), tail.size(), tail), 0) << fitted;
+    EXPECT_GE(head.size(), tail.size()) << fitted;
+    // Not shorter than it must be: one more character of the text would not fit.
+    std::string longer = c.text.substr(0, head.size() + 1) + "..." + tail;
+    EXPECT_TRUE(longer.size() >= c.size ||
+                longer.size() > static_cast<size_t>(c.width / text.charWidth) ||
+                TextPixelWidth(longer.c_str()) > c.width)
+        << fitted;
+  }
+  char untouched[4] = "abc";
+  FitTextWithEllipsis(nullptr, 100, untouched, sizeof untouched);
+  EXPECT_STREQ(untouched, "");
+}
+
 TEST_F(TextTest, DrawTextOnWhiteFillsTheLocalBoxAndWritesBlack) {
   RegisterFontsFrom(kDataFolder.c_str());
   WindowHead window{};

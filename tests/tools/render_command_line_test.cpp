@@ -1,0 +1,164 @@
+// tarvo-render's command line: values after an equals sign, options given
+// twice, the version, outputs written to standard output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class RenderCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("tarvo-command-line-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "tmp");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Runs tarvo-render in folder, with TMPDIR inside it, so that every file
+  // a run leaves behind shows.
+  Ran Run(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + ShellQuote(folder.string()) +
+                          " && TMPDIR=" + ShellQuote((folder / "tmp").string()) + " " +
+                          ShellQuote(TARVO_RENDER_PATH);
+    for (const std::string& argument : arguments)
+      command += " " + ShellQuote(argument);
+    const fs::path err = folder / "tmp" / "stderr";
+    command += " 2>" + ShellQuote(err.string()) + " </dev/null";
+    Ran ran{};
+    ran.out = CommandOutput(command, &ran.status);
+    ran.err = ReadWholeFile(err);
+    fs::remove(err);
+    return ran;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(RenderCommandLineTest, ValuesFollowAsWordsOrAfterAnEqualsSign) {
+  const std::vector<std::string> forms[] = {
+      {"--count", "--level", "3"},
+      {"--count", "--level=3"},
+      {"--level=3", "--count"},
+  };
+  for (const auto& arguments : forms) {
+    Ran ran = Run(arguments);
+    EXPECT_EQ(ran.status, 0) << arguments[1] << ": " << ran.err;
+    EXPECT_EQ(ran.out, Run({"--count", "--level", "3"}).out);
+    EXPECT_NE(ran.out.find("level 3: "), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.find("level 4: "), std::string::npos) << ran.out;
+  }
+  Ran png = Run({"--window-size=0", "--png=figure.png", "--level=1"});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(fs::exists(folder / "figure.png"));
+}
+
+TEST_F(RenderCommandLineTest, RepeatsAndTwoOutputsToStandardOutputAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--png", "a.png", "--png", "b.png"}, "--png"},
+      {{"--svg=a.svg", "--svg", "b.svg"}, "--svg"},
+      {{"--level", "2", "--level=3", "--ls", "a.ls"}, "--level"},
+      {{"--count", "--count"}, "--count"},
+      {{"--obj", "a.obj", "--obj-separate", "--obj-separate"}, "--obj-separate"},
+      {{"--svg", "-", "--obj", "-"}, "standard output"},
+      {{"--png=-", "--ls", "-"}, "standard output"},
+      {{"--count", "--qx", "-"}, "standard output"},
+      {{"--count=2"}, "--count"},
+      {{"--png="}, "--png"},
+      {{"--window-size"}, "--window-size"},
+      {{"-q", "--count"}, "-q"},
+  };
+  for (const Case& c : cases) {
+    Ran ran = Run(c.arguments);
+    SCOPED_TRACE(c.arguments[0] + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_TRUE(ran.out.empty()) << ran.out;
+    // One line of ours first, then the usage.
+    EXPECT_EQ(ran.err.rfind("tarvo-render: ", 0), 0u) << ran.err;
+    const std::string first = ran.err.substr(0, ran.err.find('\n'));
+    EXPECT_NE(first.find(c.says), std::string::npos) << first;
+    EXPECT_NE(ran.err.find("usage: tarvo-render"), std::string::npos);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"tmp"});
+    EXPECT_TRUE(NamesIn(folder / "tmp").empty());
+  }
+}
+
+TEST_F(RenderCommandLineTest, VersionAndShortHelp) {
+  Ran version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("tarvo-render ") + TARVO_VERSION + "\n");
+  Ran help = Run({"-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, Run({"--help"}).out);
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+}
+
+// A dash as an output's name writes that output to standard output, the
+// same bytes as the file, and leaves nothing behind; the summary line
+// moves to standard error.
+TEST_F(RenderCommandLineTest, ADashWritesTheOutputToStandardOutput) {
+  const char* const options[] = {"--png", "--qx", "--svg", "--obj", "--ls"};
+  for (const char* option : options) {
+    SCOPED_TRACE(option);
+    const std::string name = std::string("same") + (option + 1);
+    Ran toFile = Run({"--level", "2", option, name});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    Ran toOut = Run({"--level", "2", option, "-"});
+    ASSERT_EQ(toOut.status, 0) << toOut.err;
+    const std::string file = ReadWholeFile(folder / name);
+    ASSERT_FALSE(file.empty());
+    if (std::string(option) == "--ls") {
+      // Line 2 holds the saved file's name; on standard output there is none.
+      const auto afterLine2 = [](const std::string& text) {
+        return text.substr(text.find('\n', text.find('\n') + 1) + 1);
+      };
+      EXPECT_EQ(toOut.out.rfind("Tarvo File\r\n\r\n", 0), 0u) << toOut.out.substr(0, 40);
+      EXPECT_EQ(afterLine2(toOut.out), afterLine2(file));
+    } else {
+      EXPECT_EQ(toOut.out, file);
+    }
+    const bool draws = std::string(option) != "--ls";
+    EXPECT_EQ(toOut.err.find(" segments in ") != std::string::npos, draws) << toOut.err;
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{name, "tmp"}));
+    EXPECT_TRUE(NamesIn(folder / "tmp").empty()) << "no private folder left";
+    fs::remove(folder / name);
+  }
+  // A document read from a file keeps its name on standard output too.
+  Ran saved = Run({"--ls", "doc.ls"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  Ran again = Run({"--ls", "-", "doc.ls"});
+  EXPECT_EQ(again.out, ReadWholeFile(folder / "doc.ls"));
+}
+
+TEST_F(RenderCommandLineTest, AStandardOutputThatCannotBeWrittenFails) {
+  const std::string command = "cd " + ShellQuote(folder.string()) +
+                              " && TMPDIR=" + ShellQuote((folder / "tmp").string()) + " " +
+                              ShellQuote(TARVO_RENDER_PATH) + " --svg - 2>&1 >/dev/full";
+  int status = -1;
+  const std::string err = CommandOutput(command, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("tarvo-render: cannot write to standard output"), std::string::npos) << err;
+  EXPECT_TRUE(NamesIn(folder / "tmp").empty());
+}
+
+}  // namespace
