@@ -200,10 +200,11 @@ bool StageGifExport(const char* path, void (*draw)(), StagedFile& final, std::st
     summary.frames = gif.writer->frameCount;
     written = EndGif(*gif.writer, note);
   }
+  int failure = gif.writer->writeError != 0 ? gif.writer->writeError : errno;
   AbandonGif(*gif.writer);
   gif = GifExportState{};
   lastGif = summary;
-  if (!written) *error = std::strerror(errno != 0 ? errno : EIO);
+  if (!written) *error = std::strerror(failure != 0 ? failure : EIO);
   bool ok = written && SealStagedFile(final, error);
   if (!ok) DiscardStagedFile(final);
   return ok;

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -11,7 +12,10 @@ int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* writer = static_cast<GifWriter*>(gif->UserData);
   if (length <= 0) return 0;
   size_t written = std::fwrite(bytes, 1, static_cast<size_t>(length), writer->stream);
-  if (written != static_cast<size_t>(length)) writer->failed = true;
+  if (written != static_cast<size_t>(length)) {
+    if (!writer->failed && writer->writeError == 0) writer->writeError = errno != 0 ? errno : EIO;
+    writer->failed = true;
+  }
   return static_cast<int>(written);
 }
 
@@ -83,6 +87,7 @@ bool BeginGif(GifWriter& writer, std::FILE* stream, int width, int height,
               const PaletteColor (&palette)[kPaletteSize]) {
   AbandonGif(writer);
   writer.stream = stream;
+  writer.writeError = 0;
   writer.failed = stream == nullptr || width <= 0 || height <= 0 || width > 65535 || height > 65535;
   writer.width = width;
   writer.height = height;
@@ -142,7 +147,10 @@ bool EndGif(GifWriter& writer, const char* note) {
   // Closing writes the trailer; a stream of our own is left open.
   if (EGifCloseFile(writer.gif, &error) != GIF_OK) writer.failed = true;
   writer.gif = nullptr;
-  if (!writer.failed && std::fflush(writer.stream) != 0) writer.failed = true;
+  if (!writer.failed && std::fflush(writer.stream) != 0) {
+    writer.writeError = errno;
+    writer.failed = true;
+  }
   return !writer.failed;
 }
 

@@ -18,7 +18,8 @@ inline constexpr int kGifLastFrameDelay = 200;
 struct GifWriter {
   GifFileType* gif;  // none before BeginGif and after EndGif
   std::FILE* stream;
-  bool failed;  // a write or giflib call failed; nothing more is written
+  bool failed;     // a write or giflib call failed; nothing more is written
+  int writeError;  // errno of the first failed write; 0 when none failed
   int width, height;
   std::vector<uint8_t> shown;    // the picture after the frames written so far
   std::vector<uint8_t> waiting;  // the frame added last, not yet written
