@@ -449,6 +449,7 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
   } rows[] = {
       {"figure.svg", "<?xml version=\"1.0\""},
       {"FIGURE.OBJ", "# Tarvo figure: "},
+      {"growth.gif", "GIF89a"},
       {"figure.qx", "Quarlex Object File\r\n48\r\n"},
       {"figure", "Quarlex Object File\r\n48\r\n"},
   };
@@ -487,6 +488,23 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   SaveObjectsEvent();
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(ItemText(shell.yesNoDialog, 3), "Are you sure?");
+}
+
+// The GIF's size is forecast from its frames: deep levels of a figure
+// whose level 8 is modest still make far too many frames to write.
+TEST_F(ObjectExportCommandTest, AGifOfVeryManyFramesAsksFirst) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "10000");
+  fs::path path = folder / "growth.gif";
+  CopyText(document.objectFileName, path.c_str());
+  const uint64_t before = interpreter.segmentCount;
+  Play({TypeKey(5, 27)});  // Escape: No
+  SaveObjectsEvent();
+  const std::string question = ItemText(shell.yesNoDialog, 3);
+  EXPECT_TRUE(question.find(" MB. Export it?") != std::string::npos ||
+              question.find("far too large") != std::string::npos)
+      << question;
+  EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {

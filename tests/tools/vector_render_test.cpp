@@ -379,13 +379,19 @@ long long NumberAfter(const std::string& text, const std::string& label) {
 TEST_F(VectorRenderTest, AssimpReadsTheLinesAndVerticesOfTheObj) {
   if (!HaveProgram("assimp")) GTEST_SKIP() << "assimp is not installed";
   for (const char* name : kExamples) {
-    for (bool separate : {false, true}) {
-      SCOPED_TRACE(std::string(name) + (separate ? " separate" : " joined"));
+    for (const char* form : {"", "--obj-polylines", "--obj-separate"}) {
+      const bool separate = std::string(form) == "--obj-separate";
+      SCOPED_TRACE(std::string(name) + " " + form);
       fs::path obj = folder / "figure.obj", qx = folder / "figure.qx";
       std::vector<std::string> arguments = {Example(name).string(), "--obj", obj.string(), "--qx",
                                             qx.string()};
-      if (separate) arguments.push_back("--obj-separate");
+      if (form[0] != '\0') arguments.push_back(form);
       ASSERT_EQ(Render(arguments), 0);
+      // The header names the document's file and the level, the object the figure.
+      const std::string text = ReadWholeFile(obj);
+      EXPECT_EQ(text.rfind("# Tarvo figure: " + std::string(name) + ".ls\n# level ", 0), 0u)
+          << text.substr(0, 80);
+      EXPECT_NE(text.find("\no " + std::string(name) + "\n"), std::string::npos);
       // What the file holds, counted here.
       std::ifstream in(obj);
       std::string line;
@@ -405,6 +411,9 @@ TEST_F(VectorRenderTest, AssimpReadsTheLinesAndVerticesOfTheObj) {
             ++count;
           }
           lines += count - 1;
+          if (std::string(form) != "--obj-polylines") {
+            EXPECT_EQ(count, 2) << "one segment for every element: " << line;
+          }
         }
       }
       // The object file counts one object for every exported segment.
