@@ -40,9 +40,10 @@ struct GifExportState {
 GifExportState gifState;
 GifExportSummary lastGif;
 
-// Bytes a frame takes for each pixel of the window, about: measured on the
-// examples, whose frames change a part of the window and pack well.
-constexpr double kGifBytesPerWindowPixel = 0.12;
+// Bytes a frame takes for each pixel of the window, about: the examples'
+// frames take 0.007 to 0.017 (a level's frame redraws the figure, a frame
+// inside a level adds to it); denser figures pack less well.
+constexpr double kGifBytesPerWindowPixel = 0.03;
 
 bool IsLong(SegmentCount count) {
   return count.more || count.value > kGifLongLevelSegments;

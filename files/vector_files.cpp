@@ -86,14 +86,14 @@ void ResetVectorExports() {
 }
 
 double BytesPerSegment(ExportFormat format) {
-  // Measured on the examples: an object record is four lines of fixed
-  // width; a joined SVG point about 14 characters; an OBJ vertex about 30
-  // and its index about 7.
+  // Measured: an object record is four lines of fixed width; a joined SVG
+  // point about 14 characters; an OBJ vertex about 30 and its "l a b" 11
+  // (41 bytes a segment for the snowflake at level 12, 36 at level 8).
   switch (format) {
     case ExportFormat::svg:
       return 14.0;
     case ExportFormat::obj:
-      return 37.0;
+      return 41.0;
     case ExportFormat::gif:
     case ExportFormat::objectFile:
       break;

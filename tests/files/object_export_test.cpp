@@ -475,7 +475,7 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   const uint64_t before = interpreter.segmentCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
-  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 1862 MB"), std::string::npos)
+  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 2064 MB"), std::string::npos)
       << ItemText(shell.yesNoDialog, 3);
   EXPECT_FALSE(shell.yesNoDialog->visible);
   EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
