@@ -160,9 +160,9 @@ bool ShowHelp(const char* path) {
   for (;;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
-    // A close request answers as item 2, the list here: it closes the
-    // viewer and is left for the main loop.
-    if (item == 1 || CloseRequested()) break;
+    // Escape and a close request answer as item 2, the list here: both
+    // close the viewer, the request being left for the main loop.
+    if (item == 1 || CloseRequested() || dialogManager.choiceKey == kKeyEscape) break;
     if (item != 2) continue;
     Point mouse{};
     GetMouseLocal(mouse);

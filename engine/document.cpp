@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/bounded_text.h"
 
 LSystemDocument document;
-uint16_t documentClean;
+LSystemDocument savedDocument;
 
-void MarkDocumentChanged() {
-  documentClean = 0;
+void TakeDocumentAsSaved() {
+  savedDocument = document;
 }
 
 namespace {
@@ -32,8 +33,8 @@ void ResetDocument() {
   document.viewAngleStep = 0.2617992;
   document.zoom = 300.0f;
   document.zoomStep = 50.0f;
-  documentClean = 1;
   SetDefaultDocument();
+  TakeDocumentAsSaved();
 }
 
 void SetStartPreferences() {
@@ -98,4 +99,32 @@ WindowSize DrawingWindowSize(int windowSizeIndex) {
 void SetRuleText(int slot, const char* text) {
   if (slot < 0 || slot >= kRuleSlotCount) return;
   CopyText(document.ruleTable[slot], text);
+}
+
+namespace {
+
+template <typename Value>
+bool SameBits(const Value& a, const Value& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool SameDocumentContent(const LSystemDocument& a, const LSystemDocument& b) {
+  for (int slot = kSlotInitial; slot <= kSlotT; ++slot) {
+    if (strncmp(a.ruleTable[slot], b.ruleTable[slot], kRuleSlotSize) != 0) return false;
+  }
+  for (int i = 0; i < kPreferenceFlagCount; ++i) {
+    if (i != kWindowSizeIndexByte && a.preferenceFlags[i] != b.preferenceFlags[i]) return false;
+  }
+  // Bits, not values: a NaN read from a file equals itself.
+  return strncmp(a.preferenceText, b.preferenceText, kPreferenceTextSize) == 0 &&
+         a.level == b.level && a.startX == b.startX && a.startY == b.startY &&
+         a.startZ == b.startZ && a.startHeadingXZ == b.startHeadingXZ &&
+         a.startHeadingYZ == b.startHeadingYZ && a.startHeadingXY == b.startHeadingXY &&
+         SameBits(a.turnAngle, b.turnAngle) && SameBits(a.divisor1, b.divisor1) &&
+         SameBits(a.divisor2, b.divisor2) && SameBits(a.divisor3, b.divisor3) &&
+         SameBits(a.stepLength, b.stepLength) && SameBits(a.viewAngleY, b.viewAngleY) &&
+         SameBits(a.viewAngleX, b.viewAngleX) && SameBits(a.viewAngleZ, b.viewAngleZ) &&
+         SameBits(a.zoom, b.zoom);
 }

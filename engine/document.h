@@ -71,19 +71,19 @@ struct LSystemDocument {
 };
 
 extern LSystemDocument document;
-// 1 when there is nothing to save; every edit and every drawing clears it.
-extern uint16_t documentClean;
-// Clears documentClean: what the program's hook on values read out of a
-// dialog does.
-void MarkDocumentChanged();
+// The document as it was last loaded or saved: what "unsaved" is measured
+// against (see DocumentUnsaved in files/document_file.h).
+extern LSystemDocument savedDocument;
+// Takes the document as it is now for the one last loaded or saved.
+void TakeDocumentAsSaved();
 
 // The state at program start: view angles 0, view step 0.2617992, zoom 300,
-// zoom step 50, all flags 0, document clean, then the default document.
+// zoom step 50, all flags 0, then the default document, taken as saved.
 void ResetDocument();
 
 // Puts the default document in place: the Koch snowflake, level 3, names
 // "default.ls" and "default.qx". Leaves view, zoom, steps, the preference
-// block, the run-time flags and documentClean as they are.
+// block, the run-time flags and savedDocument as they are.
 void SetDefaultDocument();
 
 // The preferences as the program starts, before its preferences file is
@@ -114,6 +114,12 @@ WindowSize DrawingWindowSize(int windowSizeIndex);
 inline int WindowSizeIndex() {
   return document.preferenceFlags[kWindowSizeIndexByte];
 }
+
+// True when a and b hold the same document: the rules, the numbers, the
+// view and the preference block a save writes, compared bit for bit. The
+// window size, the derived rules, the run-time flags, the buttons' steps
+// and the file names are not the document's content.
+bool SameDocumentContent(const LSystemDocument& a, const LSystemDocument& b);
 
 // Copies text into a rule slot (0..10), cut to 127 characters.
 void SetRuleText(int slot, const char* text);

@@ -45,19 +45,19 @@ class DocumentWriter {
   std::string text_;
 };
 
-std::string DocumentText(const char* name, int16_t level) {
+std::string DocumentText(const LSystemDocument& stored, const char* name, int16_t level) {
   DocumentWriter out;
   out.Line("Tarvo File");
   size_t nameLength = strnlen(name, kFileNameSize - 1);
   out.Text(name, nameLength > 3 ? nameLength - 3 : 0);
   out.Line("");
-  for (uint8_t flag : document.preferenceFlags) {
+  for (uint8_t flag : stored.preferenceFlags) {
     char digit[8];
     std::snprintf(digit, sizeof digit, "%d", flag);
     out.Text(digit, std::strlen(digit));
   }
   out.Line("");
-  const char* text = document.preferenceText;
+  const char* text = stored.preferenceText;
   size_t textLength = strnlen(text, kPreferenceTextSize - 1);
   if (const void* newline = std::memchr(text, '\n', textLength)) {
     textLength = static_cast<size_t>(static_cast<const char*>(newline) - text);
@@ -65,21 +65,19 @@ std::string DocumentText(const char* name, int16_t level) {
   out.Text(text, textLength);
   out.Line("");
   for (int value :
-       {static_cast<int>(level), static_cast<int>(document.startX),
-        static_cast<int>(document.startY), static_cast<int>(document.startZ),
-        static_cast<int>(document.startHeadingXZ), static_cast<int>(document.startHeadingXY),
-        static_cast<int>(document.startHeadingYZ)}) {
+       {static_cast<int>(level), static_cast<int>(stored.startX), static_cast<int>(stored.startY),
+        static_cast<int>(stored.startZ), static_cast<int>(stored.startHeadingXZ),
+        static_cast<int>(stored.startHeadingXY), static_cast<int>(stored.startHeadingYZ)}) {
     out.Int(value);
   }
-  for (double value :
-       {static_cast<double>(document.turnAngle), static_cast<double>(document.divisor1),
-        static_cast<double>(document.divisor2), static_cast<double>(document.divisor3),
-        static_cast<double>(document.stepLength), document.viewAngleY, document.viewAngleX,
-        document.viewAngleZ, static_cast<double>(document.zoom)}) {
+  for (double value : {static_cast<double>(stored.turnAngle), static_cast<double>(stored.divisor1),
+                       static_cast<double>(stored.divisor2), static_cast<double>(stored.divisor3),
+                       static_cast<double>(stored.stepLength), stored.viewAngleY, stored.viewAngleX,
+                       stored.viewAngleZ, static_cast<double>(stored.zoom)}) {
     out.Real(value);
   }
   for (int slot = kSlotInitial; slot <= kSlotT; ++slot) {
-    const char* rule = document.ruleTable[slot];
+    const char* rule = stored.ruleTable[slot];
     out.Text(rule, strnlen(rule, kMaxRuleLength));
     out.Line("|");
   }
@@ -179,7 +177,7 @@ bool EndsWithinLimit(TextReader& reader) {
 }  // namespace
 
 bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level) {
-  const std::string text = DocumentText(name != nullptr ? name : "", level);
+  const std::string text = DocumentText(document, name != nullptr ? name : "", level);
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
@@ -189,10 +187,15 @@ bool WriteDocumentFile(const char* path, const char* name, int16_t level) {
       path, [&](std::FILE* stream) { return WriteDocumentTo(stream, name, level); }, nullptr);
 }
 
-bool ReadDocumentFile(const char* path) {
-  if (path == nullptr) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+std::string DocumentFileText(const char* name, int16_t level) {
+  return DocumentText(document, name != nullptr ? name : "", level);
+}
+
+namespace {
+
+// Reads a document from the stream and closes it; false, with the
+// document as it was, when the stream holds none.
+bool ReadDocumentFrom(FILE* file) {
   TextReader reader = MakeTextReader(file, kDocumentFileLimit);
   BoundedLine header;
   if (!ReadLine(reader, &header) || Cut(header.kept, kLineLimit).compare(0, 5, "Tarvo") != 0) {
@@ -215,6 +218,27 @@ bool ReadDocumentFile(const char* path) {
     document = kept;
     return false;
   }
-  documentClean = 1;
   return true;
+}
+
+}  // namespace
+
+bool ReadDocumentFile(const char* path) {
+  if (path == nullptr) return false;
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  return ReadDocumentFrom(file);
+}
+
+bool ReadDocumentText(const std::string& text) {
+  if (text.empty() || text.size() > kDocumentFileLimit) return false;
+  FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  if (stream == nullptr) return false;
+  return ReadDocumentFrom(stream);
+}
+
+bool DocumentUnsaved() {
+  // The name is left out: a document saved under another name is the same.
+  return DocumentText(document, "", document.level) !=
+         DocumentText(savedDocument, "", savedDocument.level);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Writes the document to path with level on line 5 and, on line 2, name
 // without its last three characters. Writes a temporary file beside path
@@ -13,9 +14,19 @@
 bool WriteDocumentFile(const char* path, const char* name, int16_t level);
 // The same text written to stream, for a file the caller stages itself.
 bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level);
+// The same text, the bytes WriteDocumentFile writes.
+std::string DocumentFileText(const char* name, int16_t level);
 
 // Reads the document file at path into the document; false, with nothing
 // changed, when it cannot be opened, its first line is not a Tarvo header,
 // it cannot be read to its end or it is larger than a megabyte. Memory
 // stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
+// Reads a document from text as ReadDocumentFile reads a file's bytes;
+// false, with nothing changed, when it holds none. Empty text and text
+// over a megabyte hold none.
+bool ReadDocumentText(const std::string& text);
+
+// True when the document would be saved as another text than savedDocument,
+// its name aside: it has changes that are not in a file.
+bool DocumentUnsaved();

@@ -65,3 +65,30 @@ std::string ProgramFilePath(const char* name) {
   if (folder.back() != '/') folder += '/';
   return folder + file;
 }
+
+bool PathExists(const char* path) {
+  struct stat status {};
+  return path != nullptr && lstat(path, &status) == 0;
+}
+
+namespace {
+
+bool SameEntry(const char* a, const char* b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+bool IsProgramFile(const char* path, const char* name) {
+  if (path == nullptr || name == nullptr) return false;
+  const std::string own = ProgramFilePath(name);
+  if (SameEntry(path, own.c_str())) return true;
+  if (std::strcmp(FileNameOf(path), name) != 0) return false;
+  // Not there yet: the name counts in the program's folder.
+  std::string folder(path, static_cast<size_t>(FileNameOf(path) - path));
+  if (folder.empty()) folder = ".";
+  return SameEntry(folder.c_str(), programFolder.empty() ? "." : programFolder.c_str());
+}

@@ -31,3 +31,9 @@ void ForgetProgramFolder();
 std::string ProgramFilePath(const char* name);
 // The file name in path without its folders ("a/b.ls" gives "b.ls").
 const char* FileNameOf(const char* path);
+
+// True when something (a file, a folder, a link) stands at path.
+bool PathExists(const char* path);
+// True when path names the program's own file name: the same file, or a
+// file of that name in the folder the program started in.
+bool IsProgramFile(const char* path, const char* name);

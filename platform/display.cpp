@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
@@ -18,6 +19,7 @@ DisplayState display;
 void ResetDisplay() {
   if (display.open && display.backend != nullptr) display.backend->close();
   display = DisplayState{};
+  ResetClipboard();
   display.pointerWanted = true;
   display.pointerShown = true;
 }

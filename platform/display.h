@@ -32,12 +32,35 @@ extern const DisplayBackend webBackend;       // a canvas in a web page (browser
 
 // One key press as the keyboard gives it: a character (second 0), or an
 // extended key (first 0, second its scan code), with the shift state that
-// came with it (bit 3 Alt).
+// came with it.
 struct KeyEntry {
   uint8_t first;
   uint8_t second;
   uint8_t shiftState;
 };
+
+// Bits of a key's shift state.
+inline constexpr uint8_t kShiftBitShift = 0x01;
+inline constexpr uint8_t kShiftBitControl = 0x04;
+inline constexpr uint8_t kShiftBitAlt = 0x08;
+
+// The code a Ctrl+letter chord types (Ctrl+V 22) for the letters the
+// program takes: A, C, V, X, Y and Z; 0 for every other character. Other
+// chords stay unused, so that none is mistaken for Return or Backspace.
+inline uint8_t ControlChordCode(char letter) {
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  switch (letter) {
+    case 'a':
+    case 'c':
+    case 'v':
+    case 'x':
+    case 'y':
+    case 'z':
+      return static_cast<uint8_t>(letter - 'a' + 1);
+    default:
+      return 0;
+  }
+}
 
 inline constexpr int kKeyQueueSize = 64;
 

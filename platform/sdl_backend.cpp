@@ -6,7 +6,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 
@@ -21,8 +24,6 @@ struct SdlBackendState {
 };
 
 SdlBackendState sdl;
-
-constexpr uint8_t kAlt = 0x08;
 
 // Keyboard scan codes of the keys the toolkit knows, by SDL scan code.
 uint8_t KeyboardScanCode(SDL_Scancode code) {
@@ -141,12 +142,22 @@ void RecordKey(const SDL_Keysym& key) {
     // Alt chords are command keys: 0 and the key's scan code, with Alt.
     uint8_t scan = KeyboardScanCode(key.scancode);
     if (scan == 0) scan = ExtendedScanCode(key);
-    if (scan != 0) PushKey(0, scan, kAlt);
+    if (scan != 0) PushKey(0, scan, kShiftBitAlt);
     sdl.altKeyPending = true;
     return;
   }
+  const uint8_t shiftState =
+      static_cast<uint8_t>(((key.mod & KMOD_SHIFT) != 0 ? kShiftBitShift : 0) |
+                           ((key.mod & KMOD_CTRL) != 0 ? kShiftBitControl : 0));
   if (uint8_t scan = ExtendedScanCode(key); scan != 0) {
-    PushKey(0, scan, 0);
+    PushKey(0, scan, shiftState);
+    return;
+  }
+  if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    // Editing chords type their control code; a chord types no text.
+    if (uint8_t code = ControlChordCode(static_cast<char>(key.sym)); code != 0) {
+      PushKey(code, 0, shiftState);
+    }
     return;
   }
   // Keys that type no text; printable characters come as text input.
@@ -251,6 +262,20 @@ void RecordEvent(const SDL_Event& event) {
   }
 }
 
+void ReadClipboardSdl(std::string& text, size_t limit) {
+  text.clear();
+  char* held = SDL_GetClipboardText();
+  if (held == nullptr) return;
+  text.assign(held, strnlen(held, limit));
+  SDL_free(held);
+}
+
+void WriteClipboardSdl(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+}
+
+const SystemClipboard sdlClipboard = {ReadClipboardSdl, WriteClipboardSdl};
+
 void CloseSdl();
 
 bool OpenSdl() {
@@ -272,6 +297,7 @@ bool OpenSdl() {
   SDL_RenderSetLogicalSize(sdl.renderer, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
   SDL_StartTextInput();
+  clipboard.system = &sdlClipboard;
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (sdl.texture == nullptr) {
@@ -323,6 +349,7 @@ void CloseSdl() {
   sdl.texture = nullptr;
   sdl.renderer = nullptr;
   sdl.window = nullptr;
+  if (clipboard.system == &sdlClipboard) clipboard.system = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

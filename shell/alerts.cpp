@@ -22,6 +22,11 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
+    {kProgramFileError,
+     // Lines of their own: the capitals are wider than the wrapping counts.
+     "That name is one of the program's own files:\nXResource, TMSRB.FON, COURB.FON,\n"
+     "Tarvo.hlp and Tarvo.Prf.\nSave under another name.",
+     false},
 };
 
 const ErrorEntry* Find(int16_t number) {

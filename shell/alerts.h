@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+// Save As to one of the program's own files, refused.
+inline constexpr int16_t kProgramFileError = 25;
+
 // The message of an error number.
 const char* ErrorMessage(int16_t number);
-// Shows the alert; every number but 11, 12, 20 and 21 ends the program after
+// Shows the alert; every number but 11, 12, 20, 21, 22 and 25 ends the program after
 // the current event. True when item 1 closed the alert.
 bool ReportError(int16_t number, const char* routine);

@@ -5,6 +5,7 @@
 #include "shell/drawing.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/undo_history.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -78,11 +79,6 @@ namespace {
 void ApplyControlItem(int item) {
   LSystemDocument& d = document;
   const double step = d.viewAngleStep;
-  // The items that change a value, and the turn-angle field, mark the
-  // document changed before anything else happens.
-  bool marks = item == kInitialStringBox || (item >= kLevelDownButton && item <= kLastControlItem &&
-                                             item != kRotateViewLabel && item != kZoomLabel);
-  if (marks) documentClean = 0;
   switch (item) {
     case kInitialStringBox:
       ChangeInitialString();
@@ -141,6 +137,29 @@ void ApplyControlItem(int item) {
   }
 }
 
+// The name of the undo step an item's change makes.
+const char* StepNameOfItem(int item) {
+  switch (item) {
+    case kInitialStringBox:
+      return "Initial String";
+    case kLevelField:
+    case kLevelDownButton:
+    case kLevelUpButton:
+      return "Level";
+    case kTurnAngleDownButton:
+    case kTurnAngleField:
+    case kTurnAngleUpButton:
+      return "Turn Angle";
+    case kZoomInButton:
+    case kZoomOutButton:
+      return "Zoom";
+    case kDrawButton:
+      return "Draw";
+    default:
+      return "View";
+  }
+}
+
 // With automatic redraw every item but the level field redraws after its action.
 bool RedrawsAfter(int item) {
   return document.autoRedraw == 1 && item != kLevelField;
@@ -149,6 +168,7 @@ bool RedrawsAfter(int item) {
 }  // namespace
 
 void HandleControlItem(int item) {
+  NameUndoAction(StepNameOfItem(item));
   if (item == kDrawButton) {
     DrawDocument();
     return;
@@ -158,6 +178,7 @@ void HandleControlItem(int item) {
 }
 
 bool HandleControlFieldEdit(int item, const EditEnding& ending) {
+  NameUndoAction(StepNameOfItem(item));
   bool valueField = item == kLevelField || item == kTurnAngleField;
   // The edited value counts from now on, held to its limits as the field
   // then shows it: a step button pressed next steps from it.

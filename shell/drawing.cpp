@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
@@ -133,14 +135,25 @@ void DrawDocument() {
   PresentScreenNow();
 }
 
-void ReadControlValues() {
-  if (shell.controlDialog == nullptr) return;
+bool ReadControlValues() {
+  if (shell.controlDialog == nullptr) return false;
+  const int16_t level = document.level;
+  const float angle = document.turnAngle;
   // The fields as typed, then the limits every drawing and save keeps.
   GetItemInt(shell.controlDialog, kLevelField, &document.level, INT16_MIN, INT16_MAX);
-  GetItemReal(shell.controlDialog, kTurnAngleField, &document.turnAngle, -FLT_MAX, FLT_MAX);
+  char typed[kItemReadSize];
+  GetItemTextByNumber(shell.controlDialog, kTurnAngleField, typed);
+  // The text shown for an angle need not read back as that angle: unless
+  // the user changed it, the angle stays the one it was made from.
+  if (std::strcmp(typed, shell.shownTurnAngleText) == 0) {
+    document.turnAngle = shell.shownTurnAngle;
+  } else {
+    GetItemReal(shell.controlDialog, kTurnAngleField, &document.turnAngle, -FLT_MAX, FLT_MAX);
+  }
   HoldControlValues();
   SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
   ShowTurnAngle(document.turnAngle);
+  return document.level != level || document.turnAngle != angle;
 }
 
 // ---- the stop question -----------------------------------------------------------
@@ -208,4 +221,6 @@ const char* FormatTurnAngle(float angle) {
 void ShowTurnAngle(float angle) {
   if (shell.controlDialog == nullptr) return;
   SetItemTextByNumber(shell.controlDialog, kTurnAngleField, FormatTurnAngle(angle));
+  shell.shownTurnAngle = angle;
+  CopyText(shell.shownTurnAngleText, shell.turnAngleText);
 }

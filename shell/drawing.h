@@ -7,8 +7,10 @@
 
 // Draws the current document level by level in the drawing window.
 void DrawDocument();
-// Reads the level and turn-angle fields of the control window back into the document.
-void ReadControlValues();
+// Reads the level and turn-angle fields of the control window back into
+// the document; true when that changed either value. A field still holding
+// the text it was last given gives back the value it was made from.
+bool ReadControlValues();
 // The stop question after a press during a drawing.
 void HandleDrawInterrupt();
 

@@ -1,4 +1,4 @@
-// Sections: choosing names, open, save, export, quit.
+// Sections: choosing names, open, the clipboard, save, export, quit.
 #include "shell/file_commands.h"
 
 #include <cstdio>
@@ -12,8 +12,11 @@
 #include "files/object_export.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
+#include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/value_dialogs.h"
@@ -64,7 +67,7 @@ int AskAboutChanges(DlogRecord* dialog) {
 // True when the document may be replaced: nothing unsaved, saved now, or
 // the user chose not to save. A cancelled or failed save keeps it.
 bool ChangesMayGo(DlogRecord* dialog) {
-  if (documentClean != 0) return true;
+  if (!DocumentUnsaved()) return true;
   int answer = AskAboutChanges(dialog);
   if (answer == 2) return false;
   if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
@@ -76,7 +79,10 @@ bool ChangesMayGo(DlogRecord* dialog) {
 // ---- open ------------------------------------------------------------------------
 
 bool LoadDocument() {
-  return ReadDocumentFile(document.documentFileName);
+  if (!ReadDocumentFile(document.documentFileName)) return false;
+  TakeDocumentAsSaved();
+  shell.documentInFile = 1;
+  return true;
 }
 
 void OpenDocument() {
@@ -87,11 +93,9 @@ void OpenDocument() {
   // The file is read over the document with a copy kept: a file that is no
   // document leaves the one in place, its name and its title as they were.
   const LSystemDocument kept = document;
-  uint16_t keptClean = documentClean;
   CopyText(document.documentFileName, name);
   if (!LoadDocument()) {
     document = kept;
-    documentClean = keptClean;
     ReportError(21, "OpenDocument");
     return;
   }
@@ -101,29 +105,98 @@ void OpenDocument() {
   if (document.autoRedraw) DrawDocument();
 }
 
+// ---- the clipboard ---------------------------------------------------------------
+
+void CopyDocument() {
+  // The turn angle typed into the control window is the one copied, as saved.
+  ReadControlValues();
+  PutClipboardText(DocumentFileText(document.documentFileName, document.level));
+}
+
+void PasteDocument() {
+  const ClipboardText pasted = TakeClipboardText();
+  // The text is read before anything is asked: one that holds no document
+  // changes nothing.
+  const LSystemDocument kept = document;
+  if (pasted.overLimit || !ReadDocumentText(pasted.text)) {
+    document = kept;
+    ReportError(21, "PasteDocument");
+    return;
+  }
+  const LSystemDocument read = document;
+  document = kept;
+  if (!ChangesMayGo(shell.openDialog)) return;
+  // The pasted document takes the name in force, and is not saved under it.
+  char name[kFileNameSize];
+  CopyText(name, document.documentFileName);
+  const uint8_t windowSize = document.preferenceFlags[kWindowSizeIndexByte];
+  document = read;
+  CopyText(document.documentFileName, name);
+  document.preferenceFlags[kWindowSizeIndexByte] = windowSize;
+  EraseDrawingWindow();
+  ShowControlValues();
+  if (document.autoRedraw) DrawDocument();
+}
+
 // ---- save ------------------------------------------------------------------------
 
-void SaveDocument() {
+namespace {
+
+// Asks for the level to store and writes the document under its name.
+bool SaveUnderName() {
   int16_t level = document.level;
   if (shell.saveLevelDialog != nullptr) level = ChooseSaveLevel(level);
   ReadControlValues();  // the turn angle typed into the control window is the one stored
   if (!WriteDocumentFile(document.documentFileName, document.documentFileName, level)) {
     if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument");
-    return;
+    return false;
   }
-  documentClean = 1;
+  TakeDocumentAsSaved();
+  shell.documentInFile = 1;
+  return true;
+}
+
+// The files the program reads at start-up, in the folder it started in.
+constexpr const char* kProgramFiles[] = {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.hlp",
+                                         "Tarvo.Prf"};
+
+bool IsProgramFileName(const char* name) {
+  for (const char* own : kProgramFiles) {
+    if (IsProgramFile(name, own)) return true;
+  }
+  return false;
+}
+
+// True when name may be written: not one of the program's own files, and
+// not an existing file unless the user said to replace it.
+bool MayWriteName(const char* name) {
+  if (IsProgramFileName(name)) {
+    if (shell.alertDialog != nullptr) ReportError(kProgramFileError, "SaveDocumentAs");
+    return false;
+  }
+  if (!PathExists(name) || shell.replaceDialog == nullptr) return true;
+  char question[kItemTextSize];
+  std::snprintf(question, sizeof question, "Replace %s?", name);
+  SetItemTextByNumber(shell.replaceDialog, kReplaceQuestionItem, question);
+  return RunOkCancelDialog(shell.replaceDialog);
+}
+
+}  // namespace
+
+bool SaveDocument() {
+  if (shell.documentInFile == 0) return SaveDocumentAs();
+  return SaveUnderName();
 }
 
 bool SaveDocumentAs() {
   char name[kFileNameSize];
   CopyText(name, document.documentFileName);
-  if (!ChooseName(false, name) || Blank(name)) return false;
+  if (!ChooseName(false, name) || Blank(name) || !MayWriteName(name)) return false;
   // The document takes the new name only once it is saved under it.
   char previous[kFileNameSize];
   CopyText(previous, document.documentFileName);
   CopyText(document.documentFileName, name);
-  SaveDocument();
-  if (documentClean != 1) {
+  if (!SaveUnderName()) {
     CopyText(document.documentFileName, previous);
     return false;
   }
@@ -192,11 +265,8 @@ bool ChooseExportName() {
 }
 
 void SaveObjectsEvent() {
-  const uint16_t clean = documentClean;
-  // The level the drawing will use, for the forecast; only the drawing
-  // itself counts as reading the values for the clean flag.
+  // The level the drawing will use, for the forecast.
   ReadControlValues();
-  documentClean = clean;
   ExportFormat format = ExportFormatForName(document.objectFileName);
   if (!ExportSizeAccepted(format)) return;
   if (format != ExportFormat::objectFile) {
@@ -206,7 +276,6 @@ void SaveObjectsEvent() {
       if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
       return;
     }
-    documentClean = clean;
     ReportError(20, "SaveObjectsEvent");
     return;
   }
@@ -215,8 +284,6 @@ void SaveObjectsEvent() {
     ReportError(1, "SaveObjectsEvent");
     return;
   }
-  // Nothing was saved: the document is as clean or as changed as before.
-  documentClean = clean;
   ReportError(20, "SaveObjectsEvent");
 }
 

@@ -8,14 +8,25 @@
 // with the get-file dialog, and opens it; a file that is no document
 // leaves the one in place and shows error 21.
 void OpenDocument();
-// Asks for the level to store and saves under documentFileName; a failed
-// save shows error 20 and leaves the document unsaved.
-void SaveDocument();
+// Puts the document on the clipboard as its file text: the bytes a save
+// at the level in force writes under documentFileName.
+void CopyDocument();
+// Reads a document from the clipboard's text as Open reads a file: a text
+// that holds none shows error 21 and changes nothing; otherwise asks with
+// the open question about unsaved changes, then puts it in place under the
+// name in force, unsaved.
+void PasteDocument();
+// Asks for the level to store and saves under documentFileName; true when
+// saved. A failed save shows error 20 and leaves the document unsaved. A
+// document never opened or saved is saved as Save As does.
+bool SaveDocument();
 // Save as: a name from the put-file dialog, then the save; true when saved.
-// A blank name does nothing; the name and the title change only when the
-// save succeeded.
+// A blank name does nothing; a program file's name is refused with an
+// alert, an existing file replaced only after the Replace question; the
+// name and the title change only when the save succeeded.
 bool SaveDocumentAs();
-// Reads documentFileName; false when it cannot be opened or is no document.
+// Reads documentFileName and takes it as the saved document; false when it
+// cannot be opened or is no document.
 bool LoadDocument();
 // The put-file dialog of the export, titled as its command; true and the
 // new objectFileName when a name was chosen.
@@ -23,6 +34,6 @@ bool ChooseExportName();
 // Exports to objectFileName through the program's DrawDocument; a file that
 // cannot be written gives error 20, no memory error 1.
 void SaveObjectsEvent();
-// Asks whether to save before quitting; may take the quit back. Open asks
+// Asks whether to save unsaved changes before quitting; may take the quit back. Open asks
 // the same with its own dialog first and is called off the same way.
 void ConfirmQuit();

@@ -9,6 +9,7 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/undo_history.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -49,7 +50,8 @@ int RunProgram() {
 }
 
 int RunEventLoop() {
-  documentClean = 1;
+  // What start-up put in place (the preferences read) is nothing to save.
+  TakeDocumentAsSaved();
   while (shell.quitRequested == 0)
     RunOneEvent();
   SavePreferences();
@@ -61,6 +63,7 @@ void RunOneEvent() {
   SetBusyIndicator(arrowCursor);
   WaitForEvent(0xFFFF, shell.theEvent);
   HandleEvent();
+  EndUndoAction();
 }
 
 void HandleEvent() {
@@ -72,13 +75,17 @@ void HandleEvent() {
     case KeyDown:
     case AutoKey: {
       char character = static_cast<char>(event.message & 0xFF);
-      if ((event.modifiers & commandModifier) != 0) {
+      if ((event.modifiers & controlModifier) != 0) {
+        HandleMenuChoice(EditChoiceOfChord(character, (event.modifiers & shiftModifier) != 0));
+      } else if ((event.modifiers & commandModifier) != 0) {
         if (character == 'g' || character == 'G') {
+          NameUndoAction("Draw");
           DrawDocument();
         } else {
           HandleMenuChoice(FindCommandKey(character));
         }
       } else if (character == '\r') {
+        NameUndoAction("Draw");
         DrawDocument();
       }
       break;
@@ -105,7 +112,11 @@ void HandleMouseDown() {
     if (part == partMenuBar) {
       HandleMenuChoice(TrackMenuBar(h, v));
     } else if (part == partContent && window != shell.drawingWindow) {
-      if (HandleControlClick()) continue;
+      if (HandleControlClick()) {
+        // The edit ended by the press is one change, the press's own another.
+        EndUndoAction();
+        continue;
+      }
     }
     return;
   }

@@ -7,10 +7,10 @@ int RunProgram();
 // After start-up: the loop until a quit, then shut-down; the exit status.
 int RunEventLoop();
 // One turn of the loop: the busy indicator cleared, one event waited for
-// into shell.theEvent and handled.
+// into shell.theEvent and handled, and what it changed made an undo step.
 void RunOneEvent();
 // Dispatches the event in shell.theEvent; also called by the window manager
-// for every update event it sends.
+// for every update event it sends. Ctrl chords go to the Edit menu.
 void HandleEvent();
 void HandleMouseDown();
 // A press on the control window; true when it edited a field and a press

@@ -2,6 +2,9 @@
 // sizes, options, view.
 #include "shell/menu_commands.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "accessories/about_box.h"
 #include "accessories/help_viewer.h"
 #include "engine/document.h"
@@ -15,9 +18,12 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/undo_history.h"
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/windows/resources.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -32,9 +38,57 @@ void RedrawIfAutomatic() {
 
 // ---- dispatch ------------------------------------------------------------------
 
+void StepNameOfItemText(const char* itemText, char* name, int nameSize) {
+  if (nameSize < 1) return;
+  const char* start = itemText;
+  while (*start == ' ')
+    ++start;
+  size_t length = std::strcspn(start, "(");
+  if (const char* dots = std::strstr(start, "..."); dots != nullptr) {
+    length = std::min(length, static_cast<size_t>(dots - start));
+  }
+  while (length > 0 && start[length - 1] == ' ')
+    --length;
+  length = std::min(length, static_cast<size_t>(nameSize - 1));
+  std::memcpy(name, start, length);
+  name[length] = '\0';
+}
+
+namespace {
+
+// Names the action after the chosen item, when the menu has it.
+void NameActionAfterItem(int menuId, int item) {
+  for (Menu* menu = resources.headMenu; menu != nullptr; menu = menu->next) {
+    if (menu->menuId != menuId) continue;
+    if (item < 1 || item > menu->itemCount) return;
+    char name[kStepNameSize];
+    StepNameOfItemText(FindMenuItem(menu, item)->text, name, sizeof name);
+    NameUndoAction(name);
+    return;
+  }
+}
+
+}  // namespace
+
+MenuChoice EditChoiceOfChord(char code, bool shifted) {
+  switch (code) {
+    case kKeyControlZ:
+      return MakeMenuChoice(kEditMenu, shifted ? kRedoItem : kUndoItem);
+    case kKeyControlY:
+      return MakeMenuChoice(kEditMenu, kRedoItem);
+    case kKeyControlC:
+      return MakeMenuChoice(kEditMenu, kCopyItem);
+    case kKeyControlV:
+      return MakeMenuChoice(kEditMenu, kPasteItem);
+    default:
+      return 0;
+  }
+}
+
 void HandleMenuChoice(MenuChoice choice) {
   if (choice == 0) return;
   int item = HighWord(choice);
+  NameActionAfterItem(LowWord(choice), item);
   switch (LowWord(choice)) {
     case kAppleMenu:
       HandleAppleChoice(item);
@@ -92,7 +146,7 @@ void HandleFileChoice(int item) {
       break;
     case kQuitItem:
       shell.quitRequested = 1;
-      if (documentClean == 0) ConfirmQuit();
+      ConfirmQuit();
       break;
     default:
       break;
@@ -102,7 +156,25 @@ void HandleFileChoice(int item) {
 // ---- Edit ----------------------------------------------------------------------
 
 void HandleEditChoice(int item) {
-  if (item == kPreferencesItem) DoPreferences();
+  switch (item) {
+    case kUndoItem:
+      UndoDocumentStep();
+      break;
+    case kRedoItem:
+      RedoDocumentStep();
+      break;
+    case kCopyItem:
+      CopyDocument();
+      break;
+    case kPasteItem:
+      PasteDocument();
+      break;
+    case kPreferencesItem:
+      DoPreferences();
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- generators and divisors -----------------------------------------------------
@@ -116,7 +188,6 @@ void HandleGeneratorChoice(int item) {
   };
   if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
   EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
-  documentClean = 0;
 }
 
 void HandleDivisorChoice(int item) {
@@ -124,7 +195,6 @@ void HandleDivisorChoice(int item) {
                                           "Enter the divisor #3"};
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
   if (item < kDivisor1Item || item > kDivisor3Item) return;
-  documentClean = 0;
   EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
 }
 
@@ -135,7 +205,6 @@ void SetWindowSize(int item) {
   EraseDrawingWindow();
   for (int i = kSize320x200Item; i <= kSize640x400Item; ++i)
     SetMenuItemCheck(shell.sizeMenu, i, false);
-  documentClean = 0;
   const int index = item - kSize320x200Item;
   document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(index);
   SetMenuItemCheck(shell.sizeMenu, item, true);
@@ -193,7 +262,6 @@ void HandleOptionsChoice(int item) {
 
 void HandleViewChoice(int item) {
   auto preset = [](double y, double x) {
-    documentClean = 0;
     document.viewAngleY = y;
     document.viewAngleX = x;
     document.viewAngleZ = 0.0;

@@ -4,10 +4,17 @@
 
 #include "toolkit/menus/menu_manager.h"
 
-// Menu ID in the low half, item in the high half; 0 and unknown menus do nothing.
+// Menu ID in the low half, item in the high half; 0 and unknown menus do
+// nothing. A change the command makes is an undo step named after its item.
 void HandleMenuChoice(MenuChoice choice);
+// The Edit menu's item of a Ctrl chord: Z Undo, Shift+Z and Y Redo, C Copy,
+// V Paste; 0 for any other.
+MenuChoice EditChoiceOfChord(char code, bool shifted);
+// An item's text as a step's name: "D Generator... (Alt D)" is "D Generator".
+void StepNameOfItemText(const char* itemText, char* name, int nameSize);
 void HandleAppleChoice(int item);
 void HandleFileChoice(int item);
+// Undo, Redo, Copy and Paste of the document, Preferences.
 void HandleEditChoice(int item);
 void HandleGeneratorChoice(int item);
 void HandleDivisorChoice(int item);

@@ -24,9 +24,13 @@ inline constexpr int16_t   kExportItem = 4;
 inline constexpr int16_t   kQuitItem = 5;
 
 inline constexpr int16_t kEditMenu = 402;
-inline constexpr int16_t   kUndoItem = 1;             // Undo to Paste and the line under
-inline constexpr int16_t   kLastEditingItem = 5;      // them are never enabled
-inline constexpr int16_t   kPreferencesItem = 6;
+inline constexpr int16_t   kUndoItem = 1;             // Ctrl+Z
+inline constexpr int16_t   kRedoItem = 2;             // Ctrl+Shift+Z and Ctrl+Y
+inline constexpr int16_t   kCutItem = 3;              // never enabled: a document is not cut
+inline constexpr int16_t   kCopyItem = 4;             // Ctrl+C: the document as its file text
+inline constexpr int16_t   kPasteItem = 5;            // Ctrl+V: a document from the clipboard
+inline constexpr int16_t   kEditDividerItem = 6;      // the line, never enabled
+inline constexpr int16_t   kPreferencesItem = 7;
 
 inline constexpr int16_t kGeneratorMenu = 403;
 inline constexpr int16_t   kLowerDGeneratorItem = 1;  // d; items 1..7 edit rule slots 1..7
@@ -68,6 +72,7 @@ inline constexpr int16_t kPreferencesDialog = 403;
 inline constexpr int16_t kYesNoDialog = 404;
 inline constexpr int16_t kQuitDialog = 405;
 inline constexpr int16_t kOpenQuestionDialog = 406;
+inline constexpr int16_t kReplaceDialog = 407;     // Save As over an existing file
 inline constexpr int16_t kStopDialog = 602;
 inline constexpr int16_t kControlWindow = 603;
 inline constexpr int16_t kAlertDialog = 604;
@@ -80,6 +85,8 @@ inline constexpr int16_t kStartHeadingsDialog = 610;
 inline constexpr int16_t kStepWindow = 611;
 inline constexpr int16_t kStepLengthDialog = 612;
 inline constexpr int16_t kSaveLevelDialog = 613;
+
+inline constexpr int16_t kReplaceQuestionItem = 3;  // dialog 407's text
 
 // ---- control window items (dialog 603) -------------------------------------
 

@@ -35,6 +35,7 @@ struct ShellState {
   DlogRecord* yesNoDialog;          // 404
   DlogRecord* quitDialog;           // 405
   DlogRecord* openDialog;           // 406, the same question before opening
+  DlogRecord* replaceDialog;        // 407
   DlogRecord* stopDialog;           // 602
   DlogRecord* alertDialog;          // 604
   DlogRecord* stringDialog;         // 605
@@ -60,6 +61,14 @@ struct ShellState {
     uint32_t delayMicros;    // a drawing shorter than this shows no progress
   } progress;
   char turnAngleText[kTurnAngleTextSize];  // FormatTurnAngle's result, overwritten by the next call
+  // The angle the turn-angle field was last given and its text: while the
+  // field holds that text, reading it gives that angle exactly, whatever
+  // the text would read as.
+  float shownTurnAngle;
+  char shownTurnAngleText[kTurnAngleTextSize];
+  // The document was opened from documentFileName or saved there; until
+  // then Save asks for a name as Save As does.
+  uint8_t documentInFile;
 
   // Save as: true when the document was saved. The file commands put the
   // real one here; until then tests put in a stand-in.

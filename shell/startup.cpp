@@ -17,6 +17,7 @@
 #include "shell/preferences.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/undo_history.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/text.h"
@@ -40,6 +41,7 @@ constexpr DialogSlot kDialogs[] = {
     {kYesNoDialog, &ShellState::yesNoDialog},
     {kQuitDialog, &ShellState::quitDialog},
     {kOpenQuestionDialog, &ShellState::openDialog},
+    {kReplaceDialog, &ShellState::replaceDialog},
     {kStopDialog, &ShellState::stopDialog},
     {kControlWindow, &ShellState::controlDialog},
     {kAlertDialog, &ShellState::alertDialog},
@@ -80,12 +82,11 @@ void ResetShellRecords() {
   ResetObjectExport();
   ResetVectorExports();
   ResetHelpViewer();
+  ResetUndo();
 }
 
 void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
-  // Every value read out of a dialog counts as an edit of the document.
-  SetValueReadHook(MarkDocumentChanged);
 }
 
 void InitToolkit() {
@@ -117,10 +118,12 @@ void OpenDrawingWindow() {
 void SetUpMenus() {
   for (const MenuSlot& slot : kMenus)
     shell.*slot.handle = FindMenuByID(slot.menuId);
-  // Undo, Cut, Copy and Paste have nothing to act on; the line under them
-  // only divides the menu.
-  for (int item = kUndoItem; item <= kLastEditingItem; ++item)
-    DisableMenuEntry(shell.editMenu, item);
+  // A document cannot be cut; the line only divides the menu. Undo and
+  // Redo follow the history.
+  DisableMenuEntry(shell.editMenu, kCutItem);
+  DisableMenuEntry(shell.editMenu, kEditDividerItem);
+  DisableMenuEntry(shell.editMenu, kUndoItem);
+  DisableMenuEntry(shell.editMenu, kRedoItem);
   PaintMenuBar();
 }
 
@@ -168,6 +171,7 @@ void InitApplication() {
   ShowControlValues();
   DrawDocument();
   SetCurrentPort(shell.controlDialog);
+  StartUndoHistory();
 }
 
 void ReleaseAllDialogs() {

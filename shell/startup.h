@@ -12,7 +12,8 @@ void ResetShellRecords();
 // value-read hook. Set once, after the resets.
 void ConnectShell();
 // Toolkit, resources, dialogs, windows, menus, default document,
-// preferences, window size, control window and the first drawing.
+// preferences, window size, control window, the first drawing and the
+// start of the undo history.
 void InitApplication();
 
 // The steps of InitApplication, in its order; the test fixtures and the
@@ -21,12 +22,12 @@ void InitApplication();
 void InitToolkit();
 // The dialog manager and the busy cursor, once the resources are loaded.
 void StartDialogManager();
-// The seventeen dialogs and the step window into the shell's handles.
+// The eighteen dialogs and the step window into the shell's handles.
 void LoadDialogs();
 // WIND 601 into the shell's handle; a missing one ends the process.
 void OpenDrawingWindow();
-// The eight menus into the shell's handles, Edit's editing commands
-// disabled, and the menu bar painted.
+// The eight menus into the shell's handles, Edit's Cut, its line, Undo
+// and Redo disabled, and the menu bar painted.
 void SetUpMenus();
 void ChooseWindowSize();
 // Presents the control window with its items and default button; it
@@ -34,5 +35,5 @@ void ChooseWindowSize();
 void ShowControlWindow();
 // Writes level, initial string and turn angle into the control window.
 void ShowControlValues();
-// Releases the seventeen dialogs; the first returns the screen to the start mode.
+// Releases the eighteen dialogs; the first returns the screen to the start mode.
 void ReleaseAllDialogs();

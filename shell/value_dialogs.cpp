@@ -54,7 +54,6 @@ void RunSettingsDialog(DlogRecord* dialog, Step step, ReadBack readBack, Restore
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
     if (item == 1) {
-      documentClean = 0;
       readBack();
       confirmed = true;
       break;
@@ -95,7 +94,6 @@ bool EnterString(const char* prompt, char text[kRuleSlotSize]) {
   DialogItem* field = nullptr;
   LookUpDialogItem(dialog, kEntryField, nullptr, &field, nullptr);
   CopyBoundedText(text, kRuleSlotSize, field->text);
-  documentClean = 0;
   return true;
 }
 

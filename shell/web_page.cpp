@@ -9,11 +9,8 @@
 // The page is hidden or closed, or a click has ended: a closed tab never
 // reaches the quit command, so the preferences are written now as well. Not
 // while the preferences dialog is open: its choices count only once it is
-// confirmed. Reading the dialog's note marks the document changed, as every
-// item read does; the page's writes are not the user's changes.
+// confirmed.
 extern "C" EMSCRIPTEN_KEEPALIVE void TarvoSavePreferences() {
   if (shell.preferencesDialog != nullptr && shell.preferencesDialog->visible) return;
-  auto clean = documentClean;
   SavePreferences();
-  documentClean = clean;
 }

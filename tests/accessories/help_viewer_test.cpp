@@ -96,7 +96,7 @@ class HelpViewerTest : public ShellTest {
   std::string path_;
 };
 
-TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnCloses) {
+TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnOrEscapeCloses) {
   Write(3);
   struct Case {
     const char* what;
@@ -111,22 +111,28 @@ TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnCloses) {
       {"below the last title", {10}, 0, 1},
   };
   for (const Case& c : cases) {
-    std::vector<ScriptStep> steps;
-    uint32_t at = 10;
-    for (int row : c.rows) {
-      for (const ScriptStep& s : Row(row, at))
-        steps.push_back(s);
-      at += 10;
+    for (char closing : {'\r', '\x1b'}) {
+      SCOPED_TRACE(closing == '\r' ? "Return" : "Escape");
+      std::vector<ScriptStep> steps;
+      uint32_t at = 10;
+      for (int row : c.rows) {
+        for (const ScriptStep& s : Row(row, at))
+          steps.push_back(s);
+        at += 10;
+      }
+      // The pointer rests on the third title: a key is no click there.
+      for (const ScriptStep& s : Row(3, at))
+        if (s.action == ScriptAction::Move || s.action == ScriptAction::Release)
+          steps.push_back(ScriptStep{s.atMillis, ScriptAction::Move, s.h, s.v, 0, 0, 0});
+      steps.push_back(TypeKey(at + 10, closing));
+      Play(steps);
+      EXPECT_TRUE(ShowHelp(path_.c_str())) << c.what;
+      EXPECT_EQ(helpViewer.topicCount, 3) << c.what;
+      EXPECT_EQ(helpViewer.shownTopic, c.shown) << c.what;
+      EXPECT_EQ(helpViewer.showCount, c.draws) << c.what;
+      EXPECT_FALSE(shell.helpDialog->visible) << c.what;
+      EXPECT_FALSE(InputScriptHasSteps()) << c.what;
     }
-    steps.push_back(TypeKey(at + 10, '\x1b'));  // Esc does not close
-    steps.push_back(TypeKey(at + 20, '\r'));
-    Play(steps);
-    EXPECT_TRUE(ShowHelp(path_.c_str())) << c.what;
-    EXPECT_EQ(helpViewer.topicCount, 3) << c.what;
-    EXPECT_EQ(helpViewer.shownTopic, c.shown) << c.what;
-    EXPECT_GE(helpViewer.showCount, c.draws) << c.what;
-    EXPECT_FALSE(shell.helpDialog->visible) << c.what;
-    EXPECT_FALSE(InputScriptHasSteps()) << c.what;
   }
 }
 

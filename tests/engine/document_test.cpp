@@ -46,7 +46,7 @@ TEST_F(DocumentTest, DefaultDocumentKeepsViewPreferencesAndFlags) {
   std::strcpy(document.preferenceText, "kept");
   document.autoRedraw = 1;
   document.hideAxes = 1;
-  documentClean = 0;
+  savedDocument.level = 77;
   SetDefaultDocument();
   EXPECT_EQ(document.viewAngleY, 1.5);
   EXPECT_EQ(document.viewAngleX, -0.25);
@@ -58,7 +58,7 @@ TEST_F(DocumentTest, DefaultDocumentKeepsViewPreferencesAndFlags) {
   EXPECT_STREQ(document.preferenceText, "kept");
   EXPECT_EQ(document.autoRedraw, 1);
   EXPECT_EQ(document.hideAxes, 1);
-  EXPECT_EQ(documentClean, 0);
+  EXPECT_EQ(savedDocument.level, 77) << "the saved document is not the default one's";
 }
 
 TEST_F(DocumentTest, ProgramStartValues) {
@@ -67,8 +67,10 @@ TEST_F(DocumentTest, ProgramStartValues) {
   EXPECT_EQ(document.viewAngleStep, 0.2617992);
   EXPECT_EQ(document.zoom, 300.0f);
   EXPECT_EQ(document.zoomStep, 50.0f);
-  EXPECT_EQ(documentClean, 1);
   EXPECT_EQ(document.level, 3);
+  // The default document is the one saved: nothing to save at start.
+  EXPECT_EQ(savedDocument.level, 3);
+  EXPECT_STREQ(savedDocument.ruleTable[kSlotUpperD], "D+D--D+D");
 }
 
 TEST_F(DocumentTest, RuleTextsKeepAt127Characters) {

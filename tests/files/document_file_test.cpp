@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/document.h"
 #include "platform/bounded_text.h"
@@ -207,12 +208,12 @@ TEST_F(DocumentFileTest, HeaderDecidesWhetherTheFileIsRead) {
     document.level = 9;
     std::string path = Path("header.ls");
     WriteBytes(path, std::string(c.firstLine) + "\r\n" + body);
-    documentClean = 0;
+    savedDocument.level = 42;
     EXPECT_EQ(ReadDocumentFile(path.c_str()), c.read) << c.label;
     EXPECT_STREQ(document.preferenceText, c.read ? "loaded" : "before") << c.label;
     EXPECT_EQ(document.level, c.read ? 5 : 9) << c.label;
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.read ? "" : "D--D--D") << c.label;
-    EXPECT_EQ(documentClean, c.read ? 1 : 0) << c.label;
+    EXPECT_EQ(savedDocument.level, 42) << c.label << ": the program decides what was saved";
   }
   ResetDocument();
   EXPECT_FALSE(ReadDocumentFile(Path("missing.ls").c_str()));
@@ -422,7 +423,6 @@ TEST_F(DocumentFileTest, ReadingIsBoundedWhateverTheFileHolds) {
     UsePreferences();
     document.level = 9;
     SetRuleText(kSlotInitial, "before");
-    documentClean = 0;
     std::string path = "/dev/zero";
     if (!c.bytes.empty()) {
       path = Path("bounded.ls");
@@ -433,7 +433,6 @@ TEST_F(DocumentFileTest, ReadingIsBoundedWhateverTheFileHolds) {
       EXPECT_EQ(document.level, 9) << "nothing changed";
       EXPECT_STREQ(document.ruleTable[kSlotInitial], "before");
       EXPECT_STREQ(document.preferenceText, "11:00pm");
-      EXPECT_EQ(documentClean, 0);
     }
     c.check();
   }
@@ -467,14 +466,14 @@ TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   const std::string path = (folder / "saved.ls").string();
   CopyText(document.documentFileName, path.c_str());
   SetItemTextByNumber(shell.controlDialog, kTurnAngleField, "22.5");
-  documentClean = 0;
+  shell.documentInFile = 1;
   // The level dialog: one press on its raise item, then OK.
   std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
   for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 30))
     steps.push_back(s);
   Play(steps);
-  SaveDocument();
-  EXPECT_EQ(documentClean, 1);
+  EXPECT_TRUE(SaveDocument());
+  EXPECT_FALSE(DocumentUnsaved());
   std::string bytes = ReadWholeFile(path);
   std::string base = path.substr(0, path.size() - 3);
   EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + base + "\r\n", 0), 0u) << bytes;
@@ -499,7 +498,8 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     const std::string old = "old contents\r\n";
     if (c.sizeLimit != 0) WriteBytes(c.name, old);
     CopyText(document.documentFileName, c.name.c_str());
-    documentClean = 0;
+    shell.documentInFile = 1;
+    SetRuleText(kSlotT, "unsaved");
     shell.quitRequested = 0;
     // Return takes the offered level; Escape then closes the alert.
     Play({TypeKey(10, '\r'), TypeKey(20, 27)});
@@ -511,12 +511,12 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
       limited.rlim_cur = c.sizeLimit;
       setrlimit(RLIMIT_FSIZE, &limited);
     }
-    SaveDocument();
+    EXPECT_FALSE(SaveDocument());
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, handler);
     EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file");
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
-    EXPECT_EQ(documentClean, 0);
+    EXPECT_TRUE(DocumentUnsaved());
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
     if (c.sizeLimit != 0) {
       EXPECT_EQ(ReadWholeFile(c.name), old);
@@ -599,10 +599,10 @@ TEST_F(DocumentSaveTest, RendererWritesTheSameBytesAsTheProgramsSave) {
     // The program saves under a plain name in the folder it is in.
     fs::current_path(folder);
     CopyText(document.documentFileName, "prog.ls");
+    shell.documentInFile = 1;
     Play({TypeKey(10, '\r')});
-    SaveDocument();
+    ASSERT_TRUE(SaveDocument());
     fs::current_path(start);
-    ASSERT_EQ(documentClean, 1);
     const std::string rendered = RendererSave(folder / "prog.ls");
     ASSERT_FALSE(rendered.empty());
     EXPECT_EQ(rendered, ReadWholeFile(folder / "prog.ls"));
@@ -642,10 +642,10 @@ TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
     ASSERT_TRUE(LoadDocument());
     ShowControlValues();
     CopyText(document.documentFileName, "prog.ls");
+    shell.documentInFile = 1;
     Play({TypeKey(10, '\r')});
-    SaveDocument();
+    ASSERT_TRUE(SaveDocument());
     fs::current_path(start);
-    ASSERT_EQ(documentClean, 1);
     const std::string rendered = RendererSave(folder / "raw.ls");
     ASSERT_FALSE(rendered.empty());
     EXPECT_EQ(rendered, ReadWholeFile(folder / "prog.ls"));
@@ -675,10 +675,95 @@ TEST_F(DocumentSaveTest, ToolsReadTheControlValuesBackAsTheProgramDoes) {
       EXPECT_EQ(document.level, programLevel);
     }
   }
-  // The reader's step beside the value, seen here: 0.02388 reads back larger.
+  // The text shown, "0.02388", reads back one float step larger; the
+  // angle itself comes back.
   document.turnAngle = 0.0238799993f;
   ReadBackControlValues();
-  EXPECT_EQ(document.turnAngle, 0.0238800012f);
+  EXPECT_EQ(document.turnAngle, 0.0238799993f);
+}
+
+// Angles a user meets: whole and fractional, the snowflake's and the
+// plant's, values just beside a float step, the smallest and the largest.
+std::vector<float> AnglesToKeep() {
+  std::vector<float> angles = {11.1039f,   25.7f,     22.5f,  0.0238799993f,  359.99997f,
+                               51.428571f, 0.1f,      137.5f, 0.00264899991f, 360.0f,
+                               1e-42f,     89.99999f, 60.0f,  1.0e-5f,        123.456789f};
+  // Texts of one to six decimals as a document or a user gives them, and
+  // arbitrary floats of the range, from a fixed sequence.
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  for (int i = 0; i < 250; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(next() % 6) + 1,
+                  (next() % 3600000) / 10000.0);
+    angles.push_back(std::strtof(text, nullptr));
+    float bits = 0.0f;
+    const uint32_t pattern = next() % 0x43B40000u;  // the floats from 0 to 360
+    std::memcpy(&bits, &pattern, sizeof bits);
+    angles.push_back(bits);
+  }
+  return angles;
+}
+
+// Opening, drawing and saving over and over never moves a value: the angle
+// loaded is the one drawn and saved, and every save writes the same bytes.
+TEST_F(DocumentSaveTest, LoadingDrawingAndSavingNeverChangesTheTurnAngle) {
+  const std::string path = (folder / "cycle.ls").string();
+  int moved = 0;
+  for (float angle : AnglesToKeep()) {
+    ResetDocument();
+    document.turnAngle = angle;
+    document.viewAngleY = angle / 57.29578;
+    document.zoom = 300.0f + angle;
+    ASSERT_TRUE(WriteDocumentFile(path.c_str(), "cycle.ls", document.level));
+    CopyText(document.documentFileName, path.c_str());
+    ASSERT_TRUE(LoadDocument());
+    const LSystemDocument loaded = document;
+    const std::string first = ReadWholeFile(path);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      ShowControlValues();
+      ReadControlValues();  // as every drawing does
+      ReadControlValues();  // and the save after it
+      ASSERT_TRUE(WriteDocumentFile(path.c_str(), "cycle.ls", document.level));
+      ASSERT_TRUE(LoadDocument());
+    }
+    if (document.turnAngle != loaded.turnAngle || ReadWholeFile(path) != first) {
+      if (++moved <= 5) {
+        ADD_FAILURE() << "angle " << std::to_string(angle) << " loaded as "
+                      << std::to_string(loaded.turnAngle) << " became "
+                      << std::to_string(document.turnAngle);
+      }
+    }
+    EXPECT_EQ(document.viewAngleY, loaded.viewAngleY);
+    EXPECT_EQ(document.zoom, loaded.zoom);
+  }
+  EXPECT_EQ(moved, 0) << "of " << AnglesToKeep().size() << " angles";
+}
+
+// The same through the program's own Save with its level question.
+TEST_F(DocumentSaveTest, SavingTwiceWritesTheSameFile) {
+  const std::string path = (folder / "twice.ls").string();
+  for (float angle : {11.1039f, 25.7f, 0.0238799993f}) {
+    SCOPED_TRACE(std::to_string(angle));
+    ResetDocument();
+    document.turnAngle = angle;
+    ShowControlValues();
+    CopyText(document.documentFileName, path.c_str());
+    shell.documentInFile = 1;
+    std::string saves[2];
+    for (std::string& bytes : saves) {
+      Play({TypeKey(10, '\r')});
+      ASSERT_TRUE(SaveDocument());
+      bytes = ReadWholeFile(path);
+      ASSERT_TRUE(LoadDocument());
+      ShowControlValues();
+    }
+    EXPECT_EQ(saves[1], saves[0]);
+    EXPECT_EQ(document.turnAngle, angle);
+  }
 }
 
 }  // namespace

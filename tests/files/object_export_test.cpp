@@ -16,7 +16,9 @@
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
+#include "files/document_file.h"
 #include "platform/bounded_text.h"
+#include "shell/drawing.h"
 #include "shell/file_commands.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
@@ -471,7 +473,8 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   SetItemTextByNumber(shell.controlDialog, kLevelField, "13");
   fs::path path = folder / "huge.obj";
   CopyText(document.objectFileName, path.c_str());
-  documentClean = 1;
+  ReadControlValues();
+  TakeDocumentAsSaved();
   const uint64_t before = interpreter.segmentCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
@@ -480,7 +483,7 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   EXPECT_FALSE(shell.yesNoDialog->visible);
   EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(documentClean, 1);
+  EXPECT_FALSE(DocumentUnsaved());
   // A modest export asks nothing: level 3 is written at once.
   SetItemTextByNumber(shell.controlDialog, kLevelField, "3");
   SetItemTextByNumber(shell.yesNoDialog, 3, "Are you sure?");
@@ -510,7 +513,7 @@ TEST_F(ObjectExportCommandTest, AGifOfVeryManyFramesAsksFirst) {
 TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {
   fs::path path = folder / "default.qx";
   CopyText(document.objectFileName, path.c_str());
-  documentClean = 1;
+  TakeDocumentAsSaved();
   shell.quitRequested = 0;
   allocateWorkRecord = NoMemory;
   Play({TypeKey(5, 27)});
@@ -518,19 +521,19 @@ TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {
   EXPECT_EQ(ItemText(shell.alertDialog, 3),
             "Out of Memory  --  Try closing some windows and give more memory to the application");
   EXPECT_EQ(shell.quitRequested, 1);
-  EXPECT_EQ(documentClean, 1) << "nothing was drawn";
+  EXPECT_FALSE(DocumentUnsaved()) << "nothing was drawn";
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheCleanFlag) {
+TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheDocumentAsItWas) {
   struct Case {
     const char* name;
     const char* finalName;
     bool finalIsFolder;
-    uint16_t clean;
+    bool clean;
   };
   // A folder under the final name fails only at the rename, after the
-  // drawing has read the control window back (which marks the document).
+  // drawing has read the control window back.
   const Case cases[] = {
       {"folder missing, clean", "missing/out.qx", false, 1},
       {"folder under the name, clean", "taken.qx", true, 1},
@@ -540,13 +543,14 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheC
     fs::path path = folder / c.finalName;
     if (c.finalIsFolder) fs::create_directories(path);
     CopyText(document.objectFileName, path.c_str());
-    documentClean = c.clean;
+    TakeDocumentAsSaved();
+    if (!c.clean) SetRuleText(kSlotT, "T");
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes the alert
     SaveObjectsEvent();
     EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.name;
     EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
-    EXPECT_EQ(documentClean, c.clean) << c.name;
+    EXPECT_EQ(DocumentUnsaved(), !c.clean) << c.name;
     EXPECT_EQ(fs::is_directory(path), c.finalIsFolder) << c.name;
     EXPECT_FALSE(fs::exists(folder / (std::string(c.finalName) + ".tmp"))) << c.name;
     fs::remove_all(folder / "taken.qx");

@@ -2,6 +2,7 @@
 // wrap, the redraw rule, the repeating turn-angle buttons, the initial
 // string's dialog, and how an edit of the level or turn-angle field ends.
 #include "shell/control_window.h"
+#include "files/document_file.h"
 
 #include <gtest/gtest.h>
 
@@ -53,130 +54,91 @@ struct ItemCase {
   Values expected;
   const char* levelShown;  // item 5 afterwards
   const char* angleShown;  // item 10 afterwards
-  bool marksChanged;
 };
+
+bool operator==(const Values& a, const Values& b) {
+  return a.level == b.level && a.turnAngle == b.turnAngle && a.viewAngleY == b.viewAngleY &&
+         a.viewAngleX == b.viewAngleX && a.zoom == b.zoom;
+}
 
 // Default step 0.2617992; a full turn is 6.283185306.
 const ItemCase kItemCases[] = {
-    {"level 0 down stays 0", 7, 1, {0, 60, 1, 1, 300}, {0, 60, 1, 1, 300}, "  0", " 60", true},
-    {"level down", 7, 1, {3, 60, 1, 1, 300}, {2, 60, 1, 1, 300}, "  2", " 60", true},
-    {"level up", 8, 1, {3, 60, 1, 1, 300}, {4, 60, 1, 1, 300}, "  4", " 60", true},
-    {"level up beyond 10000",
-     8,
-     1,
-     {10000, 60, 1, 1, 300},
-     {10001, 60, 1, 1, 300},
-     "10001",
-     " 60",
-     true},
-    {"angle 0.5 down gives 0", 9, 1, {3, 0.5f, 1, 1, 300}, {3, 0, 1, 1, 300}, "  3", "  0", true},
-    {"angle down", 9, 1, {3, 60, 1, 1, 300}, {3, 59, 1, 1, 300}, "  3", " 59", true},
-    {"angle 359.5 up gives 360",
-     11,
-     1,
-     {3, 359.5f, 1, 1, 300},
-     {3, 360, 1, 1, 300},
-     "  3",
-     "360",
-     true},
+    {"level 0 down stays 0", 7, 1, {0, 60, 1, 1, 300}, {0, 60, 1, 1, 300}, "  0", " 60"},
+    {"level down", 7, 1, {3, 60, 1, 1, 300}, {2, 60, 1, 1, 300}, "  2", " 60"},
+    {"level up", 8, 1, {3, 60, 1, 1, 300}, {4, 60, 1, 1, 300}, "  4", " 60"},
+    {"level up beyond 10000", 8, 1, {10000, 60, 1, 1, 300}, {10001, 60, 1, 1, 300}, "10001", " 60"},
+    {"angle 0.5 down gives 0", 9, 1, {3, 0.5f, 1, 1, 300}, {3, 0, 1, 1, 300}, "  3", "  0"},
+    {"angle down", 9, 1, {3, 60, 1, 1, 300}, {3, 59, 1, 1, 300}, "  3", " 59"},
+    {"angle 359.5 up gives 360", 11, 1, {3, 359.5f, 1, 1, 300}, {3, 360, 1, 1, 300}, "  3", "360"},
     {"angle 359.5 up twice stays 360",
      11,
      2,
      {3, 359.5f, 1, 1, 300},
      {3, 360, 1, 1, 300},
      "  3",
-     "360",
-     true},
+     "360"},
     {"angle 22.5 up shows 23.5",
      11,
      1,
      {3, 22.5f, 1, 1, 300},
      {3, 23.5f, 1, 1, 300},
      "  3",
-     "23.5",
-     true},
-    {"angle field only marks", 10, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", true},
+     "23.5"},
+    {"angle field only marks", 10, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
     {"view Y down wraps below 0",
      14,
      1,
      {3, 60, 0, 1, 300},
      {3, 60, 6.021386106, 1, 300},
      "  3",
-     " 60",
-     true},
+     " 60"},
     {"view Y up wraps above a turn",
      13,
      1,
      {3, 60, 6.2, 1, 300},
      {3, 60, 0.178613894, 1, 300},
      "  3",
-     " 60",
-     true},
-    {"view X down wraps",
-     15,
-     1,
-     {3, 60, 1, 0, 300},
-     {3, 60, 1, 6.021386106, 300},
-     "  3",
-     " 60",
-     true},
-    {"view X up", 16, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1.2617992, 300}, "  3", " 60", true},
+     " 60"},
+    {"view X down wraps", 15, 1, {3, 60, 1, 0, 300}, {3, 60, 1, 6.021386106, 300}, "  3", " 60"},
+    {"view X up", 16, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1.2617992, 300}, "  3", " 60"},
     {"diagonal 20: Y down, X down",
      20,
      1,
      {3, 60, 0.1, 0.1, 300},
      {3, 60, 6.121386106, 6.121386106, 300},
      "  3",
-     " 60",
-     true},
+     " 60"},
     {"diagonal 21: Y down, X up",
      21,
      1,
      {3, 60, 1, 6.2, 300},
      {3, 60, 0.7382008, 0.178613894, 300},
      "  3",
-     " 60",
-     true},
+     " 60"},
     {"diagonal 22: Y up, X up",
      22,
      1,
      {3, 60, 6.2, 1, 300},
      {3, 60, 0.178613894, 1.2617992, 300},
      "  3",
-     " 60",
-     true},
+     " 60"},
     {"diagonal 23: Y up, X down",
      23,
      1,
      {3, 60, 1, 0.1, 300},
      {3, 60, 1.2617992, 6.121386106, 300},
      "  3",
-     " 60",
-     true},
-    {"zoom in", 18, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 350}, "  3", " 60", true},
-    {"zoom in stops at 7000", 18, 1, {3, 60, 1, 1, 6990}, {3, 60, 1, 1, 7000}, "  3", " 60", true},
-    {"zoom out stops at 50", 19, 1, {3, 60, 1, 1, 60}, {3, 60, 1, 1, 50}, "  3", " 60", true},
-    {"item 3 has no action", 3, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
-    {"item 4 has no action", 4, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
-    {"level field has no action",
-     5,
-     1,
-     {3, 60, 1, 1, 300},
-     {3, 60, 1, 1, 300},
-     "  3",
-     " 60",
-     false},
-    {"item 6 has no action", 6, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
-    {"item 12 has no action", 12, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
-    {"item 17 has no action", 17, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60", false},
-    {"a number beyond the list",
-     24,
-     1,
-     {3, 60, 1, 1, 300},
-     {3, 60, 1, 1, 300},
-     "  3",
-     " 60",
-     false},
+     " 60"},
+    {"zoom in", 18, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 350}, "  3", " 60"},
+    {"zoom in stops at 7000", 18, 1, {3, 60, 1, 1, 6990}, {3, 60, 1, 1, 7000}, "  3", " 60"},
+    {"zoom out stops at 50", 19, 1, {3, 60, 1, 1, 60}, {3, 60, 1, 1, 50}, "  3", " 60"},
+    {"item 3 has no action", 3, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"item 4 has no action", 4, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"level field has no action", 5, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"item 6 has no action", 6, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"item 12 has no action", 12, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"item 17 has no action", 17, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
+    {"a number beyond the list", 24, 1, {3, 60, 1, 1, 300}, {3, 60, 1, 1, 300}, "  3", " 60"},
 };
 
 TEST_F(ControlWindowTest, EachItemChangesItsValueWithinItsLimits) {
@@ -188,7 +150,7 @@ TEST_F(ControlWindowTest, EachItemChangesItsValueWithinItsLimits) {
     document.viewAngleX = c.start.viewAngleX;
     document.zoom = c.start.zoom;
     ShowValues();
-    documentClean = 1;
+    TakeDocumentAsSaved();
     for (int i = 0; i < c.presses; ++i)
       HandleControlItem(c.item);
     EXPECT_EQ(document.level, c.expected.level);
@@ -198,7 +160,8 @@ TEST_F(ControlWindowTest, EachItemChangesItsValueWithinItsLimits) {
     EXPECT_EQ(document.zoom, c.expected.zoom);
     EXPECT_EQ(ItemText(shell.controlDialog, kLevelField), c.levelShown);
     EXPECT_EQ(ItemText(shell.controlDialog, kTurnAngleField), c.angleShown);
-    EXPECT_EQ(documentClean, c.marksChanged ? 0 : 1);
+    // Unsaved exactly when a value ended other than it started.
+    EXPECT_EQ(DocumentUnsaved(), !(c.expected == c.start));
   }
 }
 
@@ -298,35 +261,32 @@ TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
 }
 
 TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+  // The field takes the typing at once; one Return confirms.
+  std::vector<ScriptStep> steps;
   for (int i = 0; i < 7; ++i)
     steps.push_back(TypeKey(20, '\b'));
   for (char c : std::string("D+D\r"))
     steps.push_back(TypeKey(30, c));
-  steps.push_back(TypeKey(100, '\r'));
   Play(steps);
-  documentClean = 1;
+  TakeDocumentAsSaved();
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D+D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D+D");
   EXPECT_EQ(ItemText(shell.stringDialog, 4), "Enter the Initial string");
-  EXPECT_EQ(documentClean, 0);
+  EXPECT_TRUE(DocumentUnsaved());
   EXPECT_FALSE(shell.stringDialog->visible);
 }
 
-TEST_F(ControlWindowTest, InitialStringCancelledLeavesItButMarksTheDocument) {
-  CentreDialog(shell.stringDialog);
-  std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
-  steps.push_back(TypeKey(20, 'X'));
-  steps.push_back(TypeKey(20, '\r'));
-  steps.push_back(TypeKey(100, '\x1b'));
-  Play(steps);
-  documentClean = 1;
+TEST_F(ControlWindowTest, InitialStringCancelledLeavesItAndTheDocumentSaved) {
+  // Typed into the field, then Escape there cancels.
+  Play({TypeKey(20, 'X'), TypeKey(100, '\x1b')});
+  TakeDocumentAsSaved();
   HandleControlItem(2);
+  EXPECT_FALSE(InputScriptHasSteps());
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
   EXPECT_EQ(ItemText(shell.controlDialog, kInitialStringBox), "D--D--D");
-  EXPECT_EQ(documentClean, 0);
+  EXPECT_FALSE(DocumentUnsaved()) << "nothing changed";
 }
 
 // ---- ending an edit of the level or turn-angle field -----------------------------

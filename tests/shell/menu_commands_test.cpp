@@ -2,6 +2,7 @@
 // sizes, typing into the control window's fields, the press that starts a
 // drawing, and the figure coming back when a window behind is redrawn.
 #include "shell/menu_commands.h"
+#include "files/document_file.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,12 @@ TEST_F(MenuCommandTest, ViewPresetsSetTheAnglesAndMarkTheDocument) {
   document.autoRedraw = 0;
   for (const Case& c : cases) {
     document.viewAngleZ = 1.0;
-    documentClean = 1;
+    TakeDocumentAsSaved();
     HandleViewChoice(c.item);
     EXPECT_EQ(document.viewAngleY, c.y) << c.item;
     EXPECT_EQ(document.viewAngleX, c.x) << c.item;
     EXPECT_EQ(document.viewAngleZ, 0.0) << c.item;
-    EXPECT_EQ(documentClean, 0) << c.item;
+    EXPECT_TRUE(DocumentUnsaved()) << c.item;
   }
   // Twice: the start marker hides and shows, the check mark follows.
   HandleViewChoice(kHideStartMarkerItem);

@@ -477,11 +477,13 @@ TEST_F(PreferencesTest, DialogTextIsTakenOnConfirmAndPutBackOnCancel) {
     std::vector<ScriptStep> steps = Click(shell.preferencesDialog, 4, 10);
     for (int i = 0; i < 7; ++i)
       steps.push_back(TypeKey(20, '\b'));
-    for (char ch : std::string("7:30am\r"))
+    for (char ch : std::string("7:30am"))
       steps.push_back(TypeKey(30, ch));
+    // Return or Escape in the field answers the dialog.
     steps.push_back(TypeKey(100, c.confirm ? '\r' : '\x1b'));
     Play(steps);
     DoPreferences();
+    EXPECT_FALSE(InputScriptHasSteps());
     EXPECT_STREQ(document.preferenceText, c.text);
     EXPECT_EQ(ItemText(shell.preferencesDialog, 4), c.text);
   }

@@ -13,11 +13,14 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/main_loop.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
@@ -88,10 +91,11 @@ class ProgramTest : public ::testing::Test {
     return CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, color);
   }
 
-  // The loop as after an edit: RunEventLoop marks the document saved first.
+  // The loop as after an edit: RunEventLoop takes the document as saved
+  // first. Here the saved one has another zoom, whatever is saved meanwhile.
   static void RunEventLoopWithChanges() {
     while (shell.quitRequested == 0) {
-      documentClean = 0;
+      savedDocument.zoom = -1.0f;
       RunOneEvent();
     }
   }
@@ -141,15 +145,15 @@ TEST_F(ProgramTest, ResetProgramPutsEveryRecordBackAsAtStart) {
   EXPECT_EQ(resources.headDialog, nullptr);
 }
 
-// The dialogs know nothing of the document: the program tells them at
-// start-up that a value read out of one is an edit.
-TEST_F(ProgramTest, AValueReadOutOfADialogMarksTheDocumentChanged) {
+// Reading a value out of a dialog is no edit: the document stays as saved.
+TEST_F(ProgramTest, AValueReadOutOfADialogLeavesTheDocumentSaved) {
   Start({CloseWindow(100)});
-  documentClean = 1;
+  TakeDocumentAsSaved();
   int16_t level = 0;
   GetItemInt(shell.controlDialog, kLevelField, &level, 0, 10000);
   EXPECT_EQ(level, 3);
-  EXPECT_EQ(documentClean, 0);
+  ReadControlValues();
+  EXPECT_FALSE(DocumentUnsaved());
 }
 
 TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop) {
@@ -227,11 +231,12 @@ TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   EXPECT_FALSE(shell.stopDialog->visible);
 }
 
-TEST_F(ProgramTest, EditMenuShowsItsEditingCommandsDisabled) {
+TEST_F(ProgramTest, EditMenuShowsUndoRedoAndCutDisabledAtStart) {
   Start({});
-  for (int item = 1; item <= 5; ++item)
+  for (int item : {kUndoItem, kRedoItem, kCutItem, kEditDividerItem})
     EXPECT_FALSE(FindMenuItem(shell.editMenu, item)->enabled) << item;
-  EXPECT_TRUE(FindMenuItem(shell.editMenu, 6)->enabled) << "Preferences...";
+  for (int item : {kCopyItem, kPasteItem, kPreferencesItem})
+    EXPECT_TRUE(FindMenuItem(shell.editMenu, item)->enabled) << item;
   // Pulled down and released over Undo: nothing is chosen.
   PlaySteps(ChooseFromMenu("Edit", "Undo", 100));
   OpenDisplay();
@@ -245,7 +250,7 @@ TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
   EXPECT_EQ(document.autoRedraw, 1) << "from the shipped preferences";
   auto redrawBox = WhenOpen(shell.preferencesDialog, "Start with Auto Redraw on");
   auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
-  // Reading the dialog's fields counts as a change: the quit asks.
+  // The preferences travel in the document: changed, the quit asks.
   PlaySteps(Join({{ExtendedKey(100, 0x19, true)},
                   ClickAt(redrawBox, 200),
                   {TypeKey(300, '\r'), CloseWindow(400)},
@@ -339,16 +344,15 @@ class OpenAndSaveAsTest : public ProgramTest {
     dialog->bounds = saved;
     return spot;
   }
-  // Click the name field of the put-file dialog, empty it and type name;
-  // Return ends the edit and a second Return saves.
+  // Empty the name field of the put-file dialog, which takes the typing
+  // at once, and type name; one Return saves.
   static std::vector<ScriptStep> TypeSaveName(const std::string& name, uint32_t at) {
-    std::vector<ScriptStep> steps = ClickAt(WhenOpen(dialogManager.putFileDialog, 5), at);
+    std::vector<ScriptStep> steps;
     for (int i = 0; i < 80; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
     for (char c : name)
       steps.push_back(TypeKey(at + 20, c));
     steps.push_back(TypeKey(at + 30, '\r'));
-    steps.push_back(TypeKey(at + 40, '\r'));
     return steps;
   }
   static std::string ItemText(DlogRecord* dialog, int item) {
@@ -497,6 +501,131 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
       after.insert(after.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
     EXPECT_TRUE(after == figure) << "the drawing window and its title as they were";
     ResetProgram();
+  }
+}
+
+// Unsaved means other than the file: an example opened, drawn and closed
+// asks nothing; a change asks, and a change taken back asks nothing.
+TEST_F(OpenAndSaveAsTest, TheQuitAsksOnlyWhenTheDocumentDiffersFromItsFile) {
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "dragon.ls");
+  struct Case {
+    const char* label;
+    std::vector<int> presses;  // control window items pressed after opening
+    bool typesLevel;           // the level typed into its field, as it was
+    bool asks;
+  };
+  const Case cases[] = {
+      {"opened and drawn again", {kDrawButton}, false, false},
+      {"the level typed as it was, and drawn", {}, true, false},
+      {"level raised", {kLevelUpButton}, false, true},
+      {"level raised and lowered again", {kLevelUpButton, kLevelDownButton}, false, false},
+      {"turn angle raised and lowered again",
+       {kTurnAngleUpButton, kTurnAngleDownButton},
+       false,
+       false},
+      {"view turned", {kRotateRightButton}, false, true},
+  };
+  for (const Case& c : cases) {
+    Start({});
+    DlogRecord* open = dialogManager.getFileDialog;
+    std::vector<ScriptStep> changes;
+    uint32_t at = 300;
+    for (int item : c.presses) {
+      changes = Join({changes, ClickOn(DialogItemSpot(shell.controlDialog, item), at)});
+      at += 10;
+    }
+    if (c.typesLevel) {
+      changes = Join({changes, ClickOn(DialogItemSpot(shell.controlDialog, kLevelField), at)});
+      for (int i = 0; i < 6; ++i)
+        changes.push_back(TypeKey(at + 2, '\b'));
+      for (char key : std::string("11\r"))
+        changes.push_back(TypeKey(at + 4, key));
+    }
+    // Rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls, ...
+    PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
+                    ClickAt(ListRow(open, 3), 200),
+                    ClickAt(WhenOpen(open, "Open"), 250),
+                    changes,
+                    {CloseWindow(500)},
+                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+    OpenDisplay();
+    RunEventLoop();
+    EXPECT_STREQ(document.documentFileName, "dragon.ls") << c.label;
+    EXPECT_EQ(shell.quitRequested, 1) << c.label;
+    // The question's answer is left over when nothing asked.
+    EXPECT_EQ(InputScriptHasSteps(), !c.asks) << c.label;
+  }
+}
+
+// A document never opened or saved has no file yet: Save asks for a name,
+// and does not write default.ls into whatever folder is current.
+TEST_F(OpenAndSaveAsTest, SaveOfADocumentWithoutAFileAsksForItsName) {
+  Start({});
+  PlaySteps(Join({{ExtendedKey(100, 0x1F, true)},  // Alt+S
+                  TypeSaveName("first.ls", 200),
+                  {TypeKey(300, '\r'), CloseWindow(500)},
+                  ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+  OpenDisplay();
+  RunEventLoop();
+  EXPECT_EQ(ReadWholeFile(folder / "first.ls").rfind("Tarvo File\r\nfirst\r\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(folder / "default.ls"));
+  EXPECT_STREQ(document.documentFileName, "first.ls");
+  EXPECT_STREQ(shell.drawingWindow->title, "first.ls");
+  EXPECT_TRUE(InputScriptHasSteps()) << "saved: the quit asks nothing";
+}
+
+// Save As over a file asks first; the program's own files are refused.
+TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles) {
+  struct Case {
+    const char* label;
+    const char* typed;
+    const char* answer;  // to the Replace question; none when it must not come
+    bool refused;        // the program's file alert comes instead
+  };
+  const Case cases[] = {
+      {"an existing document, replaced", "old.ls", "Replace", false},
+      {"an existing document, kept", "old.ls", "Cancel", false},
+      {"the resource file", "XResource", nullptr, true},
+      {"a font", "COURB.FON", nullptr, true},
+      {"the preferences", "Tarvo.Prf", nullptr, true},
+      {"the help file, not there", "Tarvo.hlp", nullptr, true},
+      {"the resource file by a path", "./XResource", nullptr, true},
+      {"a new name", "new.ls", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / "old.ls", std::ios::binary) << "old\r\n";
+    const fs::path target = folder / c.typed;
+    const bool existed = fs::exists(target);
+    const std::string before = existed ? ReadWholeFile(target) : "";
+    const bool saves = !c.refused && (c.answer == nullptr || std::string(c.answer) == "Replace");
+    Start({});
+    std::vector<ScriptStep> steps =
+        Join({{ExtendedKey(100, 0x1E, true)}, TypeSaveName(c.typed, 200)});
+    if (c.answer != nullptr)
+      steps = Join({steps, ClickAt(WhenOpen(shell.replaceDialog, c.answer), 300)});
+    if (saves) steps.push_back(TypeKey(350, '\r'));      // the level to store
+    if (c.refused) steps.push_back(TypeKey(400, '\r'));  // the alert
+    steps =
+        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
+    PlaySteps(steps);
+    OpenDisplay();
+    RunEventLoopWithChanges();
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    if (c.answer != nullptr) {
+      EXPECT_EQ(ItemText(shell.replaceDialog, kReplaceQuestionItem), "Replace old.ls?") << c.label;
+    }
+    if (saves) {
+      EXPECT_EQ(ReadWholeFile(target).rfind("Tarvo File\r\n", 0), 0u) << c.label;
+      EXPECT_STREQ(document.documentFileName, c.typed) << c.label;
+    } else {
+      EXPECT_EQ(fs::exists(target), existed) << c.label;
+      EXPECT_EQ(existed ? ReadWholeFile(target) : "", before) << c.label;
+      EXPECT_STREQ(document.documentFileName, "default.ls") << c.label;
+    }
+    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+        << c.label;
+    fs::remove(folder / "new.ls");
   }
 }
 

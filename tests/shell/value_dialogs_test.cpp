@@ -1,6 +1,7 @@
 // The value-entry dialogs: string and number entry, the settings dialogs'
 // step buttons with their limits, confirm and cancel, and the save level.
 #include "shell/value_dialogs.h"
+#include "files/document_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
-#include "platform/screen.h"
 #include "platform/display.h"
+#include "platform/screen.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "tests/support/input_steps.h"
@@ -39,16 +40,17 @@ class ValueDialogsTest : public ShellTest {
     steps.push_back(TypeKey(at + 10, confirm ? '\r' : '\x1b'));
     Play(steps);
   }
-  // Clicks field, replaces its text with typed, ends the edit, then Return or Escape.
+  // Clicks field, replaces its text with typed, then Return or Escape
+  // answers the dialog from the field.
   void TypeIntoField(DlogRecord* dialog, int field, const std::string& typed, bool confirm) {
     CentreDialog(dialog);
     std::vector<ScriptStep> steps = Click(dialog, field, 10);
+    steps.push_back(ExtendedKey(20, kScanEnd));
     for (int i = 0; i < 20; ++i)
       steps.push_back(TypeKey(20, '\b'));
     for (char c : typed)
       steps.push_back(TypeKey(30, c));
-    steps.push_back(TypeKey(30, '\r'));
-    steps.push_back(TypeKey(100, confirm ? '\r' : '\x1b'));
+    steps.push_back(TypeKey(30, confirm ? '\r' : '\x1b'));
     Play(steps);
   }
 };
@@ -90,13 +92,10 @@ TEST_F(ValueDialogsTest, EnterStringKeepsARuleOfUpTo127Characters) {
     start[static_cast<size_t>(c.startLength) - 1] = '-';  // and one a cut would lose
     SetRuleText(kSlotUpperD, start.c_str());
     CentreDialog(shell.stringDialog);
+    // The field takes the typing at once, its cursor at the end.
     std::vector<ScriptStep> steps;
-    if (c.erased > 0) {
-      steps = Click(shell.stringDialog, 3, 10);
-      for (int i = 0; i < c.erased; ++i)
-        steps.push_back(TypeKey(20, '\b'));
-      steps.push_back(TypeKey(20, '\r'));
-    }
+    for (int i = 0; i < c.erased; ++i)
+      steps.push_back(TypeKey(20, '\b'));
     steps.push_back(TypeKey(100, '\r'));
     Play(steps);
     ASSERT_TRUE(EnterString("Enter the D generator string", document.ruleTable[kSlotUpperD]));
@@ -125,11 +124,10 @@ TEST_F(ValueDialogsTest, EnterStringTakesAWholeRuleAndLeavesNothingBehind) {
     SetRuleText(kSlotUpperD, start.c_str());
     std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
     CentreDialog(shell.stringDialog);
-    std::vector<ScriptStep> steps = Click(shell.stringDialog, 3, 10);
+    std::vector<ScriptStep> steps;
     for (const char* t = c.typed; *t != '\0'; ++t)
       steps.push_back(TypeKey(20, *t));
     steps.push_back(TypeKey(30, '\r'));
-    steps.push_back(TypeKey(100, '\r'));
     Play(steps);
     ASSERT_TRUE(EnterString("Enter the D generator string", document.ruleTable[kSlotUpperD]));
     EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), c.expected);
@@ -324,7 +322,7 @@ const SettingsCase kSettingsCases[] = {
        EXPECT_EQ(document.zoomStep, 50.0f);
      },
      3,
-     "450.250"},
+     "450.25"},  // the field typed into opens its value as it reads
     // Start position: each button on its own field.
     {"start position buttons 15, 16, 17 raise X, Y, Z by 10",
      DoStartPositionDialog,
@@ -454,7 +452,7 @@ const SettingsCase kSettingsCases[] = {
      false,
      [] { EXPECT_EQ(document.stepLength, 12.5f); },
      3,
-     " 32.500"},
+     " 32.5"},
     {"other items do nothing",
      DoStepLengthDialog,
      &ShellState::stepLengthDialog,
@@ -471,7 +469,8 @@ TEST_F(ValueDialogsTest, SettingsDialogsStepHoldConfirmAndCancel) {
     SCOPED_TRACE(c.label);
     ResetDocument();
     c.setUp();
-    documentClean = 1;
+    TakeDocumentAsSaved();
+    const LSystemDocument before = document;
     DlogRecord* dialog = shell.*c.dialog;
     Script(dialog, c.presses, c.confirm);
     c.run();
@@ -481,8 +480,18 @@ TEST_F(ValueDialogsTest, SettingsDialogsStepHoldConfirmAndCancel) {
     if (c.item != 0) {
       EXPECT_EQ(ItemText(dialog, c.item), c.shown);
     }
-    if (c.confirm) {
-      EXPECT_EQ(documentClean, 0);
+    // Unsaved when a value came out other than it was.
+    const bool changed =
+        document.stepLength != before.stepLength || document.zoom != before.zoom ||
+        document.viewAngleY != before.viewAngleY || document.viewAngleX != before.viewAngleX ||
+        document.viewAngleZ != before.viewAngleZ || document.startX != before.startX ||
+        document.startY != before.startY || document.startZ != before.startZ ||
+        document.startHeadingXZ != before.startHeadingXZ ||
+        document.startHeadingXY != before.startHeadingXY ||
+        document.startHeadingYZ != before.startHeadingYZ;
+    EXPECT_EQ(DocumentUnsaved(), changed);
+    if (!c.confirm) {
+      EXPECT_FALSE(DocumentUnsaved()) << "a cancelled dialog changes nothing";
     }
   }
 }
@@ -685,25 +694,27 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
       {"item 3 lowers by one", 3, {3}, 2},
       {"item 4 raises by one, twice", 3, {4, 4}, 5},
       {"Escape does not end it; Return then does", 3, {}, 3},
+      {"Return in the field answers at once", 3, {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CentreDialog(shell.saveLevelDialog);
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
-    if (std::string(c.label).rfind("Escape", 0) == 0) {
-      // Escape answers item 2, the level field, which then takes keys until Return.
-      steps.push_back(TypeKey(at, '\x1b'));
-      steps.push_back(TypeKey(at + 10, '\r'));
-      at += 20;
-    }
+    const std::string label = c.label;
+    // Escape answers item 2, the level field itself, which goes on taking keys.
+    if (label.rfind("Escape", 0) == 0) steps.push_back(TypeKey(at, '\x1b'));
     for (int item : c.presses) {
       for (const ScriptStep& s : Click(shell.saveLevelDialog, item, at))
         steps.push_back(s);
       at += 10;
     }
-    for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", at + 10))
-      steps.push_back(s);
+    if (label.find("Return") != std::string::npos) {
+      steps.push_back(TypeKey(at + 10, '\r'));
+    } else {
+      for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", at + 10))
+        steps.push_back(s);
+    }
     Play(steps);
     EXPECT_EQ(ChooseSaveLevel(c.level), c.expected);
     EXPECT_FALSE(InputScriptHasSteps());

@@ -39,26 +39,21 @@ TEST_F(ScenarioTest, ChooseAMenuItemEnterANumberAndPickAFile) {
   EXPECT_EQ(LowWord(choice), kDivisorMenu);
   EXPECT_EQ(HighWord(choice), kDivisor1Item);
 
-  // The number dialog: click its field, type 2.5, Return, then OK.
+  // The number dialog takes the typing at once: erase, type 2.5, Return.
   DlogRecord* number = GetDialogByNumber(kNumberDialog);
   constexpr int kNumberField = 3;
   SetItemTextByNumber(number, kNumberField, FormatReal(3.0f));
   OpenDialog(number);
-  Spot field = DialogItemSpot(number, kNumberField);
-  Spot ok = DialogItemSpot(number, DialogItemNumber(number, "OK"));
-  std::vector<ScriptStep> typing = {PressAt(10, field.h, field.v), ReleaseAt(11, field.h, field.v)};
+  std::vector<ScriptStep> typing;
   for (int i = 0; i < 8; ++i)
     typing.push_back(TypeKey(20 + i, '\b'));
   for (char c : std::string("2.5\r"))
     typing.push_back(TypeKey(40, c));
-  typing.push_back(PressAt(60, ok.h, ok.v));
-  typing.push_back(ReleaseAt(61, ok.h, ok.v));
   Play(typing);
   int16_t hit = 0;
   RunModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kNumberField);
-  RunModalDialog(nullptr, &hit);
   EXPECT_EQ(hit, DialogItemNumber(number, "OK"));
+  EXPECT_FALSE(InputScriptHasSteps());
   float divisor = 0;
   GetItemReal(number, kNumberField, &divisor, 0.0f, 10000.0f);
   EXPECT_EQ(divisor, 2.5f);

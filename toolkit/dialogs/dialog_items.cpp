@@ -17,10 +17,6 @@ void ResetDialogItems() {
   dialogItems = DialogItemsState{};
 }
 
-void SetValueReadHook(void (*valueRead)()) {
-  dialogItems.valueRead = valueRead;
-}
-
 // ---- dialogs -----------------------------------------------------------------
 
 DlogRecord* GetDialogByNumber(int number) {
@@ -38,6 +34,7 @@ void OpenDialog(DlogRecord* dialog) {
   CentreDialog(dialog);
   PresentWindow(dialog);
   DrawDialogItems(dialog);
+  ActivateFirstField(dialog);
   SetCurrentPort(dialog);
   OutlineDefaultButton(dialog);
 }
@@ -78,10 +75,6 @@ DialogItem& ItemOf(DlogRecord* dialog, int number) {
   return *item;
 }
 
-void ValueRead() {
-  if (dialogItems.valueRead != nullptr) dialogItems.valueRead();
-}
-
 // A text without a digit holds no number at all.
 bool HoldsDigit(const char* s) {
   for (; *s != '\0'; ++s) {
@@ -98,7 +91,6 @@ void SetItemTextByNumber(DlogRecord* dialog, int number, const char* newText) {
 
 void GetItemTextByNumber(DlogRecord* dialog, int number, char destination[kItemReadSize]) {
   GetItemText(ItemOf(dialog, number), destination, kItemReadSize);
-  ValueRead();
 }
 
 void SetItemValue(DlogRecord* dialog, int number, int value) {
@@ -132,7 +124,6 @@ bool GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower,
     std::fputs("Major error\n\n\n", stdout);
   }
   SetItemTextByNumber(dialog, number, FormatInt(static_cast<int16_t>(held)));
-  ValueRead();
   return isNumber;
 }
 
@@ -149,7 +140,6 @@ bool GetItemReal(DlogRecord* dialog, int number, float* destination, float lower
   if (value > upper) value = upper;
   if (destination != nullptr) *destination = value;
   SetItemTextByNumber(dialog, number, FormatReal(value));
-  ValueRead();
   return isNumber;
 }
 

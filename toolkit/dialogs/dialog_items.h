@@ -1,8 +1,6 @@
 // Dialog item utilities: dialogs by number, opening them centred with the
 // default button outlined, confirm-or-cancel dialogs, and reading or writing
-// items by number as text, integers, reals and on/off values. Reading a
-// value out of a dialog tells the program through its value-read hook, so
-// that it can mark its document as changed.
+// items by number as text, integers, reals and on/off values.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +13,12 @@ inline constexpr int kItemReadSize = 80;  // GetItemTextByNumber gives at most 7
 
 struct DialogItemsState {
   char format[kFormatBufferSize];  // shared result of FormatInt and FormatReal
-  void (*valueRead)();             // after every value read out of an item; may be none
 };
 
 extern DialogItemsState dialogItems;
 
-// Empty format buffer, no value-read hook.
+// Empty format buffer.
 void ResetDialogItems();
-// Called after every GetItemTextByNumber, GetItemInt and GetItemReal; set
-// once at start-up.
-void SetValueReadHook(void (*valueRead)());
 
 // The dialog with that number; a missing one is fatal.
 DlogRecord* GetDialogByNumber(int number);
@@ -40,13 +34,12 @@ bool RunOkCancelDialog(DlogRecord* dialog);
 
 // Puts text into item number (at most 240 characters) and repaints it.
 void SetItemTextByNumber(DlogRecord* dialog, int number, const char* newText);
-// Copies at most 79 characters of item number's text; calls the value-read hook.
+// Copies at most 79 characters of item number's text.
 void GetItemTextByNumber(DlogRecord* dialog, int number, char destination[kItemReadSize]);
 // Sets a check box or radio button on (non-zero) or off and redraws it.
 void SetItemValue(DlogRecord* dialog, int number, int value);
-// Reads an integer held to lower..upper, writes it back as shown, calls the
-// value-read hook. A text without a digit keeps the destination's value
-// (held likewise) and answers false.
+// Reads an integer held to lower..upper and writes it back as shown. A text without a digit keeps
+// the destination's value (held likewise) and answers false.
 bool GetItemInt(DlogRecord* dialog, int number, int16_t* destination, int lower, int upper);
 // The same for a real.
 bool GetItemReal(DlogRecord* dialog, int number, float* destination, float lower, float upper);

@@ -63,8 +63,9 @@ void SetCurrentDialogHook(WindowHead* dialog) {
 }
 
 // Edits an edit field in place, as the modal loop and a press on the field
-// do, up to the field's limit, and tells how the edit ended.
-EditEnding EditItem(DlogRecord& dialog, DialogItem& item) {
+// do, up to the field's limit, and tells how the edit ended; in a modal
+// dialog Escape and Tab end it too.
+EditEnding EditItem(DlogRecord& dialog, DialogItem& item, bool modal) {
   int limit = item.editLimit > 0 ? item.editLimit : kDefaultEditLimit;
   if (limit > kItemTextSize - 1) limit = kItemTextSize - 1;
   // A text put in longer than the limit is kept whole: the field never
@@ -72,7 +73,14 @@ EditEnding EditItem(DlogRecord& dialog, DialogItem& item) {
   int length = static_cast<int>(strnlen(item.text, kItemTextSize - 1));
   if (length > limit) limit = length;
   HideMouseCursor();
-  EditEnding ending = EditTextInBox(item.text, limit + 1, FieldTextBox(item), dialog.bounds);
+  // The field being edited is black up to its frame; the editor's own area
+  // stops short of it on the left, where the text keeps its margin.
+  ItemBox b = BoxOf(dialog, item);
+  Fill(kOutlineColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
+  EditEnding ending = EditTextInBox(item.text, limit + 1, FieldTextBox(item), dialog.bounds, modal);
+  // The field as the dialog draws it: the editor's black area reaches past
+  // the text's margin, and what it leaves there is no part of the field.
+  DrawDialogItem(dialog, item);
   ShowMouseCursor();
   ++dialogManager.editCount;
   dialogManager.lastEdit = ending;
@@ -457,75 +465,124 @@ void ClickDialogItem(DlogRecord* dialog, int number) {
   LookUpDialogItem(dialog, number, nullptr, &item, nullptr);
   // A press on an edit field of a modeless dialog (the control window)
   // edits it in place, as a modal dialog's own loop would.
-  if (item != nullptr && item->kind == kEditField) EditItem(*dialog, *item);
+  if (item != nullptr && item->kind == kEditField) EditItem(*dialog, *item, false);
 }
 
 // ---- the modal loop ----------------------------------------------------------
+
+namespace {
+
+DialogItem* ItemOfList(ItemList* list, int number) {
+  DialogItem* item = list->items;
+  for (int i = 1; i < number && item != nullptr; ++i)
+    item = item->next;
+  return number >= 1 && number <= list->count ? item : nullptr;
+}
+
+bool IsEditField(ItemList* list, int number) {
+  DialogItem* item = ItemOfList(list, number);
+  return item != nullptr && item->kind == kEditField;
+}
+
+// The edit field after number in list order, round to the first; number
+// itself when it is the only one.
+int NextEditField(ItemList* list, int number) {
+  for (int step = 1; step <= list->count; ++step) {
+    int candidate = (number - 1 + step) % list->count + 1;
+    if (IsEditField(list, candidate)) return candidate;
+  }
+  return 0;
+}
+
+// The first item whose screen rectangle holds (h, v), or 0.
+int ItemAt(const DlogRecord& dialog, ItemList* list, int h, int v) {
+  DialogItem* item = list->items;
+  for (int number = 1; number <= list->count && item != nullptr; ++number, item = item->next) {
+    ItemBox b = BoxOf(dialog, *item);
+    if (b.x1 <= h && h <= b.x2 && b.y1 <= v && v <= b.y2) return number;
+  }
+  return 0;
+}
+
+// Without an active field: waits for Return, Escape, a close request (as
+// Escape) or a press; true with its place for a press, else the item the
+// key chose.
+bool WaitForKeyOrPress(int* chosen, int16_t* x, int16_t* y) {
+  // A press still held from before does not count; a click that has come
+  // and gone since is a choice, and stays latched for the poll below.
+  DiscardKeys();
+  TakePendingInput();
+  WaitForRelease(250);
+  for (;;) {
+    if (CloseRequested()) {
+      *chosen = 2;
+      return false;
+    }
+    while (KeyWaiting()) {
+      int code = ReadKeyCode();
+      if (code == 0) {
+        ReadKeyCode();  // an extended key's second code
+      } else if (code == kKeyReturn || code == kKeyEscape) {
+        *chosen = code == kKeyReturn ? 1 : 2;
+        dialogManager.choiceKey = code;
+        return false;
+      }
+    }
+    if (ReadMouse(*x, *y) != 0) return true;
+    if (!PressPending()) WaitForInput(250);
+  }
+}
+
+}  // namespace
+
+void ActivateFirstField(DlogRecord* dialog) {
+  if (dialog == nullptr) return;
+  ItemList* list = FindItemList(*dialog);
+  dialog->activeField = list != nullptr ? static_cast<int16_t>(NextEditField(list, 0)) : 0;
+}
 
 void RunModalDialog(void*, int16_t* itemOut) {
   if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
   DlogRecord* dialog = AsDialog(dialogManager.currentDialog);
   ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
   if (list == nullptr) EndWithMessage("Error: cannot find DITL", 1);
+  dialogManager.choiceKey = 0;
+  if (!IsEditField(list, dialog->activeField)) dialog->activeField = 0;
+  ShowMouseCursor();
+  DiscardKeys();
   int chosen = 0;
   while (chosen == 0) {
     ShowMouseCursor();
-    DiscardKeys();
     int16_t x = 0, y = 0;
-    // The press that ended an edit is answered as if it came now.
-    bool pressed = dialogManager.pressPending == dialog;
-    if (pressed) {
-      x = dialogManager.pendingH;
-      y = dialogManager.pendingV;
-    }
-    dialogManager.pressPending = nullptr;
-    // A press still held from before does not count; a click that has come
-    // and gone since is a choice, and stays latched for the poll below.
-    if (!pressed) {
-      TakePendingInput();
-      WaitForRelease(250);
-    }
-    while (!pressed && chosen == 0) {
-      // A request to close the window answers as Escape; the request itself
-      // waits for the main loop.
-      if (CloseRequested()) {
+    bool pressed = false;
+    if (dialog->activeField != 0) {
+      // Typing goes to the active field at once; Return and Escape in it
+      // answer the dialog, Tab goes on to the next field.
+      EditEnding ending = EditItem(*dialog, *ItemOfList(list, dialog->activeField), /*modal=*/true);
+      if (ending.inputEnded) {
         chosen = 2;
-        break;
+      } else if (ending.byPress) {
+        pressed = true;
+        x = ending.pressH;
+        y = ending.pressV;
+      } else if (ending.key == kKeyTab) {
+        dialog->activeField = static_cast<int16_t>(NextEditField(list, dialog->activeField));
+      } else {
+        chosen = ending.key == kKeyEscape ? 2 : 1;
+        dialogManager.choiceKey = ending.key;
       }
-      while (KeyWaiting() && chosen == 0) {
-        int code = ReadKeyCode();
-        if (code == 0) {
-          ReadKeyCode();  // an extended key's second code
-        } else if (code == kKeyReturn) {
-          chosen = 1;
-        } else if (code == kKeyEscape) {
-          chosen = 2;
-        }
-      }
-      if (chosen != 0) break;
-      pressed = ReadMouse(x, y) != 0;
-      if (!pressed && !PressPending()) WaitForInput(250);
+    } else {
+      pressed = WaitForKeyOrPress(&chosen, &x, &y);
     }
-    if (pressed) {
-      DialogItem* item = list->items;
-      for (int number = 1; number <= list->count && item != nullptr; ++number, item = item->next) {
-        ItemBox b = BoxOf(*dialog, *item);
-        if (b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2) {
-          chosen = number;
-          break;
-        }
-      }
+    if (!pressed) continue;
+    // No item is excluded by its kind, but an edit field pressed becomes
+    // the one typing goes to; a press outside every item is no choice.
+    int hit = ItemAt(*dialog, list, x, y);
+    if (hit != 0 && IsEditField(list, hit)) {
+      dialog->activeField = static_cast<int16_t>(hit);
+    } else {
+      chosen = hit;
     }
   }
   if (itemOut != nullptr) *itemOut = static_cast<int16_t>(chosen);
-  DialogItem* examined = list->items;
-  for (int i = 1; i < chosen && examined != nullptr; ++i)
-    examined = examined->next;
-  if (examined == nullptr || examined->kind != kEditField) return;
-  EditEnding ending = EditItem(*dialog, *examined);
-  if (ending.byPress) {
-    dialogManager.pressPending = dialog;
-    dialogManager.pendingH = ending.pressH;
-    dialogManager.pendingV = ending.pressV;
-  }
 }

@@ -11,15 +11,14 @@
 #include "toolkit/windows/resources.h"
 
 struct DialogManagerState {
-  WindowHead* currentDialog;   // the dialog the modal loop works on
-  DlogRecord* getFileDialog;   // 998
-  DlogRecord* putFileDialog;   // 999
-  DlogRecord* colourDialog;    // 997, kept but never opened
-  DlogRecord* modalDialog;     // the dialog whose modal loop runs now, or none
-  uint32_t editCount;          // edits of fields so far
-  EditEnding lastEdit;         // how the last of them ended
-  DlogRecord* pressPending;    // dialog whose modal loop has yet to answer the press that
-  int16_t pendingH, pendingV;  // ended an edit in it, at this place; none when null
+  WindowHead* currentDialog;  // the dialog the modal loop works on
+  DlogRecord* getFileDialog;  // 998
+  DlogRecord* putFileDialog;  // 999
+  DlogRecord* colourDialog;   // 997, kept but never opened
+  DlogRecord* modalDialog;    // the dialog whose modal loop runs now, or none
+  uint32_t editCount;         // edits of fields so far
+  EditEnding lastEdit;        // how the last of them ended
+  int choiceKey;              // the key that made the modal loop's last choice, 0 for a press
 };
 
 // What an edit field holds unless its dialog says otherwise: what the item
@@ -90,7 +89,12 @@ bool FindDialogItemAt(int h, int v, DlogRecord** dialog, int16_t* item);
 // lastEdit then tell how the edit ended; other items need nothing here.
 void ClickDialogItem(DlogRecord* dialog, int number);
 
+// Makes the dialog's first edit field (in list order) the one typing goes
+// to when its modal loop runs; none when it has no edit field.
+void ActivateFirstField(DlogRecord* dialog);
 // Waits for a choice in the current dialog: Return gives item 1, Escape
-// item 2, a press the item under it; a chosen edit field is edited first.
-// A press that ended such an edit is the next call's choice.
+// item 2, a press the item under it. Typing goes at once to the active
+// edit field, where Return and Escape answer as well, Tab moves to the
+// next field and a press on another field makes that one active; an edit
+// field is never the choice. choiceKey tells which key chose.
 void RunModalDialog(void* filter, int16_t* item);

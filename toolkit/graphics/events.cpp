@@ -157,14 +157,30 @@ uint64_t InputClockMillis() {
 
 namespace {
 
-enum class WaitResult { None, Press, CommandKey, Return, Quit };
+enum class WaitResult { None, Press, CommandKey, ControlChord, Return, Quit };
 
-// One look at the keyboard: a command key, a plain Return, or nothing (the
-// key is dropped).
-WaitResult TakeKey(char& command) {
+bool IsMenuChord(const KeyEntry& key) {
+  if ((key.shiftState & kShiftStateControl) == 0) return false;
+  return key.first == kKeyControlZ || key.first == kKeyControlY || key.first == kKeyControlC ||
+         key.first == kKeyControlV;
+}
+
+// One look at the keyboard: a command key, a Ctrl chord, a plain Return,
+// or nothing (the key is dropped).
+WaitResult TakeKey(char& command, bool& shifted) {
   KeyEntry key{};
   if (!PopKey(key)) return WaitResult::None;
   if (key.first == kKeyReturn) return WaitResult::Return;
+  shifted = (key.shiftState & kShiftStateShift) != 0;
+  if (IsMenuChord(key)) {
+    command = static_cast<char>(key.first);
+    return WaitResult::ControlChord;
+  }
+  if (key.first == 0 && key.second == kScanInsert && shifted) {
+    command = static_cast<char>(kKeyControlV);
+    shifted = false;
+    return WaitResult::ControlChord;
+  }
   if (key.first != 0) return WaitResult::None;
   if ((key.shiftState & kShiftStateAlt) != 0 && key.second >= kFirstCommandScan &&
       key.second <= kLastCommandScan) {
@@ -183,6 +199,7 @@ void WaitForEvent(uint16_t, InputEvent& event) {
   WaitForRelease(kIdleWaitMilliseconds);
   WaitResult result = WaitResult::None;
   char command = 0;
+  bool shifted = false;
   int16_t pressH = 0, pressV = 0;
   for (;;) {
     TakePendingInput();
@@ -193,7 +210,7 @@ void WaitForEvent(uint16_t, InputEvent& event) {
     }
     // A command key wins over a press seen in the same turn.
     while (input.keyCount > 0 && result == WaitResult::None)
-      result = TakeKey(command);
+      result = TakeKey(command, shifted);
     if (result != WaitResult::None) break;
     if (input.pressLatched || input.buttonDown) {
       ReadMouse(pressH, pressV);
@@ -216,6 +233,11 @@ void WaitForEvent(uint16_t, InputEvent& event) {
       event.kind = KeyDown;
       event.message = static_cast<unsigned char>(command);
       event.modifiers = commandModifier;
+      break;
+    case WaitResult::ControlChord:
+      event.kind = KeyDown;
+      event.message = static_cast<unsigned char>(command);
+      event.modifiers = shifted ? controlModifier | shiftModifier : controlModifier;
       break;
     case WaitResult::Return:
       event.kind = KeyDown;

@@ -20,9 +20,13 @@ inline constexpr uint16_t Update = 6;
 inline constexpr uint16_t QuitRequest = 15;
 
 inline constexpr uint16_t commandModifier = 0x0100;
+// A Ctrl chord, and Shift with it.
+inline constexpr uint16_t shiftModifier = 0x0200;
+inline constexpr uint16_t controlModifier = 0x1000;
 
 // Key codes the editors and dialogs test.
 inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
@@ -34,8 +38,18 @@ inline constexpr int kScanDown = 80;
 inline constexpr int kScanDelete = 83;
 inline constexpr int kScanHome = 71;
 inline constexpr int kScanEnd = 79;
+inline constexpr int kScanInsert = 82;
+// Codes of the Ctrl chords the editors and the Edit menu take.
+inline constexpr int kKeyControlA = 1;
+inline constexpr int kKeyControlC = 3;
+inline constexpr int kKeyControlV = 22;
+inline constexpr int kKeyControlX = 24;
+inline constexpr int kKeyControlY = 25;
+inline constexpr int kKeyControlZ = 26;
 
-inline constexpr uint8_t kShiftStateAlt = 0x08;  // bit 3 of the shift state
+inline constexpr uint8_t kShiftStateAlt = kShiftBitAlt;
+inline constexpr uint8_t kShiftStateShift = kShiftBitShift;
+inline constexpr uint8_t kShiftStateControl = kShiftBitControl;
 
 struct InputEvent {
   uint16_t kind;       // MouseDown, KeyDown, AutoKey, Update, QuitRequest, or 0
@@ -43,7 +57,8 @@ struct InputEvent {
   uint16_t timeStamp;  // always 0
   int16_t pressH;      // MouseDown: screen position, horizontal first
   int16_t pressV;
-  uint16_t modifiers;  // KeyDown of a command key: commandModifier
+  uint16_t modifiers;  // KeyDown of a command key: commandModifier; of a Ctrl chord:
+                       // controlModifier, with shiftModifier when Shift was held
   WindowHead* window;  // Update: the window or dialog to redraw
 };
 
@@ -124,8 +139,10 @@ uint64_t InputClockMillis();
 
 // ---- events ----------------------------------------------------------------
 
-// Blocks until a press, a command key (Alt+letter), a plain Return or a
-// close request, and fills event. The mask is ignored.
+// Blocks until a press, a command key (Alt+letter), a Ctrl chord of the
+// Edit menu (Ctrl+Z, Ctrl+Y, Ctrl+C, Ctrl+V; Shift+Insert counts as
+// Ctrl+V), a plain Return or a close request, and fills event. The mask is
+// ignored.
 void WaitForEvent(uint16_t mask, InputEvent& event);
 // Waits until no button is pressed and forgets a latched press; returns 0.
 int DrainEvents(uint16_t mask, InputEvent& event);

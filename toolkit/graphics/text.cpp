@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "platform/fatal.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
@@ -363,6 +365,7 @@ struct EditInput {
   bool press;
   int key;
   int16_t h, v;
+  bool ended;  // no more input will come; key is Enter
 };
 
 // The next key code or press; Enter when a wait brings neither and the
@@ -372,10 +375,10 @@ EditInput NextEditorInput() {
   for (;;) {
     if (KeyWaiting()) {
       int code = ReadKeyCode();
-      if (code >= 0) return EditInput{false, code, 0, 0};
+      if (code >= 0) return EditInput{false, code, 0, 0, false};
     }
     if (PressPending()) {
-      EditInput press{true, 0, 0, 0};
+      EditInput press{true, 0, 0, 0, false};
       ReadMouse(press.h, press.v);
       return press;
     }
@@ -383,7 +386,7 @@ EditInput NextEditorInput() {
     SetPointerWanted(true);
     WaitForInput(kKeyWaitMilliseconds);
     if (KeyWaiting() || PressPending()) continue;
-    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0};
+    if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0, true};
   }
 }
 
@@ -393,10 +396,33 @@ void WaitForButtonUp() {
   ForgetPress();
 }
 
+// A character the field can show: no line end, no control character.
+bool Typeable(unsigned char c) {
+  return c >= kKeySpace && c != 127 && !(c >= 0x80 && c < 0xA0);
+}
+
+// Inserts the clipboard's typeable characters at the cursor, as many as
+// the buffer holds; true when any went in.
+bool PasteAtCursor(char* field, int bufferSize, int& length, int& cursor) {
+  const std::string pasted = TakeClipboardText().text;
+  int room = bufferSize - 1 - length;
+  std::string kept;
+  for (size_t i = 0; i < pasted.size() && static_cast<int>(kept.size()) < room; ++i) {
+    if (Typeable(static_cast<unsigned char>(pasted[i]))) kept += pasted[i];
+  }
+  if (kept.empty()) return false;
+  std::memmove(field + cursor + kept.size(), field + cursor,
+               static_cast<size_t>(length - cursor + 1));
+  std::memcpy(field + cursor, kept.data(), kept.size());
+  length += static_cast<int>(kept.size());
+  cursor += static_cast<int>(kept.size());
+  return true;
+}
+
 }  // namespace
 
 EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
-                         const Rectangle& origin) {
+                         const Rectangle& origin, bool dialogKeys) {
   EditEnding ending{};
   if (textToEdit == nullptr || bufferSize < 1) return ending;
   const int16_t hidesAtStart = events.pointerHides;
@@ -420,7 +446,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     bool changed = false;
     if (in.press) {
       if (!area.FieldHolds(in.h, in.v)) {
-        ending = EditEnding{true, in.h, in.v};
+        ending = EditEnding{true, in.h, in.v, 0, false};
         break;
       }
       // A press in the field puts the cursor before the character under it;
@@ -434,11 +460,30 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
       changed = at != cursor;
       cursor = at;
       WaitForButtonUp();
-    } else if (in.key == kKeyReturn) {
+    } else if (in.key == kKeyReturn ||
+               (dialogKeys && (in.key == kKeyEscape || in.key == kKeyTab))) {
+      ending.key = in.key;
+      ending.inputEnded = in.ended;
       break;
+    } else if (in.key == kKeyControlV) {
+      changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+    } else if (in.key == kKeyControlC || in.key == kKeyControlX) {
+      // There is no selection: the whole text is copied.
+      PutClipboardText(std::string(textToEdit, static_cast<size_t>(length)));
+      if (in.key == kKeyControlX && length > 0) {
+        length = 0;
+        cursor = 0;
+        textToEdit[0] = '\0';
+        changed = true;
+      }
+    } else if (in.key == kKeyControlA) {
+      changed = cursor != 0;
+      cursor = 0;
     } else if (in.key == 0) {
       int scan = NextEditorInput().key;
-      if (scan == kScanDelete && cursor < length) {
+      if (scan == kScanInsert && (ReadShiftState() & kShiftStateShift) != 0) {
+        changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
+      } else if (scan == kScanDelete && cursor < length) {
         std::memmove(textToEdit + cursor, textToEdit + cursor + 1,
                      static_cast<size_t>(length - cursor));
         --length;

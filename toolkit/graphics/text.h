@@ -60,23 +60,27 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
 void FitTextWithEllipsis(const char* textToFit, int width, char* out, size_t size);
 // Fills the local box with colour 15 and draws text in colour 0.
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box);
-// How an edit ended: by Enter (also when no input can come any more), or
-// by a press outside the field, which the caller then handles as any press.
+// How an edit ended: by a key (Enter, also when no input can come any
+// more; Escape and Tab where the caller lets them end it), or by a press
+// outside the field, which the caller then handles as any press.
 struct EditEnding {
   bool byPress;
   int16_t pressH;  // where that press happened, on the screen
   int16_t pressV;
+  int key;          // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
+  bool inputEnded;  // nothing more will come: the display is gone or asked to close
 };
 
 // Edits text in place (buffer of bufferSize bytes) until Enter or a press
 // outside the field (box and the two pixels left of and above it), or until
-// the display closes. Trailing spaces go first, and in a decimal number the
-// zeros after the point. The text may grow to bufferSize - 1 characters
-// whatever the box's width: the field scrolls to keep the cursor in view and
-// shows a sign at an edge beyond which text is hidden. A press in the field
-// moves the cursor there. Nothing is drawn outside the field.
+// the display closes; with dialogKeys, Escape and Tab end it too. Trailing
+// spaces go first, and in a decimal number the zeros after the point. The
+// text may grow to bufferSize - 1 characters whatever the box's width: the
+// field scrolls to keep the cursor in view and shows a sign at an edge
+// beyond which text is hidden. A press in the field moves the cursor there.
+// Nothing is drawn outside the field.
 EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
-                         const Rectangle& origin);
+                         const Rectangle& origin, bool dialogKeys = false);
 // One drawing step of the editor: optionally blacken the field, then draw
 // text from the box's corner in the selected colour, one character in each
 // cell of charWidth, cut at the box.

@@ -203,9 +203,12 @@ void PutFileDialog(Point, const char*, const char* defaultName, void*, FileReply
   for (bool done = false; !done;) {
     int16_t item = 0;
     RunModalDialog(nullptr, &item);
-    PassMouseToList();
+    // Return typed in the name field saves under that name, whatever row
+    // the list or the pointer shows.
+    const bool typedReturn = dialogManager.choiceKey == kKeyReturn;
+    if (!typedReturn) PassMouseToList();
     if (item == 1) {
-      const FileEntry* entry = SelectedEntry();
+      const FileEntry* entry = typedReturn ? nullptr : SelectedEntry();
       // A file, ".", or no row at all: save under the typed name.
       if (entry == nullptr || !entry->isFolder || std::strcmp(entry->name, ".") == 0) {
         char name[kItemReadSize] = {};

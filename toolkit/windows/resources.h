@@ -58,6 +58,7 @@ struct ItemList {
 // One DLOG resource; the head is shared with windows.
 struct DlogRecord : WindowHead {
   int16_t itemListId;
+  int16_t activeField;  // the edit field typing goes to in the modal loop; 0: none
   DlogRecord* next;
 };
 

@@ -202,9 +202,20 @@ void DrawWindowTitle(WindowHead& w, const char* title) {
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.top);
   int length = static_cast<int>(std::strlen(w.title));
   int x = (r.left + r.right) / 2 - (length / 2) * text.charWidth;
+  // A title wider than its bar is shortened with an ellipsis and centred by
+  // its measured width; nothing of it is drawn outside the bar, so the
+  // next title leaves nothing of this one behind.
+  char shown[kWindowTitleSize];
+  CopyText(shown, w.title);
+  if (x < r.left + kTitleMargin || x + TextPixelWidth(shown) > r.right - kTitleMargin) {
+    FitTextWithEllipsis(w.title, r.right - r.left - 2 * kTitleMargin, shown, sizeof shown);
+    x = (r.left + r.right) / 2 - TextPixelWidth(shown) / 2;
+  }
+  SetClipBox(r.left + 1, r.top - kTitleBarHeight + 1, r.right - 1, r.top - 1);
   SelectColor(kOutlineColor);
   MovePen(x, r.top - 13);
-  DrawTextAtPen(w.title);
+  DrawTextAtPen(shown);
+  SetClipBox(0, 0, 639, 479);
   DrawRectangle(kShapeOutline, r.left, r.top - kTitleBarHeight, r.right, r.top);
 }
 

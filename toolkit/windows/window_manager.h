@@ -10,6 +10,7 @@
 #include "toolkit/windows/resources.h"
 
 inline constexpr int kTitleBarHeight = 15;
+inline constexpr int kTitleMargin = 4;  // between a title bar's ends and its text
 
 // Part codes of LocateWindowPart.
 inline constexpr int partNone = 0;

@@ -21,11 +21,11 @@
 namespace {
 
 // A 300 x 200 dialog: OK, Cancel, a static text, an edit field, a check
-// box, a picture, and two overlapping plain texts.
+// box, a picture, two overlapping plain texts and a second edit field.
 const char kResources[] =
     "PICT\n5|0|0|2|3|\n012\n945\n"
     "DLOG\n700|4|700|0|0|200|300|Question|\n"
-    "DITL\n700|8|\n"
+    "DITL\n700|9|\n"
     "4|160|200|180|280|OK|\n"
     "4|160|100|180|180|Cancel|\n"
     "1|10|10|30|200|Static words|\n"
@@ -34,15 +34,10 @@ const char kResources[] =
     "10|100|200|101|202|5|\n"
     "1|120|10|140|100|First|\n"
     "1|130|50|150|150|Second|\n"
+    "2|50|150|70|250| 20|\n"
     "DLOG\n998|4|700|0|0|200|300|Get|\n"
     "DLOG\n999|4|700|0|0|200|300|Put|\n"
     "DLOG\n997|4|700|0|0|200|300|Colour|\n";
-
-// Values read out of items, as the value-read hook counts them.
-int valuesRead = 0;
-void CountValueRead() {
-  ++valuesRead;
-}
 
 class DialogTest : public ToolkitTest {
  protected:
@@ -50,14 +45,17 @@ class DialogTest : public ToolkitTest {
     ToolkitTest::SetUp();
     LoadResources(kResources);
     dialog = GetDialogByNumber(700);
-    valuesRead = 0;
-    SetValueReadHook(CountValueRead);
   }
   // The screen point of a spot inside item number.
   std::pair<int, int> Inside(int number, int dx = 3, int dy = 3) {
     Rectangle rect{};
     LookUpDialogItem(dialog, number, nullptr, nullptr, &rect);
     return {dialog->bounds.left + rect.left + dx, dialog->bounds.top + rect.top + dy};
+  }
+  std::string ItemTextOf(int number) {
+    DialogItem* item = nullptr;
+    LookUpDialogItem(dialog, number, nullptr, &item, nullptr);
+    return item->text;
   }
   int RunOnce() {
     int16_t item = 0;
@@ -134,14 +132,51 @@ TEST_F(DialogTest, AButtonHeldAtTheStartAndKeysTypedBeforeDoNotCount) {
   EXPECT_EQ(RunOnce(), 2) << "only the Escape typed during the loop";
 }
 
-TEST_F(DialogTest, ChoosingAnEditFieldEditsItInPlace) {
+TEST_F(DialogTest, TypingGoesToTheFirstFieldAtOnceAndOneKeyAnswers) {
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    int item;
+    const char* first;   // item 4 afterwards
+    const char* second;  // item 9 afterwards
+  };
+  CentreDialog(dialog);
+  auto [secondX, secondY] = Inside(9);
+  const Case cases[] = {
+      {"typed, Return", {TypeKey(30, '2'), TypeKey(31, '\r')}, 1, " 102", " 20"},
+      {"typed, Escape", {TypeKey(30, '2'), TypeKey(31, 27)}, 2, " 102", " 20"},
+      {"Tab goes on to the next field and round to the first",
+       {TypeKey(30, '1'), TypeKey(31, '\t'), TypeKey(32, '2'), TypeKey(33, '\t'), TypeKey(34, '3'),
+        TypeKey(35, '\r')},
+       1,
+       " 1013",
+       " 202"},
+      {"a press on the second field makes it the one typed into",
+       {PressAt(30, secondX, secondY), ReleaseAt(31, secondX, secondY), TypeKey(40, '7'),
+        TypeKey(41, '\r')},
+       1,
+       " 10",
+       " 207"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetItemTextByNumber(dialog, 4, " 10");
+    SetItemTextByNumber(dialog, 9, " 20");
+    OpenDialog(dialog);
+    Play(c.steps);
+    EXPECT_EQ(RunOnce(), c.item);
+    EXPECT_FALSE(InputScriptHasSteps());
+    EXPECT_EQ(ItemTextOf(4), c.first);
+    EXPECT_EQ(ItemTextOf(9), c.second);
+    DismissWindow(dialog);
+  }
+}
+
+TEST_F(DialogTest, ACloseRequestAnswersAsEscapeWhileAFieldIsTyped) {
   OpenDialog(dialog);
-  auto [x, y] = Inside(4);
-  Play({PressAt(20, x, y), ReleaseAt(21, x, y), TypeKey(30, '2'), TypeKey(31, '\r')});
-  EXPECT_EQ(RunOnce(), 4);
-  DialogItem* field = nullptr;
-  LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
-  EXPECT_STREQ(field->text, " 102");
+  Play({TypeKey(30, '2'), CloseWindow(40)});
+  EXPECT_EQ(RunOnce(), 2);
+  EXPECT_EQ(dialogManager.choiceKey, 0) << "no key chose";
 }
 
 TEST_F(DialogTest, AnEditFieldHoldsItsLimitWhateverItsWidth) {
@@ -169,7 +204,7 @@ TEST_F(DialogTest, AnEditFieldHoldsItsLimitWhateverItsWidth) {
       steps.push_back(TypeKey(30 + static_cast<uint32_t>(i / 60), 'F'));
     steps.push_back(TypeKey(40, '\r'));
     Play(steps);
-    EXPECT_EQ(RunOnce(), 4);
+    EXPECT_EQ(RunOnce(), 1);
     DialogItem* field = nullptr;
     LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
     EXPECT_EQ(std::strlen(field->text), c.expectedLength);
@@ -177,22 +212,17 @@ TEST_F(DialogTest, AnEditFieldHoldsItsLimitWhateverItsWidth) {
   }
 }
 
-TEST_F(DialogTest, APressThatEndsAnEditIsTheNextChoice) {
+TEST_F(DialogTest, APressThatEndsAnEditIsTheChoice) {
   OpenDialog(dialog);
-  auto [x, y] = Inside(4);
   auto [okX, okY] = Inside(1);
   auto [boxX, boxY] = Inside(5);
-  Play({PressAt(20, x, y), ReleaseAt(21, x, y), TypeKey(30, '5'), PressAt(40, boxX, boxY),
-        ReleaseAt(41, boxX, boxY), PressAt(50, x, y), ReleaseAt(51, x, y), TypeKey(60, '6'),
+  Play({TypeKey(30, '5'), PressAt(40, boxX, boxY), ReleaseAt(41, boxX, boxY), TypeKey(60, '6'),
         PressAt(70, okX, okY), ReleaseAt(71, okX, okY)});
-  EXPECT_EQ(RunOnce(), 4) << "the field, edited until the press on the check box";
-  EXPECT_EQ(RunOnce(), 5) << "the check box, answered without a second press";
-  EXPECT_EQ(RunOnce(), 4);
-  EXPECT_EQ(RunOnce(), 1) << "OK";
+  EXPECT_EQ(RunOnce(), 5) << "the check box, chosen by the press that ended the edit";
+  EXPECT_EQ(dialogManager.choiceKey, 0);
+  EXPECT_EQ(RunOnce(), 1) << "OK, the field taking the typing again before it";
   EXPECT_FALSE(InputScriptHasSteps());
-  DialogItem* field = nullptr;
-  LookUpDialogItem(dialog, 4, nullptr, &field, nullptr);
-  EXPECT_STREQ(field->text, " 1056");
+  EXPECT_EQ(ItemTextOf(4), " 1056");
 }
 
 TEST_F(DialogTest, APressOnAModelessEditFieldEditsIt) {
@@ -240,14 +270,12 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const Case& c : cases) {
     SetItemTextByNumber(dialog, 4, c.field);
-    valuesRead = 0;
     int16_t stored = -1;
     GetItemInt(dialog, 4, &stored, c.lower, c.upper);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
-    EXPECT_EQ(valuesRead, 2) << c.label;  // the number and the text read back
   }
   struct RealCase {
     const char* label;
@@ -263,26 +291,13 @@ TEST_F(DialogTest, NumbersAreHeldToTheirLimitsAndShownAsAccepted) {
   };
   for (const RealCase& c : reals) {
     SetItemTextByNumber(dialog, 4, c.field);
-    valuesRead = 0;
     float stored = -1;
     GetItemReal(dialog, 4, &stored, 0.0f, c.field[0] == '4' ? 360.0f : 10000.0f);
     EXPECT_EQ(stored, c.stored) << c.label;
     char shown[kItemReadSize];
     GetItemTextByNumber(dialog, 4, shown);
     EXPECT_STREQ(shown, c.shown) << c.label;
-    EXPECT_EQ(valuesRead, 2) << c.label;
   }
-}
-
-TEST_F(DialogTest, ReadingTextCallsTheValueReadHook) {
-  char read[kItemReadSize];
-  GetItemTextByNumber(dialog, 3, read);
-  EXPECT_STREQ(read, "Static words");
-  EXPECT_EQ(valuesRead, 1);
-  // Without a hook a read changes nothing but the destination.
-  SetValueReadHook(nullptr);
-  GetItemTextByNumber(dialog, 3, read);
-  EXPECT_EQ(valuesRead, 1);
 }
 
 TEST_F(DialogTest, TextOfAHiddenDialogChangesOnlyTheRecord) {
@@ -328,6 +343,47 @@ TEST_F(ItemTextTest, ReplacedTextLooksAsIfTheDialogHadBeenDrawnWithIt) {
   EXPECT_EQ(Mismatches([&](int x, int y) { return replaced[y * kScreenWidth + x]; }), "");
 }
 
+TEST_F(ItemTextTest, AnEditedFieldLooksAsIfTheDialogHadBeenDrawnWithItsText) {
+  CentreDialog(dialog);
+  Rectangle shaded{};
+  LookUpDialogItem(dialog, 1, nullptr, nullptr, &shaded);
+  const int pressH = dialog->bounds.left + shaded.left + 5;
+  const int pressV = dialog->bounds.top + shaded.top + 5;
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    bool modal;
+  };
+  const Case cases[] = {
+      {"Return in the modal loop", {TypeKey(10, 'x'), TypeKey(11, '\r')}, true},
+      {"Escape in the modal loop", {TypeKey(10, 'x'), TypeKey(11, 27)}, true},
+      {"a press elsewhere",
+       {TypeKey(10, 'x'), PressAt(20, pressH, pressV), ReleaseAt(21, pressH, pressV)},
+       true},
+      {"a field of a dialog without a loop", {TypeKey(10, 'x'), TypeKey(11, '\r')}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetItemTextByNumber(dialog, 3, "dD field");
+    OpenDialog(dialog);
+    Play(c.steps);
+    if (c.modal) {
+      int16_t item = 0;
+      RunModalDialog(nullptr, &item);
+    } else {
+      ClickDialogItem(dialog, 3);
+    }
+    DialogItem* field = nullptr;
+    LookUpDialogItem(dialog, 3, nullptr, &field, nullptr);
+    EXPECT_STREQ(field->text, "dD fieldx");
+    std::vector<uint8_t> edited(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    FillScreen(3);
+    OpenDialog(dialog);
+    EXPECT_EQ(Mismatches([&](int x, int y) { return edited[y * kScreenWidth + x]; }), "");
+    DismissWindow(dialog);
+  }
+}
+
 TEST_F(ItemTextTest, FramedTextKeepsAMarginInsideItsFrame) {
   OpenDialog(dialog);
   for (int pass = 0; pass < 2; ++pass) {
@@ -370,7 +426,7 @@ TEST_F(DialogTest, CheckBoxValueAndPicture) {
 
 TEST_F(DialogTest, MissingDialogsAndItemsAreFatal) {
   EXPECT_EXIT(GetDialogByNumber(123), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(LookUpDialogItem(dialog, 9, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(LookUpDialogItem(dialog, 10, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(1),
               "");
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/bounded_text.h"
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
@@ -734,6 +735,7 @@ TEST_F(TextTest, BothFontsDrawAsInTheFixture) {
 struct Key {
   uint8_t first;
   uint8_t second;
+  uint8_t shiftState = 0;
 };
 Key Typed(char c) {
   return {static_cast<uint8_t>(c), 0};
@@ -766,7 +768,7 @@ std::vector<Key> Then(std::vector<Key> a, const std::vector<Key>& b) {
 void QueueKeys(const std::vector<Key>& keys) {
   ASSERT_LE(keys.size(), static_cast<size_t>(kKeyQueueSize));
   for (const Key& key : keys)
-    PushKey(key.first, key.second, 0);
+    PushKey(key.first, key.second, key.shiftState);
 }
 
 // The field the editor tests use: (100, 200)-(100 + width, 212) on the screen.
@@ -818,6 +820,87 @@ TEST_F(TextTest, EditorKeys) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Edit(c.initial, c.keys), c.expected);
     EXPECT_FALSE(KeyWaiting());
+  }
+}
+
+Key Chord(int code) {
+  return {static_cast<uint8_t>(code), 0, kShiftStateControl};
+}
+const Key kPaste = Chord(kKeyControlV);
+const Key kShiftInsert{0, static_cast<uint8_t>(kScanInsert), kShiftStateShift};
+
+TEST_F(TextTest, EditorPastesTheClipboardAtTheCursorUpToItsLimit) {
+  RegisterFontsFrom(kDataFolder.c_str());
+  struct Case {
+    const char* label;
+    std::string clipboardText;  // UTF-8, as a desktop holds it
+    const char* initial;
+    std::vector<Key> keys;
+    int bufferSize;
+    std::string expected;
+  } cases[] = {
+      {"at the end", "F+F", "ab", {kPaste}, 64, "abF+F"},
+      {"at the cursor", "XY", "abc", {kLeft, kLeft, kPaste}, 64, "aXYbc"},
+      {"typing goes on after it", "XY", "ac", Then({kLeft, kPaste}, TypedText("b")), 64, "aXYbc"},
+      {"Shift+Insert", "F", "ab", {kHome, kShiftInsert}, 64, "Fab"},
+      {"Insert without Shift pastes nothing", "F", "ab", {Extended(kScanInsert)}, 64, "ab"},
+      {"line ends and control characters dropped", "F\r\n+\tF\x01\x7f-", "", {kPaste}, 64, "F+F-"},
+      {"a document's lines run together",
+       "Tarvo File\r\nkoch\r\n",
+       "",
+       {kPaste},
+       64,
+       "Tarvo Filekoch"},
+      {"as much as the limit takes", "XYZW", "abcdef", {kPaste}, 9, "abcdefXY"},
+      {"at the limit in the middle", "XYZW", "abcdef", {kHome, kPaste}, 9, "XYabcdef"},
+      {"a full field takes nothing", "XYZW", "abcdefgh", {kPaste}, 9, "abcdefgh"},
+      {"Latin-1 from UTF-8, others dropped",
+       "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\xf0\x9f\x8c\xbf!",
+       "",
+       {kPaste},
+       64,
+       "\xe9t\xe9 !"},
+      {"bytes that are no UTF-8 taken as Latin-1", "\xe9\xff", "", {kPaste}, 64, "\xe9\xff"},
+      {"an empty clipboard", "", "ab", {kPaste}, 64, "ab"},
+      {"only line ends", "\r\n\r\n\n\r", "ab", {kPaste}, 64, "ab"},
+      {"NUL bytes", std::string("a\0b\0", 4), "", {kPaste}, 64, "ab"},
+      {"two megabytes", std::string(2u << 20, 'F'), "", {kPaste}, 200, std::string(199, 'F')},
+      {"twice", "ab", "", {kPaste, kPaste}, 64, "abab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clipboard.heldText = c.clipboardText;
+    EXPECT_EQ(Edit(c.initial, c.keys, c.bufferSize), c.expected);
+    EXPECT_EQ(clipboard.heldText, c.clipboardText) << "a paste leaves the clipboard";
+    EXPECT_FALSE(KeyWaiting());
+  }
+}
+
+TEST_F(TextTest, EditorCopiesCutsAndGoesToTheStart) {
+  RegisterFontsFrom(kDataFolder.c_str());
+  struct Case {
+    const char* label;
+    const char* initial;
+    std::vector<Key> keys;
+    const char* expected;
+    const char* clipboardAfter;  // UTF-8
+  } cases[] = {
+      {"Ctrl+C copies the whole field", "F+F", {kLeft, Chord(kKeyControlC)}, "F+F", "F+F"},
+      {"Ctrl+C copies what was typed", "", Then(TypedText("ab"), {Chord(kKeyControlC)}), "ab",
+       "ab"},
+      {"Ctrl+X copies and empties", "F+F", Then({Chord(kKeyControlX)}, TypedText("G")), "G", "F+F"},
+      {"Ctrl+X of an empty field", "", {Chord(kKeyControlX)}, "", ""},
+      {"Ctrl+C and Ctrl+V double it", "ab", {Chord(kKeyControlC), kPaste}, "abab", "ab"},
+      {"Ctrl+A goes to the start", "bc", Then({Chord(kKeyControlA)}, TypedText("a")), "abc", "old"},
+      {"Latin-1 goes out as UTF-8", "\xe9", {Chord(kKeyControlC)}, "\xe9", "\xc3\xa9"},
+      {"other chords do nothing", "ab",
+       Then({Chord(kKeyControlY), Chord(kKeyControlZ)}, TypedText("c")), "abc", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clipboard.heldText = "old";
+    EXPECT_EQ(Edit(c.initial, c.keys), c.expected);
+    EXPECT_EQ(clipboard.heldText, c.clipboardAfter);
   }
 }
 

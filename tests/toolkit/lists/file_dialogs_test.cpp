@@ -367,31 +367,45 @@ TEST_F(FileDialogTest, PutFileSavesUnderTheNameFieldWhateverRowIsSelected) {
   // Rows: ., .., Docs <DIR>, existing.ls.
   struct Case {
     const char* what;
-    std::vector<int> rowsOpened;
+    int rowFirst;       // a row pressed before the typing; 0 none
     const char* typed;  // replaces the default name; none keeps it
+    bool returnSaves;   // Return ends the typing; else the rows are opened with Save
+    std::vector<int> rowsOpened;
     const char* reply;
     const char* folder;
   };
   const Case cases[] = {
-      {"default name, file selected", {4}, nullptr, "default.ls", ""},
-      {"typed name", {4}, "new.ls", "new.ls", ""},
-      {"the folder itself saves", {1}, "here.ls", "here.ls", ""},
-      {"into a folder, then save", {3, 1}, nullptr, "default.ls", "/Docs"},
-      {"below the last row saves", {9}, "low.ls", "low.ls", ""},
+      {"default name, file selected", 0, nullptr, false, {4}, "default.ls", ""},
+      {"typed name", 0, "new.ls", false, {4}, "new.ls", ""},
+      {"the folder itself saves", 0, "here.ls", false, {1}, "here.ls", ""},
+      {"into a folder, then save", 0, nullptr, false, {3, 1}, "default.ls", "/Docs"},
+      {"below the last row saves", 0, "low.ls", false, {9}, "low.ls", ""},
+      {"Return in the name field saves with a folder selected",
+       3,
+       "ret.ls",
+       true,
+       {},
+       "ret.ls",
+       ""},
+      {"Return saves the name shown", 0, nullptr, true, {}, "default.ls", ""},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(chdir(tree_.c_str()), 0);
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
+    if (c.rowFirst != 0) {
+      Append(steps, ClickRow(dialog, c.rowFirst, at));
+      at += 20;
+    }
+    // The name field takes the typing at once.
     if (c.typed != nullptr) {
-      Append(steps, Click(dialog, 5, at));
       for (int i = 0; i < 20; ++i)
         steps.push_back(TypeKey(at + 5, '\b'));
       for (const char* p = c.typed; *p; ++p)
         steps.push_back(TypeKey(at + 6, *p));
-      steps.push_back(TypeKey(at + 7, '\r'));
       at += 20;
     }
+    if (c.returnSaves) steps.push_back(TypeKey(at, '\r'));
     for (int row : c.rowsOpened) {
       Append(steps, ClickRow(dialog, row, at));
       Append(steps, Click(dialog, 1, at + 10));

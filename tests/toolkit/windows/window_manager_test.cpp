@@ -64,6 +64,53 @@ TEST_F(WindowManagerTest, TitleIsCentredByTheTextFontMetrics) {
   EXPECT_LE(leftmostInk, 172);
 }
 
+TEST_F(WindowManagerTest, ALongTitleIsShortenedInsideItsBarAndLeavesNothingBehind) {
+  WindowHead* w = Win(601);  // 200 pixels wide
+  PresentWindow(w);
+  const std::vector<uint8_t> before(&screen.pixels[0][0],
+                                    &screen.pixels[0][0] + sizeof screen.pixels);
+  const Box bar{w->bounds.left, w->bounds.top - kTitleBarHeight, w->bounds.right, w->bounds.top};
+  struct Case {
+    const char* label;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"80 wide letters", std::string(80, 'W')},
+      {"a long file name", "a-document-named-at-length-for-the-window-title.ls"},
+      {"then a short one", "Ten chars!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DrawWindowTitle(*w, c.title.c_str());
+    EXPECT_STREQ(w->title, c.title.c_str()) << "the window keeps its whole title";
+    // Outside the bar the screen is as it was; inside, the title's ink keeps
+    // the margins at both ends.
+    EXPECT_EQ(Mismatches([&](int x, int y) {
+                return InBox(bar, x, y) ? screen.pixels[y][x] : before[y * kScreenWidth + x];
+              }),
+              "");
+    int leftmost = 640, rightmost = -1;
+    for (int y = bar.top + 1; y < bar.bottom; ++y) {
+      for (int x = bar.left + 1; x < bar.right; ++x) {
+        if (screen.pixels[y][x] != 0) continue;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    EXPECT_GE(leftmost, bar.left + kTitleMargin);
+    EXPECT_LE(rightmost, bar.right - kTitleMargin);
+    if (c.title.size() > 20) {
+      EXPECT_GT(rightmost - leftmost, (bar.right - bar.left) * 3 / 4) << "the bar is used";
+    }
+  }
+  // The last title stands where a window presented with it draws it.
+  const std::vector<uint8_t> last(&screen.pixels[0][0],
+                                  &screen.pixels[0][0] + sizeof screen.pixels);
+  DismissWindow(w);
+  PresentWindow(w);
+  EXPECT_EQ(Mismatches([&](int x, int y) { return last[y * kScreenWidth + x]; }), "");
+}
+
 TEST_F(WindowManagerTest, LargeWindowsAreSavedInTwoHalves) {
   // 300 wide and 260 high with the title bar: two halves; 274 wide: one image.
   PresentWindow(Win(603));
