@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/number_text.h"
+#include "tests/support/obj_text.h"
 
 #include "platform/screen.h"
 
@@ -250,38 +251,16 @@ TEST(ObjWriter, PolylinesShareVerticesInBoundedElements) {
 
 using Segment = std::array<float, 6>;
 
-// The segments a reader makes of an OBJ text: every "l" element joins its
-// indexed vertices in turn; elements of other than two indices counted.
-std::vector<Segment> ReadObjSegments(const std::string& text, size_t* longElements) {
-  std::vector<std::array<float, 3>> vertices;
+// The segments as a reader reads them back, in float as they were given.
+std::vector<Segment> ReadBack(const std::string& text, size_t* longElements) {
+  ObjSegments read = ReadObjSegments(text);
+  EXPECT_FALSE(read.badIndex) << text;
+  *longElements = read.longElements;
   std::vector<Segment> segments;
-  *longElements = 0;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "v") {
-      std::array<float, 3> v{};
-      fields >> v[0] >> v[1] >> v[2];
-      vertices.push_back(v);
-    } else if (kind == "l") {
-      std::vector<size_t> indices;
-      for (size_t index; fields >> index;) {
-        EXPECT_GE(index, 1u);
-        EXPECT_LE(index, vertices.size()) << line;
-        if (index < 1 || index > vertices.size()) return {};
-        indices.push_back(index - 1);
-      }
-      if (indices.size() != 2) ++*longElements;
-      for (size_t i = 0; i + 1 < indices.size(); ++i) {
-        const auto& a = vertices[indices[i]];
-        const auto& b = vertices[indices[i + 1]];
-        segments.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
-      }
-    }
-  }
+  for (const ObjSegment& s : read.segments)
+    segments.push_back({static_cast<float>(s[0]), static_cast<float>(s[1]),
+                        static_cast<float>(s[2]), static_cast<float>(s[3]),
+                        static_cast<float>(s[4]), static_cast<float>(s[5])});
   return segments;
 }
 
@@ -316,7 +295,7 @@ TEST(ObjWriter, EveryFormReadsBackAsTheSegmentsGiven) {
     ASSERT_TRUE(EndObj(*obj));
     std::string text = memory.Text();
     size_t longElements = 0;
-    EXPECT_EQ(ReadObjSegments(text, &longElements), figure) << text;
+    EXPECT_EQ(ReadBack(text, &longElements), figure) << text;
     EXPECT_EQ(CountLines(text, "v "), row.vertices);
     EXPECT_EQ(obj->vertexCount, row.vertices);
     EXPECT_EQ(obj->segmentCount, figure.size());

@@ -15,6 +15,7 @@
 
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
+#include "tests/support/obj_text.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,10 @@ class ExportReadersTest : public ::testing::Test {
     return CommandOutput(command + " 2>&1", status);
   }
 
+  // The default OBJ of each of kObjExamples, and the segments the export
+  // counted for it.
+  void RenderObjExamples(std::vector<fs::path>* files, std::vector<long long>* counted);
+
   fs::path folder;
 };
 
@@ -63,28 +68,9 @@ struct ObjContents {
 
 ObjContents ReadObj(const fs::path& path) {
   ObjContents contents;
-  std::vector<std::array<double, 3>> vertices;
-  std::istringstream lines(ReadWholeFile(path));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string kind;
-    fields >> kind;
-    if (kind == "v") {
-      std::array<double, 3> v{};
-      fields >> v[0] >> v[1] >> v[2];
-      vertices.push_back(v);
-    } else if (kind == "l") {
-      std::vector<size_t> indices;
-      for (size_t index; fields >> index;)
-        indices.push_back(index - 1);
-      for (size_t i = 0; i + 1 < indices.size(); ++i) {
-        const auto& a = vertices.at(indices[i]);
-        const auto& b = vertices.at(indices[i + 1]);
-        ++contents.segments;
-        contents.length += std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
-      }
-    }
+  for (const ObjSegment& s : ReadObjSegments(ReadWholeFile(path)).segments) {
+    ++contents.segments;
+    contents.length += std::hypot(s[3] - s[0], s[4] - s[1], s[5] - s[2]);
   }
   return contents;
 }
@@ -100,6 +86,18 @@ long long ExportedSegments(const fs::path& qx) {
 
 const char* const kObjExamples[] = {"koch-snowflake", "plant-bush", "binary-tree"};
 
+void ExportReadersTest::RenderObjExamples(std::vector<fs::path>* files,
+                                          std::vector<long long>* counted) {
+  for (const char* name : kObjExamples) {
+    fs::path obj = folder / (std::string(name) + ".obj"), qx = folder / "figure.qx";
+    int status = -1;
+    Render({Example(name).string(), "--obj", obj.string(), "--qx", qx.string()}, &status);
+    ASSERT_EQ(status, 0);
+    files->push_back(obj);
+    counted->push_back(ExportedSegments(qx));
+  }
+}
+
 // three.js's OBJLoader reads every segment of the default OBJ, and only
 // the figure's: as many as the export counts, of the file's own length.
 TEST_F(ExportReadersTest, ThreeJsObjLoaderReadsEverySegment) {
@@ -110,14 +108,7 @@ TEST_F(ExportReadersTest, ThreeJsObjLoaderReadsEverySegment) {
   }
   std::vector<fs::path> files;
   std::vector<long long> counted;
-  for (const char* name : kObjExamples) {
-    fs::path obj = folder / (std::string(name) + ".obj"), qx = folder / "figure.qx";
-    int status = -1;
-    Render({Example(name).string(), "--obj", obj.string(), "--qx", qx.string()}, &status);
-    ASSERT_EQ(status, 0);
-    files.push_back(obj);
-    counted.push_back(ExportedSegments(qx));
-  }
+  ASSERT_NO_FATAL_FAILURE(RenderObjExamples(&files, &counted));
   std::string command = "node " + ShellQuote(ReaderScript("obj_segments.mjs").string()) + " " +
                         ShellQuote(modules.string());
   for (const fs::path& file : files)
@@ -146,14 +137,7 @@ TEST_F(ExportReadersTest, BlendersImporterMakesAnEdgeOfEverySegment) {
   if (!HaveProgram("blender")) GTEST_SKIP() << "blender is not installed";
   std::vector<fs::path> files;
   std::vector<long long> counted;
-  for (const char* name : kObjExamples) {
-    fs::path obj = folder / (std::string(name) + ".obj"), qx = folder / "figure.qx";
-    int status = -1;
-    Render({Example(name).string(), "--obj", obj.string(), "--qx", qx.string()}, &status);
-    ASSERT_EQ(status, 0);
-    files.push_back(obj);
-    counted.push_back(ExportedSegments(qx));
-  }
+  ASSERT_NO_FATAL_FAILURE(RenderObjExamples(&files, &counted));
   std::string command = "blender -b --factory-startup -noaudio --python " +
                         ShellQuote(ReaderScript("blender_edges.py").string()) + " --";
   for (const fs::path& file : files)

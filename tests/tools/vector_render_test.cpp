@@ -39,18 +39,26 @@ struct GrayImage {
   }
 };
 
-// Any PNG, palette or not, as grey levels.
-GrayImage ReadGray(const fs::path& path) {
-  GrayImage image;
+// Any PNG, palette or not, in the format asked for, on white; false when
+// it cannot be read.
+bool ReadPngAs(const fs::path& path, png_uint_32 format, int* width, int* height,
+               std::vector<uint8_t>* pixels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-  png.format = PNG_FORMAT_GRAY;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = format;
+  *width = static_cast<int>(png.width);
+  *height = static_cast<int>(png.height);
+  pixels->resize(PNG_IMAGE_SIZE(png));
   png_color white{255, 255, 255};
-  if (!png_image_finish_read(&png, &white, image.pixels.data(), 0, nullptr)) image = GrayImage{};
+  return png_image_finish_read(&png, &white, pixels->data(), 0, nullptr) != 0;
+}
+
+GrayImage ReadGray(const fs::path& path) {
+  GrayImage image;
+  if (!ReadPngAs(path, PNG_FORMAT_GRAY, &image.width, &image.height, &image.pixels)) {
+    image = GrayImage{};
+  }
   return image;
 }
 
@@ -165,15 +173,9 @@ struct RgbImage {
 
 RgbImage ReadRgb(const fs::path& path) {
   RgbImage image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  png_color white{255, 255, 255};
-  if (!png_image_finish_read(&png, &white, image.pixels.data(), 0, nullptr)) image = RgbImage{};
+  if (!ReadPngAs(path, PNG_FORMAT_RGB, &image.width, &image.height, &image.pixels)) {
+    image = RgbImage{};
+  }
   return image;
 }
 
