@@ -10,10 +10,10 @@
 #include "toolkit/lists/list_manager.h"
 #include "toolkit/windows/window_manager.h"
 
-HelpViewerState helpViewer{0, -1, 0, {}};
+HelpViewerState helpViewer{0, -1, 0, {}, nullptr, nullptr};
 
 void ResetHelpViewer() {
-  helpViewer = HelpViewerState{0, -1, 0, {}};
+  helpViewer = HelpViewerState{0, -1, 0, {}, nullptr, nullptr};
 }
 
 namespace {
@@ -63,6 +63,21 @@ void ShowTopic(std::FILE* file, int k) {
   DrawHelpBody(topic.body);
   helpViewer.shownTopic = k;
   ++helpViewer.showCount;
+}
+
+// Arrow and page keys move through the titles and the wheel scrolls them;
+// a title the keys select is shown at once.
+int TopicListFilter(DlogRecord*, const ModalInput& input) {
+  ListHandle list = helpViewer.topicList;
+  int before = GetListSelection(list);
+  if (input.scanCode != 0) ListKey(input.scanCode, list);
+  if (input.wheelTurns != 0) ListWheel(input.wheelTurns, list);
+  int k = GetListSelection(list);
+  if (k != before && k >= 0 && k < helpViewer.topicCount) {
+    ShowTopic(helpViewer.file, k);
+    FrameRectangle(kHelpTextBox);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -157,9 +172,11 @@ bool ShowHelp(const char* path) {
   helpViewer.topicCount = topicCount;
   FrameRectangle(kHelpTextBox);
   SelectListRow(0, topicList);
+  helpViewer.file = file;
+  helpViewer.topicList = topicList;
   for (;;) {
     int16_t item = 0;
-    RunModalDialog(nullptr, &item);
+    RunModalDialog(TopicListFilter, &item);
     // Escape and a close request answer as item 2, the list here: both
     // close the viewer, the request being left for the main loop.
     if (item == 1 || CloseRequested() || dialogManager.choiceKey == kKeyEscape) break;
@@ -173,6 +190,8 @@ bool ShowHelp(const char* path) {
       FrameRectangle(kHelpTextBox);
     }
   }
+  helpViewer.file = nullptr;
+  helpViewer.topicList = nullptr;
   std::fclose(file);
   DismissWindow(dialog);
   DisposeList(topicList);

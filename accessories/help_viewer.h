@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "toolkit/graphics/port.h"
+#include "toolkit/lists/list_manager.h"
 
 // The viewer's dialog in the resource file.
 inline constexpr int16_t kHelpDialog = 402;
@@ -26,10 +27,12 @@ struct HelpTopic {
 // What the viewer showed last, for tests and diagnostics, and the topic
 // being read.
 struct HelpViewerState {
-  int topicCount;   // topics listed by the last ShowHelp
-  int shownTopic;   // topic whose text was drawn last; -1 before any
-  int showCount;    // topic texts drawn by the last ShowHelp
-  HelpTopic topic;  // scratch for reading; too big for the stack of every caller
+  int topicCount;        // topics listed by the last ShowHelp
+  int shownTopic;        // topic whose text was drawn last; -1 before any
+  int showCount;         // topic texts drawn by the last ShowHelp
+  HelpTopic topic;       // scratch for reading; too big for the stack of every caller
+  std::FILE* file;       // the help file while the viewer shows it, else none
+  ListHandle topicList;  // its list of titles then, else none
 };
 
 extern HelpViewerState helpViewer;

@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstring>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +14,45 @@ std::string programFolder;  // empty until recorded; as long as the system allow
 
 }  // namespace
 
-bool ReadFolderEntries(std::vector<FolderEntry>& entries) {
+namespace {
+
+// What an entry is, links followed: a folder, a regular file, or neither.
+enum class Kind { Folder, File, Neither };
+
+Kind KindOf(const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_DIR:
+      return Kind::Folder;
+    case DT_REG:
+      return Kind::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      return Kind::Neither;
+  }
+  struct stat status {};
+  if (stat(entry.d_name, &status) != 0) return Kind::Neither;
+  if (S_ISDIR(status.st_mode)) return Kind::Folder;
+  return S_ISREG(status.st_mode) ? Kind::File : Kind::Neither;
+}
+
+}  // namespace
+
+bool ReadFolderEntries(std::vector<FolderEntry>& entries, size_t limit, bool& cut) {
   entries.clear();
+  cut = false;
   DIR* folder = opendir(".");
   if (folder == nullptr) return false;
   while (dirent* entry = readdir(folder)) {
-    struct stat status {};
-    // A link counts as what it points to; a broken one as a file.
-    bool isFolder = stat(entry->d_name, &status) == 0 && S_ISDIR(status.st_mode);
-    entries.push_back(FolderEntry{entry->d_name, isFolder});
+    if (entry->d_name[0] == '.') continue;
+    Kind kind = KindOf(*entry);
+    if (kind == Kind::Neither) continue;
+    if (entries.size() >= limit) {
+      cut = true;
+      break;
+    }
+    entries.push_back(FolderEntry{entry->d_name, kind == Kind::Folder});
   }
   closedir(folder);
   return true;
@@ -39,6 +68,23 @@ bool CurrentFolder(char* buffer, size_t size) {
   if (getcwd(buffer, size) != nullptr) return true;
   buffer[0] = '\0';
   return false;
+}
+
+bool CurrentFolderRemoved() {
+  struct stat status {};
+  // A removed folder can still be the current one; it has no links left.
+  return stat(".", &status) == 0 && status.st_nlink == 0;
+}
+
+bool ChangeToNearestFolder(const char* path) {
+  if (path == nullptr || path[0] != '/') return false;
+  std::string folder = path;
+  for (;;) {
+    if (chdir(folder.c_str()) == 0) return true;
+    size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos || folder == "/") return false;
+    folder.erase(slash == 0 ? 1 : slash);
+  }
 }
 
 void RecordProgramFolder() {

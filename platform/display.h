@@ -74,6 +74,7 @@ struct InputRecord {
   int16_t pressH;     // where the latched press happened
   int16_t pressV;
   bool closeRequested;           // the window's close button or the desktop's quit
+  int16_t wheelTurns;            // mouse wheel turns not yet taken, away from the user positive
   KeyEntry keys[kKeyQueueSize];  // typed keys not yet read, oldest at keyHead
   uint16_t keyHead;
   uint16_t keyCount;

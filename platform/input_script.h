@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-enum class ScriptAction : uint8_t { Move, Press, Release, Key, Close };
+enum class ScriptAction : uint8_t { Move, Press, Release, Key, Close, Wheel };
 
 struct ScriptStep {
   uint32_t atMillis;  // virtual time at which the step happens
   ScriptAction action;
-  int16_t h;  // pointer position of Move, Press and Release
+  int16_t h;  // pointer position of Move, Press and Release; Wheel: the turns
   int16_t v;
   uint8_t first;       // Key: a character, or 0 for an extended key
   uint8_t second;      // Key: the scan code of an extended key

@@ -44,6 +44,9 @@ void Apply(const ScriptStep& step) {
     case ScriptAction::Close:
       input.closeRequested = true;
       break;
+    case ScriptAction::Wheel:
+      input.wheelTurns = static_cast<int16_t>(input.wheelTurns + step.h);
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 // renderer has a logical size of 640 x 480.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -239,6 +240,12 @@ void RecordEvent(const SDL_Event& event) {
       input.mouseV = ClampCoordinate(event.button.y, kScreenHeight);
       input.buttonDown = false;
       break;
+    case SDL_MOUSEWHEEL: {
+      // y is positive away from the user, or as the desktop's natural scrolling has it.
+      input.wheelTurns =
+          static_cast<int16_t>(std::clamp(input.wheelTurns + event.wheel.y, -1000, 1000));
+      break;
+    }
     case SDL_KEYDOWN:
       RecordKey(event.key.keysym);
       break;

@@ -79,6 +79,15 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
 }
 
+// A wheel's deltaY is positive toward the user; each event is one turn.
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void*) {
+  InputRecord& input = display.input;
+  if (event->deltaY < 0 && input.wheelTurns < 1000) ++input.wheelTurns;
+  if (event->deltaY > 0 && input.wheelTurns > -1000) --input.wheelTurns;
+  TarvoPageWake();
+  return true;
+}
+
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
   WebKeyAction action =
       MapWebKey(event->code, event->key, event->altKey, event->ctrlKey, event->metaKey);
@@ -110,6 +119,7 @@ bool OpenWeb() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
   emscripten_set_keydown_callback("#canvas", nullptr, false, OnKey);
+  emscripten_set_wheel_callback("#canvas", nullptr, false, OnWheel);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
   return true;
 }

@@ -136,6 +136,37 @@ TEST_F(HelpViewerTest, ShowsTheClickedTopicsAndReturnOrEscapeCloses) {
   }
 }
 
+TEST_F(HelpViewerTest, KeysShowTheTopicTheyMoveTo) {
+  Write(30);
+  struct Case {
+    const char* what;
+    std::vector<ScriptStep> input;
+    int shown;
+    int draws;
+  };
+  const Case cases[] = {
+      {"down", {ExtendedKey(10, kScanDown)}, 1, 2},
+      {"down twice and up",
+       {ExtendedKey(10, kScanDown), ExtendedKey(11, kScanDown), ExtendedKey(12, kScanUp)},
+       1,
+       4},
+      {"to the end", {ExtendedKey(10, kScanEnd)}, 29, 2},
+      {"up from the first", {ExtendedKey(10, kScanUp)}, 0, 1},
+      {"the wheel scrolls, the topic stays", {TurnWheel(10, -2)}, 0, 1},
+      {"a key no list takes", {ExtendedKey(10, kScanLeft)}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ScriptStep> steps = c.input;
+    steps.push_back(TypeKey(100, '\r'));
+    Play(steps);
+    ASSERT_TRUE(ShowHelp(path_.c_str()));
+    EXPECT_EQ(helpViewer.shownTopic, c.shown);
+    EXPECT_EQ(helpViewer.showCount, c.draws);
+    EXPECT_FALSE(InputScriptHasSteps());
+  }
+}
+
 // No help file holds a topic of 64 KiB: reading stops there, memory and
 // time stay small whatever the file (here /dev/zero, a line without end).
 TEST(HelpTopicTest, ATopicPastTheReadingLimitEndsTheReading) {

@@ -30,6 +30,10 @@ inline ScriptStep ExtendedKey(uint32_t at, int scan, bool alt = false) {
                     static_cast<uint8_t>(scan),
                     static_cast<uint8_t>(alt ? 0x08 : 0)};
 }
+// Turns the mouse wheel: away from the user for positive turns.
+inline ScriptStep TurnWheel(uint32_t at, int turns) {
+  return ScriptStep{at, ScriptAction::Wheel, static_cast<int16_t>(turns), 0, 0, 0, 0};
+}
 inline ScriptStep CloseWindow(uint32_t at) {
   return ScriptStep{at, ScriptAction::Close, 0, 0, 0, 0, 0};
 }

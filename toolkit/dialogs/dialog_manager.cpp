@@ -506,11 +506,13 @@ int ItemAt(const DlogRecord& dialog, ItemList* list, int h, int v) {
 
 // Without an active field: waits for Return, Escape, a close request (as
 // Escape) or a press; true with its place for a press, else the item the
-// key chose.
-bool WaitForKeyOrPress(int* chosen, int16_t* x, int16_t* y) {
+// key chose. Extended keys and the wheel go to the filter, which may choose.
+bool WaitForKeyOrPress(ModalFilter filter, DlogRecord* dialog, int* chosen, int16_t* x,
+                       int16_t* y) {
   // A press still held from before does not count; a click that has come
   // and gone since is a choice, and stays latched for the poll below.
   DiscardKeys();
+  TakeWheelTurns();  // turned before the dialog waited: not meant for it
   TakePendingInput();
   WaitForRelease(250);
   for (;;) {
@@ -521,12 +523,18 @@ bool WaitForKeyOrPress(int* chosen, int16_t* x, int16_t* y) {
     while (KeyWaiting()) {
       int code = ReadKeyCode();
       if (code == 0) {
-        ReadKeyCode();  // an extended key's second code
+        int scanCode = ReadKeyCode();  // an extended key's second code
+        if (filter != nullptr) *chosen = filter(dialog, ModalInput{scanCode, 0});
+        if (*chosen != 0) return false;
       } else if (code == kKeyReturn || code == kKeyEscape) {
         *chosen = code == kKeyReturn ? 1 : 2;
         dialogManager.choiceKey = code;
         return false;
       }
+    }
+    if (int turns = TakeWheelTurns(); turns != 0 && filter != nullptr) {
+      *chosen = filter(dialog, ModalInput{0, turns});
+      if (*chosen != 0) return false;
     }
     if (ReadMouse(*x, *y) != 0) return true;
     if (!PressPending()) WaitForInput(250);
@@ -541,7 +549,7 @@ void ActivateFirstField(DlogRecord* dialog) {
   dialog->activeField = list != nullptr ? static_cast<int16_t>(NextEditField(list, 0)) : 0;
 }
 
-void RunModalDialog(void*, int16_t* itemOut) {
+void RunModalDialog(ModalFilter filter, int16_t* itemOut) {
   if (resources.headDITL == nullptr) EndWithMessage("Error: headDITL is null", 1);
   DlogRecord* dialog = AsDialog(dialogManager.currentDialog);
   ItemList* list = dialog != nullptr ? FindItemList(*dialog) : nullptr;
@@ -572,7 +580,7 @@ void RunModalDialog(void*, int16_t* itemOut) {
         dialogManager.choiceKey = ending.key;
       }
     } else {
-      pressed = WaitForKeyOrPress(&chosen, &x, &y);
+      pressed = WaitForKeyOrPress(filter, dialog, &chosen, &x, &y);
     }
     if (!pressed) continue;
     // No item is excluded by its kind, but an edit field pressed becomes

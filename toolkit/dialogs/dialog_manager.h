@@ -89,6 +89,15 @@ bool FindDialogItemAt(int h, int v, DlogRecord** dialog, int16_t* item);
 // lastEdit then tell how the edit ended; other items need nothing here.
 void ClickDialogItem(DlogRecord* dialog, int number);
 
+// What a modal loop hands its dialog's filter: input it does not take itself.
+struct ModalInput {
+  int scanCode;    // an extended key's scan code (arrows, page keys), or 0
+  int wheelTurns;  // turns of the mouse wheel, away from the user positive, or 0
+};
+// A dialog's own answer to such input (its list scrolls): the item that
+// ends the modal loop, or 0 to go on waiting.
+using ModalFilter = int (*)(DlogRecord* dialog, const ModalInput& input);
+
 // Makes the dialog's first edit field (in list order) the one typing goes
 // to when its modal loop runs; none when it has no edit field.
 void ActivateFirstField(DlogRecord* dialog);
@@ -96,5 +105,6 @@ void ActivateFirstField(DlogRecord* dialog);
 // item 2, a press the item under it. Typing goes at once to the active
 // edit field, where Return and Escape answer as well, Tab moves to the
 // next field and a press on another field makes that one active; an edit
-// field is never the choice. choiceKey tells which key chose.
-void RunModalDialog(void* filter, int16_t* item);
+// field is never the choice. choiceKey tells which key chose. Extended
+// keys the field does not take and the wheel go to filter, when there is one.
+void RunModalDialog(ModalFilter filter, int16_t* item);

@@ -146,6 +146,12 @@ void ForgetPress() {
   display.input.pressLatched = false;
 }
 
+int TakeWheelTurns() {
+  int turns = display.input.wheelTurns;
+  display.input.wheelTurns = 0;
+  return turns;
+}
+
 uint64_t InputClockMillis() {
   if (display.backend != nullptr && display.backend->clockMillis != nullptr) {
     return display.backend->clockMillis();

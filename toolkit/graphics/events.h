@@ -38,6 +38,8 @@ inline constexpr int kScanDown = 80;
 inline constexpr int kScanDelete = 83;
 inline constexpr int kScanHome = 71;
 inline constexpr int kScanEnd = 79;
+inline constexpr int kScanPageUp = 73;
+inline constexpr int kScanPageDown = 81;
 inline constexpr int kScanInsert = 82;
 // Codes of the Ctrl chords the editors and the Edit menu take.
 inline constexpr int kKeyControlA = 1;
@@ -133,6 +135,8 @@ inline bool PressPending() {
 void WaitForRelease(int pollMilliseconds);
 // Forgets a latched press.
 void ForgetPress();
+// The mouse wheel's turns since the last call, away from the user positive.
+int TakeWheelTurns();
 // Milliseconds of the input clock: the backend's own when it keeps one (a
 // script's virtual time), else the monotonic clock.
 uint64_t InputClockMillis();

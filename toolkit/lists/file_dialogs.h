@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/lists/list_manager.h"
 
-inline constexpr int kFileEntrySlots = 100;
-inline constexpr int kMaxEntryName = 63;                      // longer names are not listed
-inline constexpr int kFileEntryTextSize = kMaxEntryName + 7;  // name, " <DIR>", terminator
-inline constexpr int kFolderPathSize = 4096;                  // PATH_MAX on Linux
+// Entries listed at most; a folder with more says that its list was cut.
+inline constexpr int kFileEntryLimit = 100000;
+inline constexpr int kEntryNameSize = 256;    // the longest name a folder can hold, terminated
+inline constexpr int kFolderPathSize = 4096;  // PATH_MAX on Linux
 inline constexpr int kReplyNameSize = 80;
 
 struct FileReply {
@@ -19,21 +20,29 @@ struct FileReply {
 };
 
 struct FileEntry {
-  char name[kMaxEntryName + 1];   // as the system gives it
-  char text[kFileEntryTextSize];  // the row shown: the name, a folder's with " <DIR>"
+  char name[kEntryNameSize];  // as the system gives it
+  char text[kRowTextSize];    // the row shown: a folder's name ends in "/", long names shortened
   bool isFolder;
 };
 
 struct FileDialogState {
-  FileEntry fileNameTable[kFileEntrySlots];
-  int fileNameCount;                       // entries in use, 0 to 100
+  std::vector<FileEntry> fileNameTable;    // the current folder's entries, sorted
+  int fileNameCount;                       // entries in use
+  int entryLimit = kFileEntryLimit;        // entries listed at most (tests lower it)
+  bool listingCut;                         // the folder held more entries than were listed
   char currentDirectory[kFolderPathSize];  // empty when the path cannot be found
+  char folderNote[kItemTextSize];          // said in item 4 before the path, or empty
   ListHandle fileList;
+  uint64_t lastClickMillis;  // when a row was last clicked, for double-clicks
+  int lastClickRow;          // which row (from 1); 0 when none
 };
+
+// A second click on the same row within this time opens it.
+inline constexpr uint64_t kDoubleClickMillis = 500;
 
 extern FileDialogState fileDialogs;
 
-// Empty table, no list.
+// Empty table, no list, the entry limit kFileEntryLimit.
 void ResetFileDialogs();
 // Reads the current folder into the table and shows its path in item 4.
 void ListDirectory(DlogRecord* dialog);

@@ -22,12 +22,28 @@ ListRecord* RecordOf(ListHandle list) {
   return list != nullptr ? *list : nullptr;
 }
 
+// Drawing walks down the visible rows one after the other: the search
+// starts from the row found last when that lies above.
 ListRow* RowAt(ListRecord& record, int number) {
-  if (number < 1) return nullptr;
+  if (number < 1 || number > record.rowCount) return nullptr;
+  if (number == record.rowCount) return record.lastRow;
   ListRow* row = record.rows;
-  for (int i = 1; i < number && row != nullptr; ++i)
+  int at = 1;
+  if (record.cursorRow != nullptr && record.cursorNumber <= number) {
+    row = record.cursorRow;
+    at = record.cursorNumber;
+  }
+  for (; at < number && row != nullptr; ++at)
     row = row->next;
+  record.cursorRow = row;
+  record.cursorNumber = row != nullptr ? number : 0;
   return row;
+}
+
+// The chain changed: the remembered row may be gone.
+void ForgetCursor(ListRecord& record) {
+  record.cursorRow = nullptr;
+  record.cursorNumber = 0;
 }
 
 void Say(const char* message) {
@@ -96,7 +112,7 @@ ListHandle LNew(const Rectangle& view, WindowHead* window) {
   if (record == nullptr) EndWithMessage("Error: Out of Memory - LNew\n", 1);
   record->view = view;
   record->topRow = 1;
-  record->bottomRow = static_cast<int16_t>(VisibleRows(view));
+  record->bottomRow = VisibleRows(view);
   record->thumb = -1.0f;
   record->selectionBar.left = static_cast<int16_t>(view.left + port.portBounds.left + 2);
   record->selectionBar.right = static_cast<int16_t>(view.right + port.portBounds.left - 2);
@@ -129,10 +145,12 @@ int LAddRow(ListHandle list) {
   if (record == nullptr) return 0;
   ListRow* row = new (std::nothrow) ListRow{};
   if (row == nullptr) EndWithMessage("Error: Out of Memory - LAddRow\n", 1);
-  ListRow** end = &record->rows;
-  while (*end != nullptr)
-    end = &(*end)->next;
-  *end = row;
+  if (record->lastRow != nullptr) {
+    record->lastRow->next = row;
+  } else {
+    record->rows = row;
+  }
+  record->lastRow = row;
   ++record->rowCount;
   if (record->rowCount > record->bottomRow && record->thumb == -1.0f) {
     record->thumb = 0.0f;
@@ -151,8 +169,15 @@ void LDelRow(int number, ListHandle list) {
   if (*link == nullptr) EndWithMessage("Error: Can't find row - LDelRow\n", 1);
   ListRow* gone = *link;
   *link = gone->next;
+  if (record->lastRow == gone) {
+    ListRow* last = record->rows;
+    while (last != nullptr && last->next != nullptr)
+      last = last->next;
+    record->lastRow = last;
+  }
   delete gone;
   --record->rowCount;
+  ForgetCursor(*record);
 }
 
 void LSetCell(const char* cellText, ListCell cell, ListHandle list) {
@@ -179,19 +204,25 @@ void LGetCell(char* destination, ListCell cell, ListHandle list) {
 
 void LDraw(ListCell cell, ListHandle list) {
   ListRecord* record = RecordOf(list);
-  ListRow* row = record != nullptr ? RowAt(*record, cell.row) : nullptr;
+  if (record == nullptr || cell.row < 1 || cell.row > record->rowCount) {
+    Say("Error: Can't find row in the list handle - LDraw\n");
+    return;
+  }
+  // Only visible rows are looked for: a long list is not walked for the others.
+  if (cell.row < record->topRow || cell.row > record->bottomRow) return;
+  ListRow* row = RowAt(*record, cell.row);
   if (row == nullptr) {
     Say("Error: Can't find row in the list handle - LDraw\n");
     return;
   }
-  if (cell.row < record->topRow || cell.row > record->bottomRow) return;
   UseListWindow(*record);
   const Rectangle& v = record->view;
   int top = RowTop(*record, cell.row - record->topRow);
   Rectangle box{};
   SetRectangle(box, v.left + 4, top, v.right - 2, top + RowHeight() - 1);
+  // A text too long for its row shows its start and its end, not a cut word.
   char shown[kRowTextSize];
-  CopyText(shown, row->text);
+  FitTextWithEllipsis(row->text, box.right - box.left, shown, sizeof shown);
   DrawTextBox(shown, box, port.portBounds, kOutlineColor);
 }
 
@@ -211,7 +242,7 @@ void RedrawList(ListHandle list) {
   DrawRectangle(kShapeOutline, left + v.left + 1, top + v.top + 1, left + v.right - 1,
                 top + v.bottom - 1);
   for (int row = record->topRow; row <= record->bottomRow && row <= record->rowCount; ++row) {
-    LDraw(ListCell{static_cast<int16_t>(row), 0}, list);
+    LDraw(ListCell{row, 0}, list);
   }
   DropSavedPixels(*record);
   SelectListCell(true, ListCell{record->selectedRow, 0}, list);
@@ -316,7 +347,7 @@ void SelectListCell(bool select, ListCell cell, ListHandle list) {
                  kRestoreAsSaved);
   }
   DropSavedPixels(*record);
-  record->selectedRow = static_cast<int16_t>(row);
+  record->selectedRow = row;
   int top = port.portBounds.top + RowTop(*record, row - record->topRow);
   record->selectionBar.top = static_cast<int16_t>(top);
   record->selectionBar.bottom = static_cast<int16_t>(top + RowHeight() - 1);
@@ -330,7 +361,7 @@ void SelectListCell(bool select, ListCell cell, ListHandle list) {
 }
 
 void SelectListRow(int number, ListHandle list) {
-  SelectListCell(true, ListCell{static_cast<int16_t>(number), 0}, list);
+  SelectListCell(true, ListCell{number, 0}, list);
 }
 
 int GetListSelection(ListHandle list) {
@@ -339,6 +370,39 @@ int GetListSelection(ListHandle list) {
 }
 
 // ---- clicks and scrolling ----------------------------------------------------
+
+namespace {
+
+constexpr int kWheelRows = 3;  // rows one turn of the wheel scrolls
+
+// The thumb follows the pointer while the button is held: its top at the
+// pointer less where it was grasped, the rows in proportion to where it
+// stands in the track.
+void DragThumb(ListHandle list, int grasp) {
+  ListRecord& record = **list;
+  const Rectangle& v = record.view;
+  const int firstTop = v.top + 16;
+  const int lastTop = v.bottom - 31;
+  const int visible = record.bottomRow - record.topRow + 1;
+  const int hidden = record.rowCount - visible;
+  if (hidden <= 0 || lastTop <= firstTop) return;
+  int16_t x = 0, y = 0;
+  while (ReadMouse(x, y) != 0) {
+    int thumbTop = std::clamp(y - port.portBounds.top - grasp, firstTop, lastTop);
+    int wanted = 1 + (2 * (thumbTop - firstTop) * hidden + (lastTop - firstTop)) /
+                         (2 * (lastTop - firstTop));
+    if (wanted < record.topRow) {
+      ScrollListUp(list, record.topRow - wanted);
+    } else if (wanted > record.topRow) {
+      ScrollListDown(list, wanted - record.topRow);
+    } else {
+      WaitForInput(20);
+    }
+    UseListWindow(record);
+  }
+}
+
+}  // namespace
 
 bool ListClick(Point point, int, ListHandle list) {
   ListRecord* record = RecordOf(list);
@@ -358,12 +422,16 @@ bool ListClick(Point point, int, ListHandle list) {
   }
   if (r <= x && x <= r + 15 && t <= y && y <= b) {
     int page = record->bottomRow - record->topRow - 2;
+    int thumbTop = ThumbTop(*record);
     if (y <= t + 15) {
       ScrollListUp(list, 1);
     } else if (y >= b - 15) {
       ScrollListDown(list, 1);
+    } else if (record->thumb != -1.0f && thumbTop <= y && y <= thumbTop + 15 && IsButtonDown()) {
+      UseListWindow(*record);
+      DragThumb(list, y - thumbTop);
     } else {
-      if (y <= ThumbTop(*record) + 7) {
+      if (y <= thumbTop + 7) {
         ScrollListUp(list, page);
       } else {
         ScrollListDown(list, page);
@@ -373,12 +441,59 @@ bool ListClick(Point point, int, ListHandle list) {
   return false;
 }
 
+bool ListKey(int scanCode, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return false;
+  int page = std::max(1, record->bottomRow - record->topRow);
+  int from = record->selectedRow >= 1 ? record->selectedRow : 0;
+  int row = 0;
+  switch (scanCode) {
+    case kScanUp:
+      row = from - 1;
+      break;
+    case kScanDown:
+      row = from + 1;
+      break;
+    case kScanPageUp:
+      row = from - page;
+      break;
+    case kScanPageDown:
+      row = from + page;
+      break;
+    case kScanHome:
+      row = 1;
+      break;
+    case kScanEnd:
+      row = record->rowCount;
+      break;
+    default:
+      return false;
+  }
+  if (record->rowCount < 1) return true;
+  row = std::clamp(row, 1, static_cast<int>(record->rowCount));
+  ScrollListToRow(row, list);
+  SelectListRow(row, list);
+  return true;
+}
+
+void ListWheel(int turns, ListHandle list) {
+  if (turns > 0) ScrollListUp(list, turns * kWheelRows);
+  if (turns < 0) ScrollListDown(list, -turns * kWheelRows);
+}
+
+void ScrollListToRow(int row, ListHandle list) {
+  ListRecord* record = RecordOf(list);
+  if (record == nullptr) return;
+  if (row < record->topRow) ScrollListUp(list, record->topRow - row);
+  if (row > record->bottomRow) ScrollListDown(list, row - record->bottomRow);
+}
+
 void ScrollListUp(ListHandle list, int rows) {
   ListRecord* record = RecordOf(list);
   if (record == nullptr || record->thumb == -1.0f) return;
   if (record->topRow - rows < 1) rows = record->topRow - 1;
-  record->topRow = static_cast<int16_t>(record->topRow - rows);
-  record->bottomRow = static_cast<int16_t>(record->bottomRow - rows);
+  record->topRow -= rows;
+  record->bottomRow -= rows;
   RedrawList(list);
 }
 
@@ -386,12 +501,19 @@ void ScrollListDown(ListHandle list, int rows) {
   ListRecord* record = RecordOf(list);
   if (record == nullptr || record->thumb == -1.0f) return;
   if (record->bottomRow + rows > record->rowCount) rows = record->rowCount - record->bottomRow;
-  record->topRow = static_cast<int16_t>(record->topRow + rows);
-  record->bottomRow = static_cast<int16_t>(record->bottomRow + rows);
+  record->topRow += rows;
+  record->bottomRow += rows;
   RedrawList(list);
 }
 
 // ---- dialogs -----------------------------------------------------------------
+
+int ListRowTextWidth(DlogRecord* dialog, int item) {
+  Rectangle view{};
+  LookUpDialogItem(dialog, item, nullptr, nullptr, &view);
+  // As LDraw's box: 4 pixels in from the left, 2 from the view's right.
+  return view.right - kScrollBarWidth - 2 - (view.left + 4);
+}
 
 void NewListInItem(DlogRecord* dialog, int item, ListHandle* list) {
   WindowHead* saved = nullptr;
@@ -411,7 +533,7 @@ void NewListInItem(DlogRecord* dialog, int item, ListHandle* list) {
 
 int AppendListRow(const char* rowText, ListHandle list) {
   int number = LAddRow(list);
-  ListCell cell{static_cast<int16_t>(number), 0};
+  ListCell cell{number, 0};
   LSetCell(rowText, cell, list);
   LDraw(cell, list);
   return number;

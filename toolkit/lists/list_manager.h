@@ -19,26 +19,30 @@ struct ListRow {
 
 struct SavedImage;
 
+// Row numbers are 32-bit: a file dialog lists up to 100,000 entries.
 struct ListRecord {
   Rectangle view;  // the rows' area in the window's local coordinates
-  int16_t rowCount;
+  int32_t rowCount;
   ListRow* rows;
-  int16_t topRow;           // first visible row, from 1
-  int16_t bottomRow;        // last visible row position
+  ListRow* lastRow;         // so that appending does not walk the chain
+  int32_t topRow;           // first visible row, from 1
+  int32_t bottomRow;        // last visible row position
   float thumb;              // 0.0 .. 1.0; -1.0 while every row fits
   SavedImage* savedPixels;  // the selection bar before it was inverted
   Rectangle selectionBar;   // screen coordinates of the inverted row
-  int16_t selectedRow;      // -1 when none
-  int16_t selectedColumn;   // always -1
+  int32_t selectedRow;      // -1 when none
+  int32_t selectedColumn;   // always -1
   WindowHead* window;       // the window the list is drawn in
+  ListRow* cursorRow;       // the row found last and its number, where the next
+  int32_t cursorNumber;     // search starts when it lies further down; 0 when none
 };
 
 // A list handle: the slot holding the list.
 using ListHandle = ListRecord**;
 
 struct ListCell {
-  int16_t row;
-  int16_t column;  // ignored
+  int32_t row;
+  int32_t column;  // ignored
 };
 
 struct ListManagerState {
@@ -69,8 +73,17 @@ void LDraw(ListCell cell, ListHandle list);
 void SelectListCell(bool select, ListCell cell, ListHandle list);
 // The selected row - 1: 0 for the first row, -2 when none.
 int GetListSelection(ListHandle list);
-// Handles a click at a local point: selects a row (true) or scrolls (false).
+// Handles a click at a local point: selects a row (true) or scrolls
+// (false); a press on the thumb drags it while the button is held.
 bool ListClick(Point point, int modifiers, ListHandle list);
+// Moves the selection by an extended key (up, down, page up, page down,
+// home, end) and scrolls it into view; false for any other key.
+bool ListKey(int scanCode, ListHandle list);
+// Scrolls by turns of the mouse wheel, three rows a turn; turns away from
+// the user (positive) scroll up.
+void ListWheel(int turns, ListHandle list);
+// Scrolls the least that shows row.
+void ScrollListToRow(int row, ListHandle list);
 void ScrollListUp(ListHandle list, int rows);
 void ScrollListDown(ListHandle list, int rows);
 // Repaints the rows, the selection and the scroll bar.
@@ -79,6 +92,9 @@ void RedrawList(ListHandle list);
 void DrawListScrollBar(ListHandle list);
 // Frame and arrow boxes of the scroll bar.
 void DrawListScrollArrows(ListHandle list);
+// How wide a row's text may be in a list made in item of dialog; a longer
+// text is shown shortened with "...".
+int ListRowTextWidth(DlogRecord* dialog, int item);
 // A list in a dialog's item: the item's rectangle without the scroll bar.
 void NewListInItem(DlogRecord* dialog, int item, ListHandle* list);
 // Adds a row with text and draws it; returns its number.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
+#include "toolkit/windows/window_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +71,12 @@ class FileDialogTest : public ShellTest {
     return {PressAt(at, h, v), ReleaseAt(at + 1, h, v)};
   }
   static std::string Cwd() { return fs::current_path().string(); }
+  // Takes down a dialog whose script ran out while it waited.
+  static void CloseLeftDialog(DlogRecord* dialog) {
+    DismissWindow(dialog);
+    DisposeList(fileDialogs.fileList);
+    fileDialogs.fileList = nullptr;
+  }
   static void Append(std::vector<ScriptStep>& steps, const std::vector<ScriptStep>& more) {
     steps.insert(steps.end(), more.begin(), more.end());
   }
@@ -86,18 +95,21 @@ TEST_F(FileDialogTest, ListsNamesAsTheyAreSortedIgnoringCaseWithTheFoldersMarked
   Folder("Delta");
   Folder("Gamma");
   Touch("a<b.txt");
+  Touch("fake <DIR>");
   ListDirectory(dialogManager.getFileDialog);
   // "a<b.txt" before "Alpha.LS": '<' is below 'l'; "Delta" and "delta" tie
-  // ignoring case and then go by their bytes, capital first.
-  std::vector<std::string> expected = {". <DIR>", ".. <DIR>",    "a<b.txt", "Alpha.LS",   "alpha2",
-                                       "beta.ls", "Delta <DIR>", "delta",   "Gamma <DIR>"};
+  // ignoring case and then go by their bytes, capital first. A folder's row
+  // ends in "/", which no file's can.
+  std::vector<std::string> expected = {"./",      "../",    "a<b.txt", "Alpha.LS",   "alpha2",
+                                       "beta.ls", "Delta/", "delta",   "fake <DIR>", "Gamma/"};
   EXPECT_EQ(Table(), expected);
   EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), Cwd());
   struct Case {
     const char* name;
     bool isFolder;
   };
-  const Case cases[] = {{"a<b.txt", false}, {"Delta", true}, {"delta", false}, {".", true}};
+  const Case cases[] = {
+      {"a<b.txt", false}, {"Delta", true}, {"delta", false}, {".", true}, {"fake <DIR>", false}};
   for (const Case& c : cases) {
     bool found = false;
     for (int i = 0; i < fileDialogs.fileNameCount; ++i) {
@@ -109,42 +121,133 @@ TEST_F(FileDialogTest, ListsNamesAsTheyAreSortedIgnoringCaseWithTheFoldersMarked
   }
 }
 
-TEST_F(FileDialogTest, SkipsHiddenEntriesAndNamesLongerThanSixtyThreeCharacters) {
-  std::string longest(63, 'n');
-  std::string tooLong(64, 'm');
+TEST_F(FileDialogTest, ListsOnlyFoldersAndRegularFilesThatAreNotHidden) {
   Touch(".hidden");
   Folder(".git");
-  Touch(longest);
-  Touch(tooLong);
-  Folder(std::string(70, 'f'));
-  Touch("shown");
+  Touch("plain.ls");
+  Folder("Folder");
+  ASSERT_EQ(mkfifo("pipe.ls", 0600), 0);
+  ASSERT_EQ(symlink("plain.ls", "link-to-file.ls"), 0);
+  ASSERT_EQ(symlink("Folder", "link-to-folder"), 0);
+  ASSERT_EQ(symlink("missing.ls", "broken-link.ls"), 0);
+  ASSERT_EQ(symlink("pipe.ls", "link-to-pipe.ls"), 0);
+  ASSERT_EQ(symlink("/dev/null", "device"), 0);
+  {
+    // A socket bound to a name in the folder.
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "socket.ls");
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(s);
+  }
   ListDirectory(dialogManager.getFileDialog);
-  std::vector<std::string> expected = {". <DIR>", ".. <DIR>", longest, "shown"};
+  std::vector<std::string> expected = {
+      "./", "../", "Folder/", "link-to-file.ls", "link-to-folder/", "plain.ls"};
   EXPECT_EQ(Table(), expected);
 }
 
-TEST_F(FileDialogTest, KeepsOneHundredEntriesOfALargerFolderInBounds) {
-  for (int i = 0; i < 150; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%03d", i);
-    Touch(name);
-  }
-  fileDialogs.fileNameTable[kFileEntrySlots - 1].text[0] = '\0';
-  ListDirectory(dialogManager.getFileDialog);
-  ASSERT_EQ(fileDialogs.fileNameCount, kFileEntrySlots);
-  std::vector<std::string> table = Table();
-  EXPECT_EQ(table[0], ". <DIR>");
-  EXPECT_EQ(table[1], ".. <DIR>");
-  // The 98 files are some of the 150, sorted.
-  for (int i = 2; i < kFileEntrySlots; ++i) {
-    EXPECT_EQ(table[i].size(), 4u) << i;
-    EXPECT_EQ(table[i][0], 'f') << i;
-    if (i > 2) {
-      EXPECT_LT(table[i - 1], table[i]) << i;
+TEST_F(FileDialogTest, LongNamesAreListedShortenedWithTheirStartAndEnd) {
+  struct Case {
+    std::string name;
+    bool folder;
+  };
+  const Case cases[] = {
+      {std::string(63, 'n'), false},
+      {std::string(64, 'm') + ".ls", false},
+      {std::string(100, 'q') + "-last.ls", false},
+      {std::string(255 - 5, 'r') + ".long", false},
+      {std::string(70, 'f'), true},
+      {"line\nend.ls", false},
+  };
+  for (const Case& c : cases) {
+    if (c.folder) {
+      Folder(c.name);
+    } else {
+      Touch(c.name);
     }
   }
-  FillFileList(dialogManager.getFileDialog);
-  EXPECT_EQ((*fileDialogs.fileList)->rowCount, kFileEntrySlots);
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  ListDirectory(dialog);
+  ASSERT_EQ(fileDialogs.fileNameCount, 2 + static_cast<int>(std::size(cases)));
+  int width = ListRowTextWidth(dialog, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileEntry* entry = nullptr;
+    for (int i = 0; i < fileDialogs.fileNameCount; ++i) {
+      if (fileDialogs.fileNameTable[i].name == c.name) entry = &fileDialogs.fileNameTable[i];
+    }
+    ASSERT_NE(entry, nullptr) << "not listed";
+    EXPECT_EQ(entry->isFolder, c.folder);
+    std::string shown = entry->text;
+    // One line of the row: no character it cannot show, no more than fits.
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+    EXPECT_LE(TextPixelWidth(shown.c_str()), width);
+    EXPECT_LE(shown.size(), static_cast<size_t>(width / text.charWidth));
+    EXPECT_EQ(shown.back() == '/', c.folder);
+    std::string name = c.folder ? shown.substr(0, shown.size() - 1) : shown;
+    size_t dots = name.find("...");
+    if (dots == std::string::npos) {
+      std::string expected = c.name;
+      for (char& ch : expected)
+        if (ch == '\n') ch = '?';
+      EXPECT_EQ(name, expected);
+      continue;
+    }
+    EXPECT_EQ(c.name.compare(0, dots, name, 0, dots), 0) << name;
+    std::string tail = name.substr(dots + 3);
+    EXPECT_FALSE(tail.empty()) << name;
+    EXPECT_EQ(c.name.substr(c.name.size() - tail.size()), tail) << name;
+  }
+}
+
+TEST_F(FileDialogTest, ReadsEveryEntryOfALargeFolderAndSaysWhenTheListIsCut) {
+  const int files = 5001;
+  for (int i = 0; i < files; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "file%04d", i);
+    Touch(name);
+  }
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  struct Case {
+    const char* label;
+    int limit;
+    int listed;  // files listed
+  } cases[] = {
+      {"every entry", kFileEntryLimit, files},
+      {"exactly the limit", files, files},
+      {"one more than the limit", files - 1, files - 1},
+      {"a small limit", 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fileDialogs.entryLimit = c.limit;
+    ListDirectory(dialog);
+    ASSERT_EQ(fileDialogs.fileNameCount, c.listed + 2);
+    std::vector<std::string> table = Table();
+    EXPECT_EQ(table[0], "./");
+    EXPECT_EQ(table[1], "../");
+    for (int i = 3; i < c.listed + 2; ++i)
+      EXPECT_LT(table[i - 1], table[i]) << i;
+    bool cut = c.listed < files;
+    EXPECT_EQ(fileDialogs.listingCut, cut);
+    std::string shown = ItemText(dialog, 4);
+    EXPECT_EQ(shown.find("Only the first " + std::to_string(c.limit)) == 0, cut) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 10), Cwd().substr(Cwd().size() - 10)) << shown;
+    if (!cut) {
+      EXPECT_EQ(table[2], "file0000");
+      EXPECT_EQ(table.back(), "file5000");
+    }
+  }
+  fileDialogs.entryLimit = kFileEntryLimit;
+  ListDirectory(dialog);
+  FillFileList(dialog);
+  EXPECT_EQ((*fileDialogs.fileList)->rowCount, files + 2);
+  // The end of the list is reached, its last row drawn where it shows.
+  ASSERT_TRUE(ListKey(kScanEnd, fileDialogs.fileList));
+  EXPECT_EQ((*fileDialogs.fileList)->bottomRow, files + 2);
+  EXPECT_EQ(GetListSelection(fileDialogs.fileList), files + 1);
   DisposeList(fileDialogs.fileList);
   fileDialogs.fileList = nullptr;
 }
@@ -154,9 +257,9 @@ TEST_F(FileDialogTest, TheRootListsItselfFirstAndNoParent) {
   ListDirectory(dialogManager.getFileDialog);
   std::vector<std::string> table = Table();
   ASSERT_FALSE(table.empty());
-  EXPECT_EQ(table[0], ". <DIR>");
+  EXPECT_EQ(table[0], "./");
   for (size_t i = 1; i < table.size(); ++i) {
-    EXPECT_NE(table[i], ".. <DIR>");
+    EXPECT_NE(table[i], "../");
     EXPECT_NE(table[i][0], '.') << table[i];
   }
   EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), "/");
@@ -188,7 +291,7 @@ TEST_F(FileDialogTest, APathLongerThanTheSystemBufferStillLists) {
   }
   Touch("deep.ls");
   ListDirectory(dialogManager.getFileDialog);
-  std::vector<std::string> expected = {". <DIR>", ".. <DIR>", "deep.ls"};
+  std::vector<std::string> expected = {"./", "../", "deep.ls"};
   EXPECT_EQ(Table(), expected);
   EXPECT_EQ(ItemText(dialogManager.getFileDialog, 4), "(the folder's path is too long to show)");
   std::remove("deep.ls");
@@ -298,6 +401,163 @@ TEST_F(FileDialogTest, AfterEnteringAFolderAndScrollingNothingIsLeftOutsideTheLi
   DrawRectangle(kShapeFilled, pathBox.left, pathBox.top, pathBox.right, pathBox.bottom);
   DrawDialogItem(*dialog, *pathItem);
   EXPECT_EQ(Mismatches(pathBox, [&](int x, int y) { return shown[y * kScreenWidth + x]; }), "");
+}
+
+TEST_F(FileDialogTest, AFolderThatFitsShowsNoScrollBarLeftFromTheFolderBefore) {
+  Folder("Long");
+  for (int i = 1; i <= 30; ++i)
+    Touch("Long/file" + std::to_string(100 + i) + ".ls");
+  Folder("Short");
+  Touch("Short/one.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  Rectangle item{};
+  LookUpDialogItem(dialog, 3, nullptr, nullptr, &item);
+  const int dl = dialog->bounds.left, dt = dialog->bounds.top;
+  Box list{dl + item.left, dt + item.top, dl + item.right, dt + item.bottom};
+  // What the list shows of Short when the dialog opens there.
+  ASSERT_EQ(chdir("Short"), 0);
+  FileReply reply{};
+  Play({});
+  EXPECT_THROW(GetFileDialog(Point{}, "", nullptr, 1, nullptr, nullptr, &reply), ScriptExhausted);
+  std::vector<uint8_t> fresh(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+  CloseLeftDialog(dialog);
+  // Into Long, scrolled down, back up and into Short.
+  ASSERT_EQ(chdir(tree_.c_str()), 0);
+  std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);  // Long/
+  Append(steps, Click(dialog, 1, 20));
+  Rectangle r = item;
+  int downH = dl + r.right - 7, downV = dt + r.bottom - 7;
+  steps.push_back(PressAt(30, downH, downV));
+  steps.push_back(ReleaseAt(31, downH, downV));
+  steps.push_back(ExtendedKey(40, kScanHome));
+  Append(steps, ClickRow(dialog, 2, 50));  // ../
+  Append(steps, Click(dialog, 1, 60));
+  Append(steps, ClickRow(dialog, 4, 70));  // Short/
+  Append(steps, Click(dialog, 1, 80));
+  Play(steps);
+  EXPECT_THROW(GetFileDialog(Point{}, "", nullptr, 1, nullptr, nullptr, &reply), ScriptExhausted);
+  ASSERT_EQ(Cwd(), tree_ + "/Short");
+  EXPECT_EQ(Mismatches(list, [&](int x, int y) { return int{fresh[y * kScreenWidth + x]}; }), "");
+}
+
+TEST_F(FileDialogTest, AFolderThatVanishedIsSaidAndTheNearestOneThatExistsIsListed) {
+  Folder("Kept");
+  Touch("Kept/here.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  struct Case {
+    const char* label;
+    const char* enter;   // relative to the tree
+    const char* remove;  // then removed, relative to the tree
+    const char* lands;   // where the listing then is
+    const char* gone;    // the name said, or none
+  } cases[] = {
+      {"the folder itself", "Kept/Gone", "Kept/Gone", "/Kept", "Gone"},
+      {"two levels gone", "Kept/Gone/Deeper", "Kept/Gone", "/Kept", "Deeper"},
+      {"nothing gone", "Kept", nullptr, "/Kept", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Folder("Kept/Gone");
+    Folder("Kept/Gone/Deeper");
+    ASSERT_EQ(chdir((tree_ + "/" + c.enter).c_str()), 0);
+    ListDirectory(dialog);
+    if (c.remove != nullptr) fs::remove_all(tree_ + "/" + c.remove);
+    ListDirectory(dialog);
+    EXPECT_EQ(Cwd(), tree_ + c.lands);
+    std::string said = ItemText(dialog, 4);
+    std::string path = tree_ + c.lands;
+    if (c.gone != nullptr) {
+      EXPECT_EQ(said, std::string("The folder \"") + c.gone + "\" no longer exists.\n" + path);
+    } else {
+      EXPECT_EQ(said, path);
+    }
+    std::vector<std::string> expected = {"./", "../", "here.ls"};
+    if (c.remove == nullptr) expected = {"./", "../", "Gone/", "here.ls"};
+    EXPECT_EQ(Table(), expected);
+    ASSERT_EQ(chdir(tree_.c_str()), 0);
+    fs::remove_all(tree_ + "/Kept/Gone");
+  }
+}
+
+TEST_F(FileDialogTest, DoubleClicksOpenKeysAndTheWheelMoveThroughTheList) {
+  Folder("Inner");
+  for (int i = 1; i <= 30; ++i)
+    Touch("Inner/file" + std::to_string(100 + i) + ".ls");
+  Touch("outer.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  auto twice = [&](int row, uint32_t at, uint32_t gap) {
+    std::vector<ScriptStep> steps = ClickRow(dialog, row, at);
+    Append(steps, ClickRow(dialog, row, at + gap));
+    return steps;
+  };
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    const char* reply;  // none: the dialog is still waiting
+    const char* folder;
+    int selection;  // row selected at the end, from 1, when still waiting
+    int top;        // and the top row
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a double-click on a file opens it", twice(4, 10, 100), "outer.ls", "", 0, 0});
+  cases.push_back(
+      {"a double-click on a folder enters it", twice(3, 10, 100), nullptr, "/Inner", 1, 1});
+  {
+    std::vector<ScriptStep> steps = twice(3, 10, 100);
+    Append(steps, twice(4, 300, 60));  // file102.ls
+    cases.push_back({"and then on a file there", steps, "file102.ls", "/Inner", 0, 0});
+  }
+  cases.push_back({"two clicks too far apart", twice(4, 10, 700), nullptr, "", 4, 1});
+  {
+    std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
+    Append(steps, ClickRow(dialog, 4, 100));
+    cases.push_back({"clicks on two rows", steps, nullptr, "", 4, 1});
+  }
+  {
+    std::vector<ScriptStep> steps = twice(3, 10, 100);
+    for (int i = 0; i < 12; ++i)
+      steps.push_back(ExtendedKey(300 + i, kScanDown));
+    cases.push_back({"down twelve times", steps, nullptr, "/Inner", 13, 1});
+    steps.push_back(ExtendedKey(400, kScanDown));
+    steps.push_back(ExtendedKey(401, kScanDown));
+    cases.push_back({"and on, the list follows", steps, nullptr, "/Inner", 15, 3});
+    steps.push_back(TypeKey(500, '\r'));
+    cases.push_back({"and Return opens the selection", steps, "file113.ls", "/Inner", 0, 0});
+  }
+  {
+    std::vector<ScriptStep> steps = twice(3, 10, 100);
+    steps.push_back(TurnWheel(300, -2));
+    cases.push_back({"the wheel toward the user", steps, nullptr, "/Inner", 1, 7});
+    steps.push_back(TurnWheel(400, 1));
+    cases.push_back({"and back away", steps, nullptr, "/Inner", 1, 4});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(chdir(tree_.c_str()), 0);
+    // After its last click the pointer rests left of the dialog, so that
+    // keys and Return take the selection as it is.
+    std::vector<ScriptStep> steps = c.steps;
+    uint32_t lastRelease = 0;
+    for (const ScriptStep& step : steps)
+      if (step.action == ScriptAction::Release) lastRelease = std::max(lastRelease, step.atMillis);
+    steps.push_back(MoveTo(lastRelease + 50, 5, 470));
+    std::sort(steps.begin(), steps.end(),
+              [](const ScriptStep& a, const ScriptStep& b) { return a.atMillis < b.atMillis; });
+    Play(steps);
+    FileReply reply{9, "unchanged"};
+    if (c.reply != nullptr) {
+      GetFileDialog(Point{}, "", nullptr, 1, nullptr, nullptr, &reply);
+      EXPECT_EQ(reply.replyOk, 1);
+      EXPECT_STREQ(reply.fileName, c.reply);
+    } else {
+      EXPECT_THROW(GetFileDialog(Point{}, "", nullptr, 1, nullptr, nullptr, &reply),
+                   ScriptExhausted);
+      EXPECT_EQ(GetListSelection(fileDialogs.fileList) + 1, c.selection);
+      EXPECT_EQ((*fileDialogs.fileList)->topRow, c.top);
+      CloseLeftDialog(dialog);
+    }
+    EXPECT_EQ(Cwd(), tree_ + c.folder);
+  }
 }
 
 TEST_F(FileDialogTest, ReturnOpensTheRowUnderTheRestingPointer) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
 #include "tests/support/toolkit_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -169,6 +170,100 @@ TEST_F(ListFrameTest, TheListDrawsOnlyInsideItsFrameAndAScrollLeavesNothingBehin
   check("the selected first row scrolled away");
 }
 
+TEST_F(ListTest, KeysMoveTheSelectionAndScrollItIntoView) {
+  AddRows(25);  // ten rows show
+  struct Case {
+    const char* label;
+    int scrolledTo;  // top row before the key
+    int selected;    // row selected before, 0 for none
+    int key;
+    int selection;  // row selected after
+    int top;        // top row after
+  } cases[] = {
+      {"down from nothing selects the first row", 1, 0, kScanDown, 1, 1},
+      {"down within the view", 1, 3, kScanDown, 4, 1},
+      {"down from the last row shown scrolls one", 1, 10, kScanDown, 11, 2},
+      {"up from the top row shown scrolls one", 5, 5, kScanUp, 4, 4},
+      {"up stays on the first row", 1, 1, kScanUp, 1, 1},
+      {"down stays on the last row", 16, 25, kScanDown, 25, 16},
+      {"a selection out of view comes back", 16, 2, kScanDown, 3, 3},
+      {"page down", 1, 1, kScanPageDown, 10, 1},
+      {"page down again", 1, 10, kScanPageDown, 19, 10},
+      {"page up near the top", 3, 5, kScanPageUp, 1, 1},
+      {"end", 1, 4, kScanEnd, 25, 16},
+      {"home", 16, 20, kScanHome, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScrollListUp(list, 100);
+    ScrollListDown(list, c.scrolledTo - 1);
+    record().selectedRow = -1;
+    if (c.selected > 0) {
+      ScrollListToRow(c.selected, list);
+      SelectListRow(c.selected, list);
+      ScrollListUp(list, 100);
+      ScrollListDown(list, c.scrolledTo - 1);
+    }
+    ASSERT_EQ(record().topRow, c.scrolledTo);
+    EXPECT_TRUE(ListKey(c.key, list));
+    EXPECT_EQ(record().selectedRow, c.selection);
+    EXPECT_EQ(record().topRow, c.top);
+    // The selection shows inverted where its row is drawn.
+    int y = dialog->bounds.top + 20 + 2 + (c.selection - c.top) * 12 + 6;
+    EXPECT_NE(screen.pixels[y][dialog->bounds.left + 150], 11);
+  }
+  EXPECT_FALSE(ListKey(kScanLeft, list)) << "not a key for lists";
+  EXPECT_FALSE(ListKey(kScanDelete, list));
+}
+
+TEST_F(ListTest, TheWheelScrollsThreeRowsATurn) {
+  AddRows(25);
+  struct Case {
+    int from;
+    int turns;
+    int top;
+  } cases[] = {{1, -1, 4}, {1, -2, 7}, {7, 1, 4}, {4, 2, 1}, {10, -3, 16}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    ScrollListUp(list, 100);
+    ScrollListDown(list, c.from - 1);
+    ListWheel(c.turns, list);
+    EXPECT_EQ(record().topRow, c.top) << c.from << " " << c.turns;
+  }
+}
+
+TEST_F(ListTest, DraggingTheThumbScrollsInProportionUntilTheRelease) {
+  AddRows(60);  // 50 rows hidden
+  const int h = dialog->bounds.left + 207;
+  const int trackTop = dialog->bounds.top + 20 + 16;   // the thumb's highest top
+  const int trackEnd = dialog->bounds.top + 144 - 31;  // and its lowest
+  struct Case {
+    const char* label;
+    int moveTo;  // the thumb's top, on the screen
+    int top;     // the top row then
+  } cases[] = {
+      {"to the end of the track", trackEnd, 51},   {"past the end", trackEnd + 40, 51},
+      {"half way", (trackTop + trackEnd) / 2, 26}, {"back to the start", trackTop, 1},
+      {"above the track", trackTop - 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScrollListUp(list, 100);
+    const int grasp = 5;
+    const int v = trackTop + grasp;  // on the thumb at the top
+    Play({PressAt(1, h, v), MoveTo(20, h, (v + c.moveTo + grasp) / 2),
+          MoveTo(40, h, c.moveTo + grasp), ReleaseAt(60, h, c.moveTo + grasp),
+          MoveTo(80, h, trackTop + grasp)});
+    EXPECT_FALSE(ListClick(Local(207, 20 + 16 + grasp), 0, list));
+    EXPECT_EQ(record().topRow, c.top);
+    EXPECT_EQ(record().bottomRow, c.top + 9);
+  }
+  // A press in the track that is not on the thumb still pages.
+  ScrollListUp(list, 100);
+  Play({PressAt(1, h, trackEnd), ReleaseAt(3, h, trackEnd)});
+  ListClick(Local(207, 144 - 31), 0, list);
+  EXPECT_EQ(record().topRow, 8);
+}
+
 TEST_F(ListTest, APositionBelowAShortListCanBeSelected) {
   AddRows(3);
   EXPECT_TRUE(ListClick(Local(60, 100), 0, list));
@@ -189,6 +284,14 @@ TEST_F(ListTest, RowsCanBeDeletedAndMissingRowsAreReported) {
   EXPECT_NE(said.find("Can't find row in the list handle - LGetCell"), std::string::npos);
   EXPECT_NE(said.find("Can't find row in the list handle - LSetCell"), std::string::npos);
   EXPECT_EXIT(LDelRow(9, list), ::testing::ExitedWithCode(1), "");
+  // The last row deleted, a new one goes right after the one before it.
+  LDelRow(3, list);
+  AppendListRow("new last", list);
+  ASSERT_EQ(record().rowCount, 3);
+  LGetCell(cell, ListCell{3, 0}, list);
+  EXPECT_STREQ(cell, "new last");
+  LGetCell(cell, ListCell{2, 0}, list);
+  EXPECT_STREQ(cell, "row 3");
 }
 
 TEST_F(ListTest, DisposingEmptiesTheSlot) {
