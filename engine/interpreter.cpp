@@ -276,10 +276,12 @@ void RestoreTurtle(TurtleState& turtle) {
 // The poll at the start of every expansion; false when a stop is in force.
 [[gnu::always_inline]] inline bool PollBeforeExpansion(SegmentPath& path, uint64_t& segments,
                                                        const TurtleState& turtle) {
-  if (drawing.hooks.pollInterrupt != nullptr &&
-      (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
+  const bool poll =
+      drawing.hooks.pollInterrupt != nullptr && (!drawing.hooks.pollOnlyWithWork || PollHasWork());
+  if (poll || drawing.hooks.expansionStart != nullptr) [[unlikely]] {
     BeforeHook(path, segments, turtle);
-    drawing.hooks.pollInterrupt();
+    if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
+    if (poll) drawing.hooks.pollInterrupt();
     LoadSegmentPath(path);
   }
   return !drawing.stopRequested;

@@ -14,7 +14,6 @@
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/gif_writer.h"
-#include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/port.h"
@@ -25,6 +24,10 @@ namespace {
 // outline, as the PNG), the level growing and the hooks it passes on to.
 struct GifExportState {
   std::unique_ptr<GifWriter> writer;
+  std::FILE* stream;
+  bool startTried;     // the first frame came: the file was begun then, or failed
+  bool started;        // the file is begun
+  bool windowMissing;  // the drawing had no window to take frames of
   int left, top, width, height;
   std::vector<uint8_t> frame;
   std::vector<SegmentCount> levelCounts;  // forecast of levels 1..n; empty before the first poll
@@ -32,8 +35,7 @@ struct GifExportState {
   uint64_t levelStart;                    // interpreter.segmentCount when it started
   SegmentCount levelSegments;
   int nextGrowthFrame;  // 1..kGifFramesPerLongLevel-1: the next frame inside the level
-  void (*previousPoll)();
-  bool previousOnlyWithWork;
+  void (*previousExpansionStart)();
   void (*previousLevelDrawn)();
 };
 
@@ -85,8 +87,29 @@ void ResetGifExports() {
 
 namespace {
 
+// Starts the file at the first frame, when the drawing has its window:
+// the window with its outline, on the screen (the PNG's area).
+bool StartGif() {
+  GifExportState& gif = gifState;
+  if (gif.startTried) return gif.started;
+  gif.startTried = true;
+  if (drawing.drawingWindow == nullptr) {
+    gif.windowMissing = true;
+    return false;
+  }
+  const Rectangle& bounds = drawing.drawingWindow->bounds;
+  gif.left = std::clamp<int>(bounds.left, 0, kScreenWidth - 1);
+  gif.top = std::clamp<int>(bounds.top, 0, kScreenHeight - 1);
+  gif.width = std::clamp<int>(bounds.right, gif.left, kScreenWidth - 1) - gif.left + 1;
+  gif.height = std::clamp<int>(bounds.bottom, gif.top, kScreenHeight - 1) - gif.top + 1;
+  gif.frame.assign(static_cast<size_t>(gif.width) * gif.height, 0);
+  gif.started = BeginGif(*gif.writer, gif.stream, gif.width, gif.height, screen.palette);
+  return gif.started;
+}
+
 void TakeFrame(int delay) {
   GifExportState& gif = gifState;
+  if (!StartGif()) return;
   for (int y = 0; y < gif.height; ++y) {
     std::memcpy(gif.frame.data() + static_cast<size_t>(y) * gif.width,
                 &screen.pixels[gif.top + y][gif.left], static_cast<size_t>(gif.width));
@@ -133,13 +156,11 @@ void TakeGrowthFrames(bool allDue) {
   }
 }
 
-void PollForFrames() {
+void TakeFramesDue() {
   GifExportState& gif = gifState;
   if (drawing.currentLevel != gif.level) StartLevel();
   TakeGrowthFrames(false);
-  if (gif.previousPoll != nullptr && (!gif.previousOnlyWithWork || PollHasWork())) {
-    gif.previousPoll();
-  }
+  if (gif.previousExpansionStart != nullptr) gif.previousExpansionStart();
 }
 
 // The end of a level's walk: the frames still due, and the level's own
@@ -159,53 +180,39 @@ void LevelDrawn() {
 // ---- the export ----------------------------------------------------------------------
 
 bool StageGifExport(const char* path, void (*draw)(), StagedFile& final, std::string* error) {
-  if (drawing.drawingWindow == nullptr) {
-    *error = "no drawing window";
-    return false;
-  }
   if (!StageFile(path, final, error)) return false;
   GifExportState& gif = gifState;
   gif = GifExportState{};
-  const Rectangle& bounds = drawing.drawingWindow->bounds;
-  // The window with its outline, on the screen: the PNG's area.
-  gif.left = std::clamp<int>(bounds.left, 0, kScreenWidth - 1);
-  gif.top = std::clamp<int>(bounds.top, 0, kScreenHeight - 1);
-  gif.width = std::clamp<int>(bounds.right, gif.left, kScreenWidth - 1) - gif.left + 1;
-  gif.height = std::clamp<int>(bounds.bottom, gif.top, kScreenHeight - 1) - gif.top + 1;
-  gif.frame.assign(static_cast<size_t>(gif.width) * gif.height, 0);
+  gif.stream = final.stream;
   gif.writer = std::make_unique<GifWriter>();
   errno = 0;
-  bool written = BeginGif(*gif.writer, final.stream, gif.width, gif.height, screen.palette);
+  DrawingHooks& hooks = drawing.hooks;
+  gif.previousExpansionStart = hooks.expansionStart;
+  gif.previousLevelDrawn = hooks.levelDrawn;
+  hooks.expansionStart = TakeFramesDue;
+  hooks.levelDrawn = LevelDrawn;
+  draw();
+  hooks.expansionStart = gif.previousExpansionStart;
+  hooks.levelDrawn = gif.previousLevelDrawn;
+  // The window as the drawing left it: the deepest level (or as far as it
+  // went), the axes and the start marker.
+  TakeFrame(kGifLastFrameDelay);
   GifExportSummary summary{};
-  if (written) {
-    DrawingHooks& hooks = drawing.hooks;
-    gif.previousPoll = hooks.pollInterrupt;
-    gif.previousOnlyWithWork = hooks.pollOnlyWithWork;
-    gif.previousLevelDrawn = hooks.levelDrawn;
-    hooks.pollInterrupt = PollForFrames;
-    hooks.pollOnlyWithWork = false;
-    hooks.levelDrawn = LevelDrawn;
-    draw();
-    hooks.pollInterrupt = gif.previousPoll;
-    hooks.pollOnlyWithWork = gif.previousOnlyWithWork;
-    hooks.levelDrawn = gif.previousLevelDrawn;
-    // The window as the drawing left it: the deepest level (or as far as
-    // it went), the axes and the start marker.
-    TakeFrame(kGifLastFrameDelay);
-    summary.stopped = drawing.stoppedEarly != 0;
-    char note[96] = "";
-    if (summary.stopped) {
-      std::snprintf(note, sizeof note, "drawing stopped at level %d of %d: what the window showed",
-                    drawing.currentLevel, document.level);
-    }
-    summary.frames = gif.writer->frameCount;
-    written = EndGif(*gif.writer, note);
+  summary.stopped = drawing.stoppedEarly != 0;
+  char note[96] = "";
+  if (summary.stopped) {
+    std::snprintf(note, sizeof note, "drawing stopped at level %d of %d: what the window showed",
+                  drawing.currentLevel, document.level);
   }
+  summary.frames = gif.writer->frameCount;
+  bool written = gif.started && EndGif(*gif.writer, note);
   int failure = gif.writer->writeError != 0 ? gif.writer->writeError : errno;
   AbandonGif(*gif.writer);
+  const bool windowMissing = !gif.started && gif.windowMissing;
   gif = GifExportState{};
   lastGif = summary;
-  if (!written) *error = std::strerror(failure != 0 ? failure : EIO);
+  if (!written)
+    *error = windowMissing ? "no drawing window" : std::strerror(failure != 0 ? failure : EIO);
   bool ok = written && SealStagedFile(final, error);
   if (!ok) DiscardStagedFile(final);
   return ok;

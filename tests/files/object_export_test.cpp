@@ -1,6 +1,7 @@
 // The wireframe object export: the object lines byte for byte, the count
 // line, stops, large counts, and failures that leave no file behind.
 #include "files/object_export.h"
+#include "files/vector_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -491,6 +492,19 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   SaveObjectsEvent();
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(ItemText(shell.yesNoDialog, 3), "Are you sure?");
+}
+
+// The program's drawing gives the GIF its frames inside long levels too:
+// level 7 of the snowflake draws 12,288 segments.
+TEST_F(ObjectExportCommandTest, TheProgramsGifGrowsInsideLongLevels) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
+  fs::path path = folder / "growth.gif";
+  CopyText(document.objectFileName, path.c_str());
+  Play({TypeKey(5, 27)});  // Escape would close an alert
+  SaveObjectsEvent();
+  EXPECT_EQ(ItemText(shell.alertDialog, 3), "") << "no alert";
+  EXPECT_EQ(ReadWholeFile(path).rfind("GIF89a", 0), 0u);
+  EXPECT_EQ(LastVectorExport().lines, 6u + 30u) << "frames";
 }
 
 // The GIF's size is forecast from its frames: deep levels of a figure
