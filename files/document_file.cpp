@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kLineLimit = 79;  // text kept of a header, preference or numeric line
 const char kLineEnd[] = "\r\n";
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // ---- writing --------------------------------------------------------------------
 
@@ -49,8 +50,13 @@ std::string DocumentText(const LSystemDocument& stored, const char* name, int16_
   DocumentWriter out;
   out.Line("Tarvo File");
   size_t nameLength = strnlen(name, kFileNameSize - 1);
-  out.Text(name, nameLength > 3 ? nameLength - 3 : 0);
-  out.Line("");
+  std::string baseName(name, nameLength > 3 ? nameLength - 3 : 0);
+  // A line end or another control character in a file's name must not
+  // split or change the line.
+  for (char& c : baseName) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  out.Line(baseName.c_str());
   for (uint8_t flag : stored.preferenceFlags) {
     char digit[8];
     std::snprintf(digit, sizeof digit, "%d", flag);
@@ -58,11 +64,10 @@ std::string DocumentText(const LSystemDocument& stored, const char* name, int16_
   }
   out.Line("");
   const char* text = stored.preferenceText;
-  size_t textLength = strnlen(text, kPreferenceTextSize - 1);
-  if (const void* newline = std::memchr(text, '\n', textLength)) {
-    textLength = static_cast<size_t>(static_cast<const char*>(newline) - text);
-  }
-  out.Text(text, textLength);
+  // The text ends at a line end of its own: a CR alone ends a line too.
+  const char* textEnd = text + strnlen(text, kPreferenceTextSize - 1);
+  textEnd = std::find_if(text, textEnd, [](char c) { return c == '\r' || c == '\n'; });
+  out.Text(text, static_cast<size_t>(textEnd - text));
   out.Line("");
   for (int value :
        {static_cast<int>(level), static_cast<int>(stored.startX), static_cast<int>(stored.startY),
@@ -133,37 +138,48 @@ void StoreRule(int slot, const BoundedLine& line) {
   SetRuleText(slot, Cut(line.kept, std::min<size_t>(before, kMaxRuleLength)).c_str());
 }
 
-void ReadBody(TextReader& reader) {
-  BoundedLine line;
-  if (!ReadLine(reader, &line)) return;  // the base name, not used
-  if (ReadLine(reader, &line)) {
-    int windowSize = WindowSizeIndex();
-    for (size_t i = 0; i < kPreferenceFlagCount; ++i) {
-      char c = i < line.kept.size() ? line.kept[i] : '\0';
-      document.preferenceFlags[i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
-    }
-    // The window size is the program's, never the document's.
-    document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(windowSize);
+// The preference digits of line 3.
+void StorePreferenceFlags(const BoundedLine& line) {
+  int windowSize = WindowSizeIndex();
+  for (size_t i = 0; i < kPreferenceFlagCount; ++i) {
+    char c = i < line.kept.size() ? line.kept[i] : '\0';
+    document.preferenceFlags[i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : 0;
   }
-  if (ReadLine(reader, &line))
-    CopyText(document.preferenceText, Cut(line.kept, kLineLimit).c_str());
+  // The window size is the program's, never the document's.
+  document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(windowSize);
+}
+
+// Reads lines 2 to 20; false when the file ends before the last of them:
+// a file without its sixteen numbers is no document.
+bool ReadBody(TextReader& reader) {
+  BoundedLine line;
+  if (!ReadLine(reader, &line)) return false;  // the base name, not used
+  if (!ReadLine(reader, &line)) return false;
+  StorePreferenceFlags(line);
+  if (!ReadLine(reader, &line)) return false;
+  CopyText(document.preferenceText, Cut(line.kept, kLineLimit).c_str());
 
   int16_t* const ints[] = {
       &document.level,          &document.startX,         &document.startY,        &document.startZ,
       &document.startHeadingXZ, &document.startHeadingXY, &document.startHeadingYZ};
   for (int16_t* field : ints) {
-    if (ReadLine(reader, &line)) ConvertInt(line, field);
+    if (!ReadLine(reader, &line)) return false;
+    ConvertInt(line, field);
   }
   float* const floats[] = {&document.turnAngle, &document.divisor1, &document.divisor2,
                            &document.divisor3, &document.stepLength};
   for (float* field : floats) {
-    if (ReadLine(reader, &line)) ConvertFloat(line, field);
+    if (!ReadLine(reader, &line)) return false;
+    ConvertFloat(line, field);
   }
   double* const angles[] = {&document.viewAngleY, &document.viewAngleX, &document.viewAngleZ};
   for (double* field : angles) {
-    if (ReadLine(reader, &line)) ConvertDouble(line, field);
+    if (!ReadLine(reader, &line)) return false;
+    ConvertDouble(line, field);
   }
-  if (ReadLine(reader, &line)) ConvertFloat(line, &document.zoom);
+  if (!ReadLine(reader, &line)) return false;
+  ConvertFloat(line, &document.zoom);
+  return true;
 }
 
 // The rest of the file is read (and dropped) only to learn that it ends
@@ -198,21 +214,25 @@ namespace {
 bool ReadDocumentFrom(FILE* file) {
   TextReader reader = MakeTextReader(file, kDocumentFileLimit);
   BoundedLine header;
-  if (!ReadLine(reader, &header) || Cut(header.kept, kLineLimit).compare(0, 5, "Tarvo") != 0) {
+  const bool read = ReadLine(reader, &header);
+  // An editor's UTF-8 byte-order mark before the header is no part of it.
+  if (header.kept.rfind(kByteOrderMark, 0) == 0) header.kept.erase(0, sizeof kByteOrderMark - 1);
+  if (!read || Cut(header.kept, kLineLimit).compare(0, 5, "Tarvo") != 0) {
     std::fclose(file);
     return false;
   }
   // A file that turns out to be too large, or cannot be read to its end,
   // leaves the document as it was.
   const LSystemDocument kept = document;
-  ReadBody(reader);
-  // Rule slots past the end of the file are left empty.
+  bool complete = ReadBody(reader);
+  // Rule slots past the end of the file are left empty; a rule the file
+  // cuts short is kept as far as it goes.
   BoundedLine line;
   for (int slot = kSlotInitial; slot <= kSlotT; ++slot) {
     SetRuleText(slot, "");
     if (ReadLine(reader, &line)) StoreRule(slot, line);
   }
-  bool complete = EndsWithinLimit(reader) && !std::ferror(file);
+  complete = complete && EndsWithinLimit(reader) && !std::ferror(file);
   std::fclose(file);
   if (!complete) {
     document = kept;
@@ -225,7 +245,7 @@ bool ReadDocumentFrom(FILE* file) {
 
 bool ReadDocumentFile(const char* path) {
   if (path == nullptr) return false;
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = OpenRegularFile(path);
   if (file == nullptr) return false;
   return ReadDocumentFrom(file);
 }

@@ -1,6 +1,7 @@
 // The document file: a "Tarvo File" header, the base name, the preference
 // digits and text, sixteen numeric lines and the eight rules, each closed
-// by a vertical bar. Lines are written with CR LF and read with LF or CR LF.
+// by a vertical bar. Lines are written with CR LF and read with LF, CR LF
+// or CR.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include <string>
 
 // Writes the document to path with level on line 5 and, on line 2, name
-// without its last three characters. Writes a temporary file beside path
+// without its last three characters and with its control characters
+// replaced by "_". Writes a temporary file beside path
 // and renames it over path only when everything was written; false (path
 // untouched) otherwise.
 bool WriteDocumentFile(const char* path, const char* name, int16_t level);
@@ -18,9 +20,11 @@ bool WriteDocumentTo(std::FILE* stream, const char* name, int16_t level);
 std::string DocumentFileText(const char* name, int16_t level);
 
 // Reads the document file at path into the document; false, with nothing
-// changed, when it cannot be opened, its first line is not a Tarvo header,
-// it cannot be read to its end or it is larger than a megabyte. Memory
-// stays the same whatever the file holds.
+// changed, when it cannot be opened or is no regular file (a fifo is never
+// waited on), its first line is not a Tarvo header (after a UTF-8
+// byte-order mark, which is skipped), it ends before its sixteen numeric
+// lines, it cannot be read to its end or it is larger than a megabyte.
+// Memory stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
 // Reads a document from text as ReadDocumentFile reads a file's bytes;
 // false, with nothing changed, when it holds none. Empty text and text

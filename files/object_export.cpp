@@ -233,16 +233,10 @@ bool WriteFinalText(std::FILE* in, std::FILE* out) {
   return ok && !std::ferror(in);
 }
 
-// The file the objects are collected in while the drawing runs: the final
-// name plus ".tmp", made new (a file already there is not ours and stays
-// as it is, and the export fails); where that name would be too long, a
-// short name of its own. With ownName, always a name of its own.
-std::FILE* CreateCollectFile(const char* path, bool ownName, std::string* name) {
-  if (!ownName) {
-    *name = std::string(path) + ".tmp";
-    if (std::FILE* file = CreateNewFile(name->c_str())) return file;
-    if (errno != ENAMETOOLONG) return nullptr;
-  }
+// The file the objects are collected in while the drawing runs: a new
+// name of its own beside the final one, so that a file left by an export
+// that was killed never stands in the way (and is never touched).
+std::FILE* CreateCollectFile(const char* path, std::string* name) {
   return CreateTemporaryBeside(path, name, nullptr);
 }
 
@@ -306,7 +300,7 @@ void FinishExport(void* memory, bool written) {
 
 // Collects the objects of draw and writes the final file's text to the
 // staged file; false, with the collected file gone, on any failure.
-bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
+bool Export(const char* path, void (*draw)(), StagedFile& final) {
   state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
   void* memory = allocateWorkRecord(sizeof(ObjectRecord));
   if (memory == nullptr) {
@@ -315,7 +309,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
   }
   state.record = new (memory) ObjectRecord{};
   std::string collectName;
-  state.collect = CreateCollectFile(path, ownName, &collectName);
+  state.collect = CreateCollectFile(path, &collectName);
   bool ok = state.collect != nullptr;
   if (!ok) NoteError(errno);
   if (ok) {
@@ -372,7 +366,7 @@ bool Export(const char* path, void (*draw)(), bool ownName, StagedFile& final) {
 
 bool ExportObjects(const char* path, void (*draw)()) {
   StagedFile final;
-  if (!Export(path, draw, false, final)) return false;
+  if (!Export(path, draw, final)) return false;
   if (CommitStagedFile(final, nullptr)) return true;
   NoteError(errno);
   DiscardStagedFile(final);
@@ -385,7 +379,7 @@ const char* LastExportError() {
 }
 
 bool StageExport(const char* path, void (*draw)(), StagedFile& final) {
-  return Export(path, draw, true, final);
+  return Export(path, draw, final);
 }
 
 bool ExportDocument(const char* path) {

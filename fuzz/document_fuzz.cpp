@@ -1,6 +1,7 @@
 // The document reader on any bytes: whatever it accepts must be held within
 // the document's limits, and saving it, reading the saved file back and
-// saving again must give the same bytes.
+// saving again must give the same bytes. The same bytes read as text, as a
+// paste reads them, give the same answer and the same document.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/document.h"
 #include "files/document_file.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/clipboard.h"
 
 namespace {
 
@@ -34,9 +36,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The clipboard's way in: the same bytes as text read as the file reads them.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  FuzzCheck(Utf8ToLatin1(Latin1ToUtf8(bytes)) == bytes, "Latin-1 does not come back from UTF-8");
+  document = startDocument;
+  const bool fromText = ReadDocumentText(bytes);
+  const LSystemDocument readFromText = document;
+
   document = startDocument;
   std::string input = WriteFuzzFile("input.ls", data, size);
-  if (!ReadDocumentFile(input.c_str())) return 0;
+  const bool fromFile = ReadDocumentFile(input.c_str());
+  FuzzCheck(fromText == fromFile, "the text and the file are read differently");
+  if (!fromFile) return 0;
+  FuzzCheck(SameDocumentContent(readFromText, document),
+            "the text gives another document than the file");
   CheckWithinLimits();
 
   FuzzCheck(WriteDocumentFile("first.ls", "first.ls", document.level),

@@ -6,8 +6,10 @@
 #include <ctime>
 
 #include "platform/clipboard.h"
+#include "platform/ending_signals.h"
 #include "platform/fatal.h"
 #include "platform/png_writer.h"
+#include "platform/program_places.h"
 #include "platform/screen.h"
 
 #include <unistd.h>
@@ -69,6 +71,11 @@ void OpenDisplay() {
   if (getcwd(display.startFolder, sizeof display.startFolder) == nullptr) {
     display.startFolder[0] = '\0';
   }
+  // Installed, screenshots go to the pictures folder, never the start folder.
+  if (!ScreenshotFolder().empty()) {
+    std::snprintf(display.startFolder, sizeof display.startFolder, "%s",
+                  ScreenshotFolder().c_str());
+  }
   display.presentedChangeCount = screen.changeCount - 1;  // the first present always shows
   display.lastServiceMicros = MonotonicMicros();
   PresentScreenNow();
@@ -103,6 +110,7 @@ void ServiceDisplayFromClock() {
   display.lastServiceMicros = now;
   display.backend->pumpEvents();
   PresentScreenNow();
+  ActOnEndingSignal();
 }
 
 void WaitForDisplayInput(int timeoutMilliseconds) {
@@ -111,6 +119,7 @@ void WaitForDisplayInput(int timeoutMilliseconds) {
   display.backend->waitEvents(timeoutMilliseconds);
   display.lastServiceMicros = MonotonicMicros();
   PresentScreenNow();
+  ActOnEndingSignal();
 }
 
 uint64_t MonotonicMicros() {

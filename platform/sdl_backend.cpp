@@ -287,6 +287,9 @@ void CloseSdl();
 
 bool OpenSdl() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SIGTERM and SIGINT are the program's own (platform/ending_signals.h),
+  // not a close request that would ask about unsaved changes.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   int scale = StartingScale();
   sdl.window = SDL_CreateWindow("Tarvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -15,12 +15,18 @@ struct TextReader {
   bool overLimit;  // the limit stopped the reading
 };
 
+// Opens path for reading only when it is a regular file, without waiting
+// on the way (a fifo with no writer is refused at once, not waited for);
+// nullptr otherwise, with errno set (EISDIR for a folder, EINVAL for a
+// fifo, a device or a socket).
+std::FILE* OpenRegularFile(const char* path);
+
 inline TextReader MakeTextReader(std::FILE* file, size_t limit) {
   return TextReader{file, limit, 0, false};
 }
 
 // The next character, or EOF at the end of the file, after a read error or
-// once the limit is reached (overLimit is then set).
+// when a character lies past the limit (overLimit is then set).
 int ReadTextCharacter(TextReader& reader);
 
 // One line of a file as a bounded reader gives it.
@@ -30,9 +36,9 @@ struct BoundedLine {
   size_t lastMark;   // where the line's last mark character stands; npos if none
 };
 
-// Reads one line through its LF, keeping at most `keep` characters; a CR
-// right before the LF belongs to the line end. False when the input ended
-// (or the limit was reached) before any character of the line.
+// Reads one line through its line end (LF, CR LF or a CR alone), keeping
+// at most `keep` characters. False when the input ended (or the limit was
+// reached) before any character of the line.
 bool ReadBoundedLine(TextReader& reader, size_t keep, char mark, BoundedLine* line);
 
 // Reads and drops characters through the next LF; false when the input

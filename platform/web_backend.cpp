@@ -10,7 +10,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/file_written.h"
 #include "platform/screen.h"
@@ -39,6 +42,9 @@ EM_JS(void, TarvoPageFileWritten, (const char* path), {
   Module.tarvoPage.fileWritten(UTF8ToString(path));
 });
 EM_JS(void, TarvoPageClosed, (), { Module.tarvoPage.programEnded(); });
+EM_JS(void, TarvoPageWriteClipboard, (const char* text), {
+  Module.tarvoPage.writeClipboard(UTF8ToString(text));
+});
 EM_JS(void, TarvoPageCanvasBox, (double* box), {
   var r = Module.canvas.getBoundingClientRect();
   HEAPF64[box >> 3] = r.left;
@@ -97,6 +103,9 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
     case WebKeyKind::Screenshot:
       TarvoPageScreenshot();
       return true;
+    case WebKeyKind::Paste:
+      // The browser's paste event follows with the text (TarvoWebPaste).
+      return false;
     case WebKeyKind::Push:
       PushKey(action.first, action.second, action.shiftState);
       TarvoPageWake();
@@ -113,7 +122,21 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return false;
 }
 
+// The page's clipboard: what was last copied or pasted in it. Copies also
+// go to the browser's clipboard.
+void ReadClipboardWeb(std::string& text, size_t limit) {
+  text = clipboard.heldText.substr(0, limit);
+}
+
+void WriteClipboardWeb(const std::string& text) {
+  clipboard.heldText = text;
+  TarvoPageWriteClipboard(text.c_str());
+}
+
+const SystemClipboard webClipboard = {ReadClipboardWeb, WriteClipboardWeb};
+
 bool OpenWeb() {
+  clipboard.system = &webClipboard;
   emscripten_set_mousedown_callback("#canvas", nullptr, false, OnMouse);
   // Moves and releases outside the canvas still belong to a drag begun on it.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, OnMouse);
@@ -171,4 +194,11 @@ void WriteScreenshot() {
 
 void FileWritten(const char* path) {
   TarvoPageFileWritten(path);
+}
+
+// The text of the page's paste event, then the key that pastes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebPaste(const char* text) {
+  clipboard.heldText.assign(text, strnlen(text, kClipboardLimit + 1));
+  PushKey(22, 0, kShiftBitControl);
+  TarvoPageWake();
 }

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "platform/display.h"
+
 namespace {
 
-constexpr uint8_t kAlt = 0x08;
+constexpr uint8_t kAlt = kShiftBitAlt;
 
 struct NamedCode {
   const char* name;
@@ -83,6 +85,15 @@ WebKeyAction Push(uint8_t first, uint8_t second, uint8_t shiftState) {
 WebKeyAction MapWebKey(const char* code, const char* key, bool alt, bool ctrl, bool meta) {
   if (std::strcmp(key, "F12") == 0 || std::strcmp(code, "F12") == 0) {
     return WebKeyAction{WebKeyKind::Screenshot, 0, 0, 0};
+  }
+  if (ctrl && !alt && !meta && key[0] != '\0' && key[1] == '\0') {
+    // The editing chords; Shift shows in the key's capital.
+    const uint8_t code = ControlChordCode(key[0]);
+    if (code == 22) return WebKeyAction{WebKeyKind::Paste, 0, 0, 0};
+    const bool shifted = key[0] >= 'A' && key[0] <= 'Z';
+    if (code != 0) {
+      return Push(code, 0, static_cast<uint8_t>(kShiftBitControl | (shifted ? kShiftBitShift : 0)));
+    }
   }
   if (ctrl || meta) return kIgnore;
   if (alt) {

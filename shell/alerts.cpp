@@ -22,6 +22,8 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
+    {kRecoveredAlert, "Tarvo was ended with unsaved changes: here they are again, not yet saved",
+     false},
     {kProgramFileError,
      // Lines of their own: the capitals are wider than the wrapping counts.
      "That name is one of the program's own files:\nXResource, TMSRB.FON, COURB.FON,\n"

@@ -6,6 +6,8 @@
 
 // Save As to one of the program's own files, refused.
 inline constexpr int16_t kProgramFileError = 25;
+// Said at start when the last run ended on a signal with unsaved changes.
+inline constexpr int16_t kRecoveredAlert = 23;
 
 // The message of an error number.
 const char* ErrorMessage(int16_t number);

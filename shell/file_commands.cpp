@@ -2,6 +2,7 @@
 #include "shell/file_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/document.h"
@@ -16,6 +17,7 @@
 #include "platform/directory.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
+#include "shell/recovery.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -90,19 +92,39 @@ void OpenDocument() {
   char name[kFileNameSize];
   CopyText(name, document.documentFileName);
   if (!ChooseName(true, name)) return;
+  OpenDocumentNamed(name, "OpenDocument");
+}
+
+bool OpenDocumentNamed(const char* name, const char* routine) {
   // The file is read over the document with a copy kept: a file that is no
   // document leaves the one in place, its name and its title as they were.
   const LSystemDocument kept = document;
   CopyText(document.documentFileName, name);
   if (!LoadDocument()) {
     document = kept;
-    ReportError(21, "OpenDocument");
-    return;
+    ReportError(21, routine);
+    return false;
   }
+  // The recovered document, if it was on the screen, made way by choice.
+  ForgetRecoveredDocument();
   DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();
+  return true;
+}
+
+void OpenStartFile(const char* path) {
+  // As File > Open leaves it: the program in the file's folder, which a
+  // Save writes to, and the file under its own name.
+  const char* name = FileNameOf(path);
+  const std::string folder(path, static_cast<size_t>(name - path));
+  bool found = folder.empty() || ChangeFolder(folder.c_str());
+  if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
+    ReportError(21, "OpenStartFile");
+    return;
+  }
+  OpenDocumentNamed(name, "OpenStartFile");
 }
 
 // ---- the clipboard ---------------------------------------------------------------
@@ -153,6 +175,7 @@ bool SaveUnderName() {
   }
   TakeDocumentAsSaved();
   shell.documentInFile = 1;
+  ForgetRecoveredDocument();
   return true;
 }
 

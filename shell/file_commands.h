@@ -8,6 +8,13 @@
 // with the get-file dialog, and opens it; a file that is no document
 // leaves the one in place and shows error 21.
 void OpenDocument();
+// Reads the document name in the current folder as Open does after its
+// dialog: true when it was a document; otherwise error 21 under routine's
+// name, the document as it was.
+bool OpenDocumentNamed(const char* name, const char* routine);
+// Opens the file given on the command line at start-up: its folder becomes
+// the current one and it opens as File > Open would; error 21 otherwise.
+void OpenStartFile(const char* path);
 // Puts the document on the clipboard as its file text: the bytes a save
 // at the level in force writes under documentFileName.
 void CopyDocument();

@@ -1,37 +1,80 @@
 // Tarvo: draws Lindenmayer systems with a three-dimensional turtle.
+#include <getopt.h>
+
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/directory.h"
+#include "platform/ending_signals.h"
+#include "platform/program_places.h"
 #include "shell/main_loop.h"
+#include "shell/recovery.h"
 
 namespace {
 
-void PrintUsage(FILE* stream) {
-  std::fputs("usage: tarvo [--help | --version]\n", stream);
+constexpr int kUsageStatus = 2;
+
+const char kUsage[] = "usage: tarvo [--help | --version] [FILE]\n";
+
+const char kHelp[] =
+    "Tarvo draws Lindenmayer systems with a 3D turtle.\n"
+    "  FILE           a Tarvo document to open at start\n"
+    "  -h, --help     print this help\n"
+    "  --version      print the version\n"
+    "Installed, Tarvo reads its data from ../share/tarvo beside its executable and keeps\n"
+    "Tarvo.Prf in $XDG_CONFIG_HOME/tarvo (~/.config/tarvo). Run from a build folder,\n"
+    "it reads XResource, TMSRB.FON, COURB.FON and Tarvo.Prf from the folder it starts in.\n";
+
+enum OptionCode { kOptionHelp = 'h', kOptionVersion = 256 };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, kOptionHelp},
+    {"version", no_argument, nullptr, kOptionVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Reads the command line: -1 to run the program with *startFile (none when
+// nullptr), else the exit status after the help, the version or a message.
+int ReadCommandLine(int argc, char** argv, const char** startFile) {
+  *startFile = nullptr;
+  opterr = 0;
+  for (;;) {
+    int code = getopt_long(argc, argv, "h", kLongOptions, nullptr);
+    if (code == -1) break;
+    if (code == kOptionHelp) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (code == kOptionVersion) {
+      std::puts("tarvo " TARVO_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "tarvo: unknown option: %s\n", argv[optind - 1]);
+    std::fputs(kUsage, stderr);
+    return kUsageStatus;
+  }
+  if (argc - optind > 1) {
+    std::fprintf(stderr, "tarvo: only one file can be opened: %s\n", argv[optind + 1]);
+    std::fputs(kUsage, stderr);
+    return kUsageStatus;
+  }
+  if (optind < argc) *startFile = argv[optind];
+  return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 && argc == 2) {
-      std::puts("Tarvo draws Lindenmayer systems with a 3D turtle. Run it without arguments,");
-      std::puts("in a folder holding XResource, TMSRB.FON, COURB.FON and Tarvo.Prf.");
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0 && argc == 2) {
-      std::puts("tarvo 0.1.0");
-      return 0;
-    }
-    PrintUsage(stderr);
-    return 2;
-  }
-  // Before anything can change the folder: the program's own files live here.
+  const char* startFile = nullptr;
+  if (int status = ReadCommandLine(argc, argv, &startFile); status >= 0) return status;
+  // Before anything can change the folder: the program's own files live
+  // here, or, installed, in the folders the layout names.
+  FindProgramPlaces(ExecutablePath());
   RecordProgramFolder();
   // A file size limit makes a save fail (and show its alert) instead of
   // ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  return RunProgram();
+  CatchEndingSignals(EndOnSignal);
+  return RunProgram(startFile);
 }

@@ -2,10 +2,13 @@
 
 #include "engine/document.h"
 #include "engine/projection.h"
+#include "platform/display.h"
 #include "shell/control_window.h"
 #include "shell/drawing.h"
+#include "shell/file_commands.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
+#include "shell/recovery.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -43,17 +46,37 @@ void HandleUpdate(WindowHead* window) {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const char* startFile) {
   ResetProgram();
   InitApplication();
-  return RunEventLoop();
+  return RunAfterStartUp(startFile);
+}
+
+int RunAfterStartUp(const char* startFile) {
+  // What start-up put in place (the preferences read) is nothing to save.
+  TakeDocumentAsSaved();
+  if (startFile != nullptr) {
+    OpenStartFile(startFile);
+  } else if (display.backend != &headlessBackend) {
+    // Headless, nobody would see it: it waits for a start with a window.
+    OpenRecoveredDocument();
+  }
+  return RunLoopUntilQuit();
 }
 
 int RunEventLoop() {
   // What start-up put in place (the preferences read) is nothing to save.
   TakeDocumentAsSaved();
+  return RunLoopUntilQuit();
+}
+
+int RunLoopUntilQuit() {
+  recovery.started = true;
   while (shell.quitRequested == 0)
     RunOneEvent();
+  // The user was asked about unsaved changes: what was recovered is saved or given up.
+  ForgetRecoveredDocument();
+  recovery.started = false;
   SavePreferences();
   ReleaseAllDialogs();
   return 0;

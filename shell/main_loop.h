@@ -2,10 +2,17 @@
 // presses, command keys, Return, close requests and update events.
 #pragma once
 
-// Start-up, the event loop until a quit, shut-down; the exit status.
-int RunProgram();
-// After start-up: the loop until a quit, then shut-down; the exit status.
+// Start-up, the document given (startFile) or the recovered one opened,
+// the event loop until a quit, shut-down; the exit status.
+int RunProgram(const char* startFile = nullptr);
+// After InitApplication: the document given or the recovered one opened,
+// then as RunLoopUntilQuit.
+int RunAfterStartUp(const char* startFile = nullptr);
+// After start-up: the document taken as saved, the loop until a quit, then
+// shut-down; the exit status.
 int RunEventLoop();
+// The loop until a quit, then shut-down, the document's state as it is.
+int RunLoopUntilQuit();
 // One turn of the loop: the busy indicator cleared, one event waited for
 // into shell.theEvent and handled, and what it changed made an undo step.
 void RunOneEvent();

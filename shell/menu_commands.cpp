@@ -11,6 +11,7 @@
 #include "engine/drawing_driver.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "platform/program_places.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
@@ -123,8 +124,8 @@ void HandleMenuChoice(MenuChoice choice) {
 
 void HandleAppleChoice(int item) {
   if (item == kAboutItem) ShowAboutBox(shell.aboutDialog);
-  // The help file lives beside the program, whatever folder a dialog moved to.
-  if (item == kHelpItem && !ShowHelp(ProgramFilePath("Tarvo.hlp").c_str()))
+  // The help file lives with the program's data, whatever folder a dialog moved to.
+  if (item == kHelpItem && !ShowHelp(DataFilePath("Tarvo.hlp").c_str()))
     ReportError(12, "HandleAppleChoice");
 }
 

@@ -9,6 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "platform/file_replace.h"
+#include "platform/program_places.h"
 #include "platform/text_reader.h"
 #include "shell/alerts.h"
 #include "shell/resource_numbers.h"
@@ -58,8 +59,9 @@ constexpr CheckBox kCheckBoxes[] = {{3, 0}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10,
 // ---- the file's place --------------------------------------------------------
 
 std::string PreferencesPath() {
-  // Beside the program, whatever folder a file dialog moved to.
-  return ProgramFilePath("Tarvo.Prf");
+  // Beside the program (or in the user's folder when installed), whatever
+  // folder a file dialog moved to.
+  return UserFilePath("Tarvo.Prf");
 }
 
 // ---- reading -----------------------------------------------------------------
@@ -76,6 +78,10 @@ void InitPreferences() {
   SetStartPreferences();
   SetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
   std::FILE* file = std::fopen(PreferencesPath().c_str(), "rb");
+  // A new user of an installed program starts with the shipped preferences.
+  if (file == nullptr && programPlaces.installed) {
+    file = std::fopen(DataFilePath("Tarvo.Prf").c_str(), "rb");
+  }
   if (file == nullptr) {
     ReportError(11, "InitPreferences");
     return;
@@ -155,7 +161,7 @@ void DoPreferences() {
 
 // ---- writing -----------------------------------------------------------------
 
-void SavePreferences() {
+bool WritePreferences() {
   // A new file beside the old one (or a link's target), renamed over it
   // once it is complete, so that a failed write never leaves half a file.
   GetItemTextByNumber(shell.preferencesDialog, kTextItem, document.preferenceText);
@@ -165,7 +171,11 @@ void SavePreferences() {
     }
     return std::fprintf(file, "\r\n%s\r\n", document.preferenceText) >= 0;
   };
-  if (!ReplaceFile(PreferencesPath().c_str(), write, nullptr)) ReportError(10, "SavePreferences");
+  return MakeUserFolder(nullptr) && ReplaceFile(PreferencesPath().c_str(), write, nullptr);
+}
+
+void SavePreferences() {
+  if (!WritePreferences()) ReportError(10, "SavePreferences");
 }
 
 // ---- check marks -------------------------------------------------------------

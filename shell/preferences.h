@@ -15,5 +15,7 @@ void InitPreferences();
 void DoPreferences();
 // Writes the preferences file whole, replacing the old one only when all of it is written.
 void SavePreferences();
+// The same without the alert: false when the file could not be written.
+bool WritePreferences();
 // Flips a flag's check mark on item of menu; returns the new value of the flag (0 or 1).
 int ToggleMenuFlag(Menu* menu, int flag, int item);

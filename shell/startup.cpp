@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "accessories/help_viewer.h"
 #include "engine/document.h"
@@ -10,11 +12,13 @@
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
+#include "platform/program_places.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/preferences.h"
+#include "shell/recovery.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/undo_history.h"
@@ -79,6 +83,7 @@ void ResetProgram() {
 
 void ResetShellRecords() {
   ResetShell();
+  ResetRecovery();
   ResetObjectExport();
   ResetVectorExports();
   ResetHelpViewer();
@@ -89,10 +94,25 @@ void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
 }
 
+namespace {
+
+// A data file that is not there ends the program with one line naming it
+// and the folder it was looked for in.
+void RequireDataFile(const char* name) {
+  if (IsReadableFile(DataFilePath(name))) return;
+  const std::string message =
+      std::string("Error: File not found: ") + name + " (looked in " + DataFolderShown() + ")\n";
+  EndWithMessage(message.c_str(), 1);
+}
+
+}  // namespace
+
 void InitToolkit() {
   InitScreen();
-  RegisterFonts();
-  LoadResourceFile();
+  for (const char* name : {kTextFontFile, kEditFontFile, "XResource"})
+    RequireDataFile(name);
+  RegisterFontsFrom(programPlaces.installed ? programPlaces.dataFolder.c_str() : "");
+  LoadResourceFileFrom(DataFilePath("XResource").c_str());
   StartDialogManager();
 }
 

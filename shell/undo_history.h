@@ -47,8 +47,9 @@ bool CanUndo();
 bool CanRedo();
 // Takes the document back to the entry before (Undo) or on to the entry
 // after (Redo): its content, and its file name where that step changed
-// the name (an Open); shows the values, marks the document changed and,
-// with Auto Redraw, draws it. Nothing without such an entry.
+// the name (an Open); shows the values and, with Auto Redraw, draws it.
+// It is unsaved when it then differs from the saved one. Nothing without
+// such an entry.
 void UndoDocumentStep();
 void RedoDocumentStep();
 

@@ -19,7 +19,7 @@ Module.tarvoPage = {
   ended: false,
   screenshots: 0,
   // What tests read: presents so far, files handed out, the program's end.
-  state: { ready: false, presents: 0, downloads: [], ended: false },
+  state: { ready: false, presents: 0, downloads: [], ended: false, copied: null },
 
   show: function(rgba) {
     if (!this.context) {
@@ -53,6 +53,14 @@ Module.tarvoPage = {
     if (!this.wakeUp) return;
     var page = this;
     Promise.resolve().then(function() { page.resume(); });
+  },
+
+  // The program copied: to the browser's clipboard where it allows.
+  writeClipboard: function(text) {
+    this.state.copied = text;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function() {});
+    }
   },
 
   // One turn of the browser's event loop; a MessageChannel round trip is
@@ -185,6 +193,19 @@ function tarvoFitCanvas() {
   Module.canvas.style.height = 480 * scale / ratio + 'px';
 }
 
+// What the browser pastes goes to the program with the key that pastes.
+function tarvoPaste(event) {
+  if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
+  var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+  event.preventDefault();
+  var size = lengthBytesUTF8(text) + 1;
+  var buffer = Module._malloc(size);
+  if (!buffer) return;
+  stringToUTF8(text, buffer, size);
+  Module._TarvoWebPaste(buffer);
+  Module._free(buffer);
+}
+
 function tarvoSavePreferences() {
   if (Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
   Module._TarvoSavePreferences();
@@ -201,6 +222,7 @@ Module.onRuntimeInitialized = function() {
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
   if (!document.getElementById('bar')) return;  // the bench page: no bar, no files
+  document.addEventListener('paste', tarvoPaste);
   window.addEventListener('resize', tarvoFitCanvas);
   tarvoFitCanvas();
   canvas.focus();

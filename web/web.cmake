@@ -21,7 +21,7 @@ function(tarvo_web_page target shell)
     "-sINITIAL_MEMORY=64MB"
     "-sTOTAL_STACK=8MB"
     "-sENVIRONMENT=web"
-    "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences']"
+    "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences','_TarvoWebPaste','_malloc','_free']"
     "-sMINIFY_HTML=0"
     "--shell-file" "${TARVO_WEB_DIR}/${shell}"
     "--pre-js" "${TARVO_WEB_DIR}/page.js"

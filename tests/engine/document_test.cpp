@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -97,6 +98,52 @@ TEST_F(DocumentTest, DrawingWindowSizes) {
     EXPECT_EQ(size.width, c.width) << c.index;
     EXPECT_EQ(size.height, c.height) << c.index;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SameDocumentContent, WhatASaveWritesCountsAndNothingElse) {
+  struct Case {
+    const char* label;
+    void (*change)(LSystemDocument&);
+    bool same;
+  } cases[] = {
+      {"a generator", [](LSystemDocument& d) { std::strcpy(d.ruleTable[kSlotT], "F"); }, false},
+      {"the initial string", [](LSystemDocument& d) { d.ruleTable[kSlotInitial][0] = 'X'; }, false},
+      {"the level", [](LSystemDocument& d) { ++d.level; }, false},
+      {"a start value", [](LSystemDocument& d) { d.startZ = 7; }, false},
+      {"a start heading", [](LSystemDocument& d) { d.startHeadingYZ = 90; }, false},
+      {"the turn angle", [](LSystemDocument& d) { d.turnAngle += 0.5f; }, false},
+      {"a divisor", [](LSystemDocument& d) { d.divisor3 = 4.0f; }, false},
+      {"the step length", [](LSystemDocument& d) { d.stepLength = 2.0f; }, false},
+      {"a view angle", [](LSystemDocument& d) { d.viewAngleZ = 0.5; }, false},
+      {"the zoom", [](LSystemDocument& d) { d.zoom = 350.0f; }, false},
+      {"a preference byte", [](LSystemDocument& d) { d.preferenceFlags[5] = 1; }, false},
+      {"the preference text", [](LSystemDocument& d) { d.preferenceText[0] = 'x'; }, false},
+      {"a zero's sign", [](LSystemDocument& d) { d.viewAngleY = -0.0; }, false},
+      {"the window size", [](LSystemDocument& d) { d.preferenceFlags[kWindowSizeIndexByte] = 3; },
+       true},
+      {"a derived rule", [](LSystemDocument& d) { std::strcpy(d.ruleTable[kSlotMirrorT], "F"); },
+       true},
+      {"a rule's measured length", [](LSystemDocument& d) { d.ruleLengths[2] = 99; }, true},
+      {"the buttons' steps", [](LSystemDocument& d) { d.zoomStep = 10.0f; }, true},
+      {"an option flag", [](LSystemDocument& d) { d.hideAxes = 1; }, true},
+      {"the file names", [](LSystemDocument& d) { std::strcpy(d.documentFileName, "x.ls"); }, true},
+      {"text after a rule's end", [](LSystemDocument& d) { d.ruleTable[kSlotX][100] = 'q'; }, true},
+  };
+  ResetDocument();
+  const LSystemDocument start = document;
+  for (const Case& c : cases) {
+    LSystemDocument changed = start;
+    c.change(changed);
+    EXPECT_EQ(SameDocumentContent(start, changed), c.same) << c.label;
+    EXPECT_EQ(SameDocumentContent(changed, start), c.same) << c.label;
+  }
+  LSystemDocument notANumber = start;
+  notANumber.divisor1 = std::nanf("");
+  EXPECT_TRUE(SameDocumentContent(notANumber, notANumber)) << "a NaN read from a file";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -201,7 +202,9 @@ TEST_F(DocumentFileTest, HeaderDecidesWhetherTheFileIsRead) {
       {"empty line", "", false},
       {"another program's file", "Quarlex Object File", false},
   };
-  const std::string body = std::string("x\r\n1002000007\r\nloaded\r\n5\r\n");
+  const std::string body = std::string(
+      "x\r\n1002000007\r\nloaded\r\n5\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+      "1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n0\r\n0\r\n300\r\n");
   for (const Case& c : cases) {
     ResetDocument();
     CopyText(document.preferenceText, "before");
@@ -228,6 +231,20 @@ std::string FileOf(std::initializer_list<std::string> lines, const char* end = "
   for (const std::string& line : lines)
     text += line + end;
   return text;
+}
+
+// The text with every line end replaced by end.
+std::string LineEnds(const std::string& text, const char* end) {
+  std::string replaced;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\r\n") == 0) {
+      replaced += end;
+      ++at;
+    } else {
+      replaced += text[at];
+    }
+  }
+  return replaced;
 }
 
 TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
@@ -274,13 +291,38 @@ TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
          EXPECT_EQ(document.zoom, 500.0f);
          EXPECT_STREQ(document.ruleTable[kSlotT], "T");
        }},
-      {"bare line feeds", FileOf({"Tarvo File", "n", "0000000000", "lf", "6"}, "\n"),
+      {"bare line feeds", LineEnds(good, "\n"),
        [] {
-         EXPECT_STREQ(document.preferenceText, "lf");
-         EXPECT_EQ(document.level, 6);
+         EXPECT_EQ(document.level, 4);
+         EXPECT_STREQ(document.ruleTable[kSlotT], "T");
        }},
-      {"only one CR before the LF is dropped", with(4, "cr\r") + "",
-       [] { EXPECT_STREQ(document.preferenceText, "cr\r"); }},
+      {"carriage returns alone", LineEnds(good, "\r"),
+       [] {
+         EXPECT_EQ(document.level, 4);
+         EXPECT_EQ(document.zoom, 500.0f);
+         EXPECT_STREQ(document.ruleTable[kSlotT], "T");
+       }},
+      {"a CR doubled before the LF", with(4, "pt\r"),
+       [] {
+         EXPECT_STREQ(document.preferenceText, "pt");
+         EXPECT_EQ(document.level, 9) << "the empty line between the CRs is line 5";
+         EXPECT_EQ(document.startX, 4) << "the level's line comes next";
+       }},
+      {"a byte-order mark before the header", "\xEF\xBB\xBF" + good,
+       [] { EXPECT_EQ(document.level, 4); }},
+      {"a rule cut mid-line at the end", first(20) + "D[+D",
+       [] {
+         EXPECT_STREQ(document.ruleTable[kSlotInitial], "D[+D") << "kept as far as it goes";
+         EXPECT_STREQ(document.ruleTable[kSlotLowerD], "");
+       }},
+      {"ends after its numbers", first(20),
+       [] {
+         EXPECT_EQ(document.zoom, 500.0f);
+         for (int slot = kSlotInitial; slot <= kSlotT; ++slot)
+           EXPECT_STREQ(document.ruleTable[slot], "") << "slot " << slot;
+       }},
+      {"the last number without its line end", first(19) + "500.0",
+       [] { EXPECT_EQ(document.zoom, 500.0f); }},
       {"letters for the turn angle", with(12, "sixty"),
        [] {
          EXPECT_EQ(document.turnAngle, 12.0f) << "unchanged";
@@ -335,14 +377,6 @@ TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
        [] { EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D"); }},
       {"text after the last bar", with(23, "D|D|  junk"),
        [] { EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D|D"); }},
-      {"ends after the level", first(5),
-       [] {
-         EXPECT_EQ(document.level, 4);
-         EXPECT_EQ(document.startX, -100) << "unchanged";
-         EXPECT_EQ(document.turnAngle, 12.0f) << "unchanged";
-         for (int slot = kSlotInitial; slot <= kSlotT; ++slot)
-           EXPECT_STREQ(document.ruleTable[slot], "") << "slot " << slot;
-       }},
       {"ends after three rules", first(23),
        [] {
          EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D");
@@ -351,13 +385,6 @@ TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
        }},
       {"last line without its line end", first(27) + "T|",
        [] { EXPECT_STREQ(document.ruleTable[kSlotT], "T"); }},
-      {"header only", "Tarvo File",
-       [] {
-         EXPECT_EQ(document.level, 9);
-         EXPECT_STREQ(document.preferenceText, "before");
-         EXPECT_EQ(document.preferenceFlags[9], 7) << "a missing digit line changes nothing";
-         EXPECT_STREQ(document.ruleTable[kSlotInitial], "");
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -373,6 +400,101 @@ TEST_F(DocumentFileTest, DamagedAndShortFilesLoadWhatTheyCan) {
     for (int slot = 0; slot < kRuleSlotCount; ++slot)
       EXPECT_LE(std::strlen(document.ruleTable[slot]), 127u);
     EXPECT_LE(std::strlen(document.preferenceText), 79u);
+  }
+}
+
+// A file that ends before its sixteen numbers (line 20) is no document,
+// whatever comes before: the document stays as it was.
+TEST_F(DocumentFileTest, FilesThatEndBeforeTheirNumbersAreRefused) {
+  const std::string good = FileOf(
+      {"Tarvo File", "n",   "1002000007", "pt",   "4",     "1",   "2",   "3",   "10",    "20", "30",
+       "45.5",       "2.0", "0.5",        "0.25", "100.0", "0.1", "0.2", "0.3", "500.0", "X|"});
+  struct Case {
+    std::string label;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {{"cut after six bytes", good.substr(0, 6)},
+                             {"the header without its line end", "Tarvo File"}};
+  size_t lineStart = 0;
+  for (int lines = 1; lines < 20; ++lines) {
+    lineStart = good.find("\r\n", lineStart) + 2;
+    cases.push_back({"the first " + std::to_string(lines) + " lines", good.substr(0, lineStart)});
+  }
+  // A valid header and then noise with fewer line ends than a document has.
+  std::string noise;
+  uint32_t state = 7;
+  while (noise.size() < 600) {
+    state = state * 1103515245u + 12345u;
+    char c = static_cast<char>(state >> 24);
+    if (c != '\n' && c != '\r') noise += c;
+    if (noise.size() % 100 == 0) noise += '\n';
+  }
+  cases.push_back({"600 bytes of noise after the header", "Tarvo File\r\n" + noise});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    UsePreferences();
+    document.level = 9;
+    SetRuleText(kSlotInitial, "before");
+    const std::string path = Path("short.ls");
+    WriteBytes(path, c.bytes);
+    EXPECT_FALSE(ReadDocumentFile(path.c_str()));
+    EXPECT_EQ(document.level, 9);
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], "before");
+    EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D--D+D");
+    EXPECT_STREQ(document.preferenceText, "11:00pm");
+  }
+  // The whole numeric block is enough.
+  WriteBytes(Path("short.ls"), good.substr(0, good.find("X|")));
+  EXPECT_TRUE(ReadDocumentFile(Path("short.ls").c_str()));
+}
+
+// A document's name goes on line 2 with its control characters replaced,
+// the preference text on line 4 up to a line end: neither can shift the
+// lines after them.
+TEST_F(DocumentFileTest, ControlCharactersInTheNameCannotSplitLineTwo) {
+  struct Case {
+    const char* label;
+    std::string name;
+    std::string line;  // line 2 as written
+  };
+  const Case cases[] = {
+      {"a line feed", "bad\nname.ls", "bad_name"},
+      {"a carriage return and a tab", "a\rb\tc.ls", "a_b_c"},
+      {"CR LF and DEL", "x\r\n\x7fy.ls", "x___y"},
+      {"letters beyond ASCII stay", "caf\xe9.ls", "caf\xe9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetDocument();
+    UsePreferences();
+    document.level = 6;
+    CopyText(document.preferenceText, "note\rmore");
+    const std::string path = Path("named.ls");
+    ASSERT_TRUE(WriteDocumentFile(path.c_str(), c.name.c_str(), document.level));
+    const std::string bytes = ReadWholeFile(path);
+    EXPECT_EQ(bytes.rfind("Tarvo File\r\n" + c.line + "\r\n1002000007\r\nnote\r\n6\r\n", 0), 0u)
+        << bytes;
+    document.level = 1;
+    ASSERT_TRUE(ReadDocumentFile(path.c_str()));
+    EXPECT_EQ(document.level, 6) << "line 5 is still the level";
+    EXPECT_STREQ(document.ruleTable[kSlotUpperD], "D+D--D+D");
+  }
+}
+
+// A fifo, a folder or a device is no document: refused at once, never
+// waited on.
+TEST_F(DocumentFileTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = Path("pipe.ls");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folderName = Path("folder.ls");
+  fs::create_directory(folderName);
+  for (const std::string& path : {fifo, folderName, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    ResetDocument();
+    document.level = 9;
+    EXPECT_FALSE(ReadDocumentFile(path.c_str()));
+    EXPECT_EQ(document.level, 9);
   }
 }
 
@@ -399,6 +521,10 @@ TEST_F(DocumentFileTest, ReadingIsBoundedWhateverTheFileHolds) {
       {"a base name line without end", "Tarvo File\n" + megabyte, false, [] {}},
       {"a rule line without end", rules + megabyte, false, [] {}},
       {"a good file with a megabyte after it", good + megabyte, false, [] {}},
+      {"exactly a megabyte", good + std::string((1 << 20) - good.size(), '\n'), true,
+       [] { EXPECT_STREQ(document.ruleTable[kSlotT], "T"); }},
+      {"a megabyte and one byte", good + std::string((1 << 20) + 1 - good.size(), '\n'), false,
+       [] {}},
       {"the last bar far beyond the kept part",
        rules + "ab|" + std::string(300000, 'c') + "|\r\nd|\r\n", true,
        [] {
@@ -627,7 +753,7 @@ TEST_F(DocumentSaveTest, RendererReadsAndSavesADocumentAsTheProgramDoes) {
       {"turn angle above 360", lines(3, "400.5")},
       {"level above 10000", lines(10001, "60")},
       {"level below 0", lines(-7, "60")},
-      {"ends before the preference text", "Tarvo File\r\nx\r\n0000010000\r\n"},
+      {"ends after its numbers", lines(3, "60").substr(0, lines(3, "60").find("D--D--D|"))},
   };
   const fs::path start = fs::current_path();
   for (const Case& c : cases) {

@@ -335,24 +335,20 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
   struct Case {
     const char* name;
     const char* finalName;
-    bool oldFile;          // an older export under the final name
-    bool finalIsFolder;    // a folder stands where the final file should go
-    bool collectIsFolder;  // a folder stands where the ".tmp" file should go
+    bool oldFile;        // an older export under the final name
+    bool finalIsFolder;  // a folder stands where the final file should go
   };
   const Case cases[] = {
-      {"folder missing", "missing/out.qx", false, false, false},
-      {"a folder under the final name", "taken.qx", false, true, false},
-      {"the .tmp name taken by a folder", "old.qx", true, false, true},
+      {"folder missing", "missing/out.qx", false, false},
+      {"a folder under the final name", "taken.qx", false, true},
   };
   for (const Case& c : cases) {
     fs::path path = folder / c.finalName;
-    fs::path collect = folder / (std::string(c.finalName) + ".tmp");
     if (c.oldFile) WriteAll(path, "old export\r\n");
     if (c.finalIsFolder) {
       fs::create_directory(path);
       WriteAll(path / "kept", "kept");
     }
-    if (c.collectIsFolder) fs::create_directory(collect);
     segmentsToDraw = {{0, 0, 0, 10, 0, 0}};
     EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel)) << c.name;
     EXPECT_EQ(LastExportResult(), ExportResult::cannotWrite) << c.name;
@@ -364,27 +360,39 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
     } else {
       EXPECT_FALSE(fs::exists(path)) << c.name;
     }
-    EXPECT_EQ(fs::is_directory(collect), c.collectIsFolder) << c.name;
-    if (!c.collectIsFolder) {
-      EXPECT_FALSE(fs::exists(collect)) << c.name << ": .tmp removed";
-    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}),
+              c.finalIsFolder ? 1 : 0)
+        << c.name << ": no temporary left";
     EXPECT_EQ(document.exportActive, 0) << c.name;
   }
 }
 
-// The collected file is made new: a user's NAME.qx.tmp is never written
-// over or removed (the export fails instead); a final name too long for
-// ".tmp" after it is collected under a short name of the export's own.
+// The collected file is made new under a name of the export's own: a
+// NAME.qx.tmp left by an export that was killed (or a user's file or
+// folder of that name) neither blocks the export nor is touched; a final
+// name as long as names go is collected under a short name.
 TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
   segmentsToDraw = {{0, 0, 0, 10, 0, 0}};
   const fs::path path = folder / "mine.qx";
-  WriteAll(path, "old export");
-  WriteAll(folder / "mine.qx.tmp", "the user's file");
-  EXPECT_FALSE(ExportObjects(path.c_str(), DrawDeepestLevel));
-  EXPECT_EQ(ReadWholeFile(folder / "mine.qx.tmp"), "the user's file");
-  EXPECT_EQ(ReadWholeFile(path), "old export");
-  fs::remove(folder / "mine.qx.tmp");
-  fs::remove(path);
+  for (bool leftIsFolder : {false, true}) {
+    SCOPED_TRACE(leftIsFolder ? "a folder left" : "a file left");
+    WriteAll(path, "old export");
+    if (leftIsFolder) {
+      fs::create_directory(folder / "mine.qx.tmp");
+    } else {
+      WriteAll(folder / "mine.qx.tmp", "left by a killed export");
+    }
+    ASSERT_TRUE(ExportObjects(path.c_str(), DrawDeepestLevel));
+    EXPECT_EQ(ReadWholeFile(path).rfind(kHeader + " 1\r\n", 0), 0u);
+    EXPECT_EQ(fs::is_directory(folder / "mine.qx.tmp"), leftIsFolder);
+    if (!leftIsFolder) {
+      EXPECT_EQ(ReadWholeFile(folder / "mine.qx.tmp"), "left by a killed export");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2)
+        << "no temporary of its own left";
+    fs::remove_all(folder / "mine.qx.tmp");
+    fs::remove(path);
+  }
   for (size_t length : {250u, 251u, 252u, 255u}) {
     SCOPED_TRACE(length);
     const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");

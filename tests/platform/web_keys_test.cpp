@@ -66,8 +66,15 @@ TEST(WebKeys, MapsTheBrowsersKeysToKeyboardEntries) {
       {"euro sign is not Latin-1", "KeyE", "\xE2\x82\xAC", false, false, K::Ignore, 0, 0, 0},
       {"dead key", "BracketLeft", "Dead", false, false, K::Ignore, 0, 0, 0},
       {"Shift alone", "ShiftLeft", "Shift", false, false, K::Ignore, 0, 0, 0},
-      // Ctrl chords stay the browser's.
-      {"Ctrl+C", "KeyC", "c", false, true, K::Ignore, 0, 0, 0},
+      // The editing chords are the program's, but for the browser's paste;
+      // other Ctrl chords stay the browser's.
+      {"Ctrl+C", "KeyC", "c", false, true, K::Push, 3, 0, 0x04},
+      {"Ctrl+Z", "KeyZ", "z", false, true, K::Push, 26, 0, 0x04},
+      {"Ctrl+Shift+Z", "KeyZ", "Z", false, true, K::Push, 26, 0, 0x05},
+      {"Ctrl+A", "KeyA", "a", false, true, K::Push, 1, 0, 0x04},
+      {"Ctrl+V pastes through the browser", "KeyV", "v", false, true, K::Paste, 0, 0, 0},
+      {"Ctrl+F", "KeyF", "f", false, true, K::Ignore, 0, 0, 0},
+      {"Ctrl+M is no Return", "KeyM", "m", false, true, K::Ignore, 0, 0, 0},
       {"Ctrl+Alt+G", "KeyG", "g", true, true, K::Ignore, 0, 0, 0},
       {"Ctrl+F12 still a screenshot", "F12", "F12", false, true, K::Screenshot, 0, 0, 0},
   };

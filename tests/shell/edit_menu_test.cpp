@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/interpreter.h"
 #include "files/document_file.h"
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
@@ -209,9 +210,11 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     EXPECT_FALSE(Enabled(kRedoItem));
     EXPECT_EQ(ItemText(kRedoItem), "Redo (Ctrl Y)");
 
-    // Undo from the menu.
+    // Undo from the menu, drawn again with Auto Redraw.
     TakeDocumentAsSaved();
+    const uint64_t drawn = interpreter.segmentCount;
     Play(ChooseFromMenu("Edit", "Undo", 100));
+    EXPECT_GT(interpreter.segmentCount, drawn);
     EXPECT_TRUE(SameDocumentContent(document, before));
     EXPECT_STREQ(document.documentFileName, before.documentFileName);
     EXPECT_STREQ(shell.drawingWindow->title, before.documentFileName);
@@ -243,8 +246,10 @@ TEST_F(EditMenuTest, StepsGoBackInOrderAndANewChangeEndsTheRedo) {
   const int level = document.level;
   const float zoom = document.zoom;
   const float angle = document.turnAngle;
+  const uint64_t drawn = interpreter.segmentCount;
   Play({Chord(100, kKeyControlZ)});
   EXPECT_EQ(document.turnAngle, angle - 1.0f);
+  EXPECT_EQ(interpreter.segmentCount, drawn) << "no drawing without Auto Redraw";
   EXPECT_EQ(document.zoom, zoom);
   EXPECT_EQ(ItemText(kUndoItem), "Undo Zoom (Ctrl Z)");
   EXPECT_EQ(ItemText(kRedoItem), "Redo Turn Angle (Ctrl Y)");

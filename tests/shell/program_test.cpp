@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,12 +17,15 @@
 #include "files/document_file.h"
 #include "files/object_export.h"
 #include "platform/bounded_text.h"
+#include "platform/directory.h"
 #include "platform/display.h"
+#include "platform/ending_signals.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
 #include "shell/main_loop.h"
+#include "shell/recovery.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -470,7 +474,10 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
 }
 
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
-  const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv"};
+  // The last two have a header but end before their sixteen numbers.
+  const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv",
+                                  "Tarvo File\r\n\x93\x01\xfe garbage \x7f\x80 more",
+                                  "Tarvo File\r\nx\r\n0000000000\r\npt\r\n5\r\n"};
   for (const char* content : contents) {
     std::ofstream(folder / "bad.ls", std::ios::binary) << content;
     Start({});
@@ -661,6 +668,159 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     if (c.fails) {
       EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.label;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program started as a desktop starts it: with a file, after a signal
+// ended the last run, and ended by a signal itself.
+class DesktopStartTest : public OpenAndSaveAsTest {
+ protected:
+  void SetUp() override {
+    OpenAndSaveAsTest::SetUp();
+    // The program's own folder, as main records it before anything moves.
+    ForgetProgramFolder();
+    RecordProgramFolder();
+    fs::create_directories(folder / "sub");
+    fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                  folder / "sub" / "dragon.ls");
+  }
+  void TearDown() override {
+    ResetEndingSignals();
+    ForgetProgramFolder();
+    OpenAndSaveAsTest::TearDown();
+  }
+};
+
+TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
+  WriteWholeFile(folder / "sub" / "bad.ls", "a letter, not a drawing\r\n");
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"sub/dragon.ls", true},
+      {(folder / "sub" / "dragon.ls").string(), true},
+      {"sub/missing.ls", false},
+      {"sub/bad.ls", false},
+      {"no-such-folder/dragon.ls", false},
+      {"sub/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::current_path(folder);
+    // A file that does not open: its alert, closed by Return, then the
+    // default document. One that opens is as its file holds it: no question.
+    Start(c.opens ? std::vector<ScriptStep>{CloseWindow(100)}
+                  : std::vector<ScriptStep>{TypeKey(100, '\r'), CloseWindow(200)});
+    EXPECT_EQ(RunAfterStartUp(c.path.c_str()), 0);
+    EXPECT_FALSE(InputScriptHasSteps());
+    EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls");
+    EXPECT_STREQ(shell.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D");
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.opens ? "" : "Cannot open file");
+    if (c.opens) {
+      EXPECT_EQ(fs::current_path(), folder / "sub") << "a save goes back to the file";
+    }
+    EXPECT_TRUE(fs::exists(folder / "Tarvo.Prf")) << "beside the program, not in sub/";
+    EXPECT_FALSE(fs::exists(folder / "sub" / "Tarvo.Prf"));
+  }
+}
+
+// Each signal ends the run as Quit would, asking nothing: the preferences
+// written, unsaved changes kept whole as recovered.ls with the document's
+// place, the status 128 + the signal's number.
+TEST_F(DesktopStartTest, SignalsEndTheRunAsQuitWithoutAsking) {
+  struct Case {
+    int number;
+    bool unsaved;
+  };
+  const Case cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true}, {SIGTERM, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + (c.unsaved ? " unsaved" : " saved"));
+    fs::current_path(folder);
+    EXPECT_EXIT(
+        {
+          Start({});
+          fs::remove(folder / "Tarvo.Prf");  // read: the end must write it again
+          PlaySteps({CloseWindow(1000)});    // never reached
+          CatchEndingSignals(EndOnSignal);
+          fs::current_path(folder / "sub");  // where a file dialog left the program
+          CopyText(document.documentFileName, "mine.ls");
+          shell.documentInFile = 1;
+          document.preferenceFlags[5] = 1;
+          TakeDocumentAsSaved();
+          if (c.unsaved) document.level = 5;
+          OpenDisplay();
+          raise(c.number);
+          RunLoopUntilQuit();  // the signal is acted on at the first wait
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + c.number), "");
+    EXPECT_EQ(ReadWholeFile(folder / "Tarvo.Prf").substr(0, 10), "0002010000");
+    EXPECT_EQ(fs::exists(folder / "recovered.ls"), c.unsaved);
+    if (c.unsaved) {
+      ASSERT_TRUE(ReadDocumentFile((folder / "recovered.ls").c_str()));
+      EXPECT_EQ(document.level, 5);
+      EXPECT_EQ(ReadWholeFile(folder / "recovered.place"),
+                (folder / "sub" / "mine.ls").string() + "\nin-file\n");
+    }
+    EXPECT_FALSE(fs::exists(folder / "sub" / "mine.ls")) << "the document's own file untouched";
+    fs::remove(folder / "recovered.ls");
+    fs::remove(folder / "recovered.place");
+  }
+}
+
+// The next start says so and opens the recovered document under its name,
+// in its folder, unsaved; the file goes once it is saved or given up.
+TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
+  struct Case {
+    const char* label;
+    bool inFile;  // the document was in its file before the changes
+    bool save;    // File > Save (Alt+S) before closing; else Don't Save at the question
+  };
+  const Case cases[] = {{"saved into its file", true, true},
+                        {"never in a file: Save asks for the name", false, true},
+                        {"given up", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::current_path(folder);
+    ResetProgram();
+    SetRuleText(kSlotInitial, "DD");
+    document.level = 4;
+    ASSERT_TRUE(WriteDocumentFile((folder / "recovered.ls").c_str(), "mine.ls", 4));
+    WriteWholeFile(folder / "recovered.place",
+                   (folder / "sub" / "mine.ls").string() + (c.inFile ? "\nin-file\n" : "\nnew\n"));
+    Start({});
+    const auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+    ResetProgram();
+    std::vector<ScriptStep> steps = {TypeKey(100, '\r')};  // the alert
+    if (c.save && c.inFile) {
+      steps = Join({steps, {ExtendedKey(200, 0x1F, true), TypeKey(300, '\r'), CloseWindow(400)}});
+    } else if (c.save) {
+      // The put-file dialog with the name, then the level to store.
+      steps = Join({steps,
+                    {ExtendedKey(200, 0x1F, true)},
+                    TypeSaveName("mine.ls", 210),
+                    {TypeKey(300, '\r'), CloseWindow(400)}});
+    } else {
+      steps = Join({steps, {CloseWindow(400)}, ClickAt(dontSave, 500)});
+    }
+    Start(steps);
+    EXPECT_EQ(RunAfterStartUp(), 0);
+    EXPECT_FALSE(InputScriptHasSteps());
+    EXPECT_STREQ(document.documentFileName, "mine.ls");
+    EXPECT_STREQ(shell.drawingWindow->title, "mine.ls");
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], "DD");
+    EXPECT_EQ(document.level, 4);
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kRecoveredAlert));
+    EXPECT_EQ(fs::exists(folder / "sub" / "mine.ls"), c.save) << "saved where it belongs";
+    EXPECT_FALSE(fs::exists(folder / "recovered.ls"));
+    EXPECT_FALSE(fs::exists(folder / "recovered.place"));
+    fs::remove(folder / "sub" / "mine.ls");
   }
 }
 

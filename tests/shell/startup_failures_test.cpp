@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/commands.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -24,9 +25,11 @@ TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
     int status;
   };
   const Case cases[] = {
-      {"no resource file", "XResource", nullptr, "Error: File not found\n", 1},
-      {"no text font", "TMSRB.FON", nullptr, "Error: can't register fonts\n", 1},
-      {"no edit font", "COURB.FON", nullptr, "Error: can't register fonts\n", 1},
+      // A missing data file is named, with the folder it was looked for in.
+      {"no resource file", "XResource", nullptr, "Error: File not found: XResource (looked in @)\n",
+       1},
+      {"no text font", "TMSRB.FON", nullptr, "Error: File not found: TMSRB.FON (looked in @)\n", 1},
+      {"no edit font", "COURB.FON", nullptr, "Error: File not found: COURB.FON (looked in @)\n", 1},
       {"a dialog missing", nullptr, "\nDLOG\n602|",
        "Error: Dialog not found in resource file - Dialog #602\n", 1},
       {"a file dialog missing", nullptr, "\nDLOG\n998|",
@@ -53,7 +56,11 @@ TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.label;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.label;
-    EXPECT_EQ(ReadWholeFile(folder / "out.txt"), c.output) << c.label;
+    std::string output = c.output;
+    if (size_t at = output.find('@'); at != std::string::npos) {
+      output.replace(at, 1, fs::canonical(folder).string());
+    }
+    EXPECT_EQ(ReadWholeFile(folder / "out.txt"), output) << c.label;
     fs::remove_all(folder);
   }
 }
@@ -98,11 +105,31 @@ TEST(StartUpFailures, WithoutADisplayItSaysHowToRunHeadlessAndWritesNothing) {
   }
 }
 
-TEST(StartUpFailures, ArgumentsOtherThanHelpAndVersionAreRefused) {
-  std::string program = "'" + std::string(TARVO_PROGRAM_PATH) + "'";
-  EXPECT_EQ(WEXITSTATUS(std::system((program + " --version >/dev/null").c_str())), 0);
-  EXPECT_EQ(WEXITSTATUS(std::system((program + " --help >/dev/null").c_str())), 0);
-  EXPECT_EQ(WEXITSTATUS(std::system((program + " document.ls 2>/dev/null").c_str())), 2);
+TEST(StartUpFailures, UnknownOptionsAndASecondFileAreRefused) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* output;  // the start of standard output
+  };
+  const Case cases[] = {
+      {"--version", 0, "tarvo " TARVO_VERSION "\n"},
+      {"--help", 0, "usage: tarvo [--help | --version] [FILE]\n"},
+      {"-h", 0, "usage: tarvo [--help | --version] [FILE]\n"},
+      {"--colour", 2, ""},
+      {"-x", 2, ""},
+      {"a.ls b.ls", 2, ""},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    const std::string out = CommandOutput(
+        ShellQuote(TARVO_PROGRAM_PATH) + " " + c.arguments + " 2>/dev/null </dev/null", &status);
+    EXPECT_EQ(status, c.status) << c.arguments;
+    EXPECT_EQ(out.rfind(c.output, 0), 0u) << c.arguments << ": " << out;
+  }
+  int status = -1;
+  const std::string help = CommandOutput(ShellQuote(TARVO_PROGRAM_PATH) + " --help", &status);
+  EXPECT_NE(help.find("FILE"), std::string::npos) << help;
+  EXPECT_NE(help.find(".config/tarvo"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -673,13 +673,40 @@ TEST_F(RenderOutputTest, ValuesAreReadBackThroughTheControlWindowsLimits) {
 
 // As the program starts, as without a preferences file: a document that
 // ends before its preference text leaves the start text.
+// A document that is a fifo, a folder or a device is refused at once:
+// nothing waits for a writer that never comes.
+TEST_F(RenderOutputTest, ADocumentThatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path fifo = folder / "p.ls";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder / "f.ls");
+  for (const fs::path& path : {fifo, folder / "f.ls", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    // Ten seconds for what answers at once: a wait would end in timeout's 124.
+    RunResult result = Run({"--count", path.string()}, "timeout 10 ");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("cannot read document"), std::string::npos) << result.err;
+  }
+  fs::remove(fifo);
+  fs::remove(folder / "f.ls");
+}
+
 TEST_F(RenderOutputTest, StartsFromTheProgramsStartState) {
-  WriteWholeFile(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  // Every numeric line and no rule: the window size is the program's, the
+  // rules are empty.
+  WriteWholeFile(folder / "norules.ls",
+                 "Tarvo File\r\nnorules\r\n1000000000\r\npt\r\n3\r\n-100\r\n-50\r\n0\r\n0\r\n"
+                 "90\r\n0\r\n60\r\n3\r\n0\r\n0\r\n200\r\n0\r\n0\r\n0\r\n300\r\n");
   fs::path out = folder / "out.ls";
-  RunResult result = Run({(folder / "short.ls").string(), "--ls", out.string()});
+  RunResult result = Run({(folder / "norules.ls").string(), "--ls", out.string()});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nout\r\n1002000000\r\n11:00pm\r\n3\r\n", 0), 0u)
+  EXPECT_EQ(ReadWholeFile(out).rfind("Tarvo File\r\nout\r\n1002000000\r\npt\r\n3\r\n", 0), 0u)
       << ReadWholeFile(out);
+  EXPECT_NE(ReadWholeFile(out).find("300.000000\r\n|\r\n|\r\n"), std::string::npos);
+  // A file that ends before its numbers are whole is no document.
+  WriteWholeFile(folder / "short.ls", "Tarvo File\r\nshort\r\n1000000000\r\n");
+  result = Run({(folder / "short.ls").string(), "--ls", out.string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("cannot read document"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -151,6 +151,32 @@ const scenarios = {
     check(kept === native, 'the saved document after a reload');
   },
 
+  async 'a document pasted into the page, copied back as saved, and undone'(page) {
+    const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.setData('text/plain', text);
+      document.getElementById('canvas').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+    }, text);
+    await b.idle(page, 400, 10000);
+    await expectFigure(page, ref('dragon.png'), 'pasted');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await b.idle(page);
+    const copied = await page.evaluate(() => window.tarvoState.copied);
+    // The pasted document under the name in force: every line but the name's.
+    const withoutName = (t) => t.split('\r\n').filter((_, i) => i !== 1).join('\r\n');
+    check(copied !== null && withoutName(copied) === withoutName(text),
+      `the copied document differs:\n${copied}\n---\n${text}`);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'undone');
+  },
+
   async 'Export Objects gives a download with the native bytes'(page) {
     await b.altKey(page, 'KeyE');
     await b.idle(page);

@@ -2,8 +2,8 @@
 # The program in a real X window (Xvfb) against the desktop's clipboard,
 # read and served by xclip: Ctrl+C puts the document on the clipboard as
 # its file text; Ctrl+V reads a document served there; Ctrl+Z takes the
-# paste back; Ctrl+V in the level field pastes at the cursor, line end
-# dropped. Screenshots and clipboard texts are kept in the test folder.
+# paste back; two megabytes that are no document are refused and change
+# nothing; Ctrl+V in the level field pastes at the cursor, line end dropped. Screenshots and clipboard texts are kept in the test folder.
 #   clipboard_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; data="$2"; work="$3"
@@ -13,31 +13,14 @@ done
 rm -rf "$work"; mkdir -p "$work/run"
 cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-app=""
+. "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 server=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  stop_session
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null
-
-(cd "$work/run" && unset TARVO_VIDEO && ASAN_OPTIONS=detect_leaks=0 exec "$program") >"$work/program.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | tail -1)
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-scale=$(( WIDTH / 640 ))
-[ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
-offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
-offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+start_session "$program" "$work"
 at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
 
 fail=0
@@ -104,6 +87,22 @@ if cmp -s "$work/copied.ls" "$work/after-undo.ls"; then
   echo "ok: Undo gives the document before the paste"
 else
   echo "FAIL: after Undo the document is not the one before"; fail=1
+fi
+
+# ---- two megabytes of no document -------------------------------------------
+head -c 2097152 /dev/zero | tr '\0' 'x' >"$work/two-megabytes.txt"
+serve_clipboard "$work/two-megabytes.txt"
+xdotool key ctrl+v
+sleep 2
+import -window root "$work/refused.png"
+xdotool key Return  # the "Cannot open file" alert
+sleep 0.5
+stop_serving
+copy_document "$work/after-refusal.ls"
+if cmp -s "$work/copied.ls" "$work/after-refusal.ls"; then
+  echo "ok: a refused paste changes nothing"
+else
+  echo "FAIL: the document changed after a refused paste"; fail=1
 fi
 
 # ---- a field's paste --------------------------------------------------------

@@ -16,29 +16,9 @@ done
 rm -rf "$work"; mkdir -p "$work/run"
 cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
 
-# Xvfb takes a display number that nobody uses (other test runs may have
-# theirs at the same time) and writes it down once it listens.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-app=""
-cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null
-
-# The desktop libraries keep a few allocations until exit; they are not ours.
-(cd "$work/run" && unset TARVO_VIDEO && ASAN_OPTIONS=detect_leaks=0 exec "$program") >"$work/program.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | tail -1)
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-scale=$(( WIDTH / 640 ))
-[ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
-offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
-offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+. "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+trap stop_session EXIT
+start_session "$program" "$work"
 
 # Screen pixel (h, v) of the program's 640 x 480 screen, read from a shot.
 pixel() {  # shot h v

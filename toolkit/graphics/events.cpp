@@ -5,6 +5,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/display.h"
+#include "platform/ending_signals.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/raster.h"
@@ -44,6 +45,7 @@ void PumpInput() {
   } else {
     display.backend->pumpEvents();
     PresentScreenNow();
+    ActOnEndingSignal();
   }
   events.lastReadMicros = MonotonicMicros();
 }
@@ -128,6 +130,7 @@ bool IsButtonStillDown() {
 
 void TakePendingInput() {
   if (display.open) display.backend->pumpEvents();
+  ActOnEndingSignal();
 }
 
 void WaitForInput(int timeoutMilliseconds) {

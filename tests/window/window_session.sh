@@ -1,0 +1,36 @@
+# The window tests' session, sourced by them: an Xvfb of its own, the
+# program started in WORK/run with its window found, and where the
+# program's 640 x 480 screen stands on the display. Sets DISPLAY, xvfb,
+# app, scale, offset_x and offset_y; the caller's EXIT trap runs
+# stop_session.
+#   start_session PROGRAM WORK
+
+stop_session() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+}
+
+start_session() {
+  local program="$1" work="$2" window
+  # Xvfb takes a display number that nobody uses (other test runs may have
+  # theirs at the same time) and writes it down once it listens.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  app=""
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null
+
+  # The desktop libraries keep a few allocations until exit; they are not ours.
+  (cd "$work/run" && unset TARVO_VIDEO && ASAN_OPTIONS=detect_leaks=0 exec "$program") >"$work/program.log" 2>&1 &
+  app=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | tail -1)
+  [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+  scale=$(( WIDTH / 640 ))
+  [ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
+  offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
+  offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+}
