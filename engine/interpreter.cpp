@@ -276,12 +276,15 @@ void RestoreTurtle(TurtleState& turtle) {
 // The poll at the start of every expansion; false when a stop is in force.
 [[gnu::always_inline]] inline bool PollBeforeExpansion(SegmentPath& path, uint64_t& segments,
                                                        const TurtleState& turtle) {
-  const bool poll =
-      drawing.hooks.pollInterrupt != nullptr && (!drawing.hooks.pollOnlyWithWork || PollHasWork());
-  if (poll || drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+  if (drawing.hooks.pollInterrupt != nullptr &&
+      (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
     BeforeHook(path, segments, turtle);
     if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
-    if (poll) drawing.hooks.pollInterrupt();
+    drawing.hooks.pollInterrupt();
+    LoadSegmentPath(path);
+  } else if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+    BeforeHook(path, segments, turtle);
+    drawing.hooks.expansionStart();
     LoadSegmentPath(path);
   }
   return !drawing.stopRequested;
@@ -365,7 +368,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   };
   // An expansion at the deepest level draws a step for each of its rule
   // symbols and starts nothing: it runs here whole, without an activation.
-  auto walkDeepest = [&](int ruleSlot, float step) {
+  auto walkDeepest = [&](int ruleSlot, float step) __attribute__((always_inline)) {
     const RuleOperation* operations = interpreter.operations[ruleSlot];
     for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {
       const RuleOperation& operation = operations[i];
