@@ -102,14 +102,22 @@ bool ReadHelpTopic(std::FILE* file, HelpTopic& topic) {
     }
   }
   length = 0;
+  auto append = [&](int character) {
+    if (length < kHelpBodySize - 1) topic.body[length++] = static_cast<char>(character);
+  };
   if (c != EOF) {
-    bool afterLineEnd = false;
+    int lineEnds = 0;  // in a row, up to c
     for (c = NextChar(reader); c != EOF && c != '|'; c = NextChar(reader)) {
-      bool lineEnd = c == '\n';
-      // A lone line end joins the lines; a second one in a row breaks the paragraph.
-      bool keep = !lineEnd || afterLineEnd;
-      afterLineEnd = lineEnd;
-      if (keep && length < kHelpBodySize - 1) topic.body[length++] = static_cast<char>(c);
+      if (c != '\n') {
+        lineEnds = 0;
+        append(c);
+        continue;
+      }
+      // A lone line end joins the lines. The next one in a row ends the
+      // paragraph, and the empty line between paragraphs shows as it does
+      // in the file: the first line end comes back with it.
+      if (++lineEnds == 2) append('\n');
+      if (lineEnds >= 2) append('\n');
     }
   }
   topic.body[length] = '\0';

@@ -126,15 +126,18 @@ bool SameEntry(const char* a, const char* b) {
          first.st_ino == second.st_ino;
 }
 
+// The folder part of path ("." for a bare name).
+std::string FolderPart(const std::string& path) {
+  std::string folder = path.substr(0, static_cast<size_t>(FileNameOf(path.c_str()) - path.c_str()));
+  return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
-bool IsProgramFile(const char* path, const char* name) {
-  if (path == nullptr || name == nullptr) return false;
-  const std::string own = ProgramFilePath(name);
-  if (SameEntry(path, own.c_str())) return true;
-  if (std::strcmp(FileNameOf(path), name) != 0) return false;
-  // Not there yet: the name counts in the program's folder.
-  std::string folder(path, static_cast<size_t>(FileNameOf(path) - path));
-  if (folder.empty()) folder = ".";
-  return SameEntry(folder.c_str(), programFolder.empty() ? "." : programFolder.c_str());
+bool NamesSameFile(const char* path, const std::string& file) {
+  if (path == nullptr) return false;
+  if (SameEntry(path, file.c_str())) return true;
+  // Neither there yet: the same name in the same folder.
+  return std::strcmp(FileNameOf(path), FileNameOf(file.c_str())) == 0 &&
+         SameEntry(FolderPart(path).c_str(), FolderPart(file).c_str());
 }

@@ -22,6 +22,8 @@ constexpr ErrorEntry kErrors[] = {
     {20, "Cannot save file", false},
     {21, "Cannot open file", false},
     {22, "Drawing stopped: the file holds what was drawn", false},
+    {kNameTooLongError, "The name is too long: a file name has at most 79 characters", false},
+    {kNameControlError, "A file name cannot hold a line end or another control character", false},
     {kRecoveredAlert, "Tarvo was ended with unsaved changes: here they are again, not yet saved",
      false},
     {kProgramFileError,

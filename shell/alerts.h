@@ -8,9 +8,12 @@
 inline constexpr int16_t kProgramFileError = 25;
 // Said at start when the last run ended on a signal with unsaved changes.
 inline constexpr int16_t kRecoveredAlert = 23;
+// A name a file dialog refused: too long, or holding a control character.
+inline constexpr int16_t kNameTooLongError = 26;
+inline constexpr int16_t kNameControlError = 27;
 
 // The message of an error number.
 const char* ErrorMessage(int16_t number);
-// Shows the alert; every number but 11, 12, 20, 21, 22 and 25 ends the program after
-// the current event. True when item 1 closed the alert.
+// Shows the alert; every number but 11, 12 and 20 to 27 ends the program
+// after the current event. True when item 1 closed the alert.
 bool ReportError(int16_t number, const char* routine);

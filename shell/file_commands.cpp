@@ -15,6 +15,7 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/directory.h"
+#include "platform/program_places.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/recovery.h"
@@ -46,6 +47,15 @@ bool ChooseName(bool existing, char (&name)[kFileNameSize]) {
   CopyText(name, reply.fileName);
   return true;
 }
+
+}  // namespace
+
+void TellNameRefused(NameRefusal refusal) {
+  if (refusal == NameRefusal::tooLong) ReportError(kNameTooLongError, "TellNameRefused");
+  if (refusal == NameRefusal::controlCharacter) ReportError(kNameControlError, "TellNameRefused");
+}
+
+namespace {
 
 bool Blank(const char* name) {
   for (; *name != '\0'; ++name) {
@@ -179,15 +189,17 @@ bool SaveUnderName() {
   return true;
 }
 
-// The files the program reads at start-up, in the folder it started in.
-constexpr const char* kProgramFiles[] = {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.hlp",
-                                         "Tarvo.Prf"};
+// The files the program reads at start-up: its data, and the preferences,
+// which are the user's own file (in the start folder when run from a build).
+constexpr const char* kProgramDataFiles[] = {"XResource", "TMSRB.FON", "COURB.FON", "Tarvo.hlp",
+                                             "Tarvo.Prf"};
+constexpr const char kPreferencesFile[] = "Tarvo.Prf";
 
 bool IsProgramFileName(const char* name) {
-  for (const char* own : kProgramFiles) {
-    if (IsProgramFile(name, own)) return true;
+  for (const char* own : kProgramDataFiles) {
+    if (NamesSameFile(name, DataFilePath(own))) return true;
   }
-  return false;
+  return NamesSameFile(name, UserFilePath(kPreferencesFile));
 }
 
 // True when name may be written: not one of the program's own files, and

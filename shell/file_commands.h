@@ -4,6 +4,8 @@
 // are files/document_file.h and files/object_export.h.
 #pragma once
 
+#include "toolkit/lists/file_dialogs.h"
+
 // Asks with the open question about unsaved changes, then for a document
 // with the get-file dialog, and opens it; a file that is no document
 // leaves the one in place and shows error 21.
@@ -32,6 +34,8 @@ bool SaveDocument();
 // alert, an existing file replaced only after the Replace question; the
 // name and the title change only when the save succeeded.
 bool SaveDocumentAs();
+// Tells the user with an alert why a file dialog refused a name.
+void TellNameRefused(NameRefusal refusal);
 // Reads documentFileName and takes it as the saved document; false when it
 // cannot be opened or is no document.
 bool LoadDocument();

@@ -47,12 +47,14 @@ void SetOptionCheck(int item, bool checked) {
   if (shell.optionsMenu != nullptr) SetMenuItemCheck(shell.optionsMenu, item, checked);
 }
 
-// Check boxes of dialog 403 and the bytes they stand for.
+// Check boxes of dialog 403 and the bytes they stand for. Bytes 0 to 2
+// have no effect anywhere: the dialog keeps them as stored and does not
+// show them (items 3, 6 and 7 are blank).
 struct CheckBox {
   int item;
   int byte;
 };
-constexpr CheckBox kCheckBoxes[] = {{3, 0}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10, 6}};
+constexpr CheckBox kCheckBoxes[] = {{8, 4}, {9, 5}, {10, 6}};
 
 }  // namespace
 

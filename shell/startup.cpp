@@ -92,6 +92,7 @@ void ResetShellRecords() {
 
 void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);
+  SetNameRefusedHook(TellNameRefused);
 }
 
 namespace {

@@ -39,9 +39,10 @@ TEST(HelpTopicTest, ReadsTitleBodyAndLineEnds) {
   };
   const Case cases[] = {
       {"lines join", "T\nskip\nab \ncd|-----", "T", "ab cd"},
-      {"blank line breaks", "T\nx\nab\n\ncd|", "T", "ab\ncd"},
-      {"two blank lines", "T\nx\nab\n\n\ncd|", "T", "ab\n\ncd"},
-      {"CR LF", "T\r\nx\r\nab\r\n\r\ncd|", "T", "ab\ncd"},
+      {"a blank line ends the paragraph and stays", "T\nx\nab\n\ncd|", "T", "ab\n\ncd"},
+      {"two blank lines stay", "T\nx\nab\n\n\ncd|", "T", "ab\n\n\ncd"},
+      {"CR LF", "T\r\nx\r\nab\r\n\r\ncd|", "T", "ab\n\ncd"},
+      {"a blank line after joined lines", "T\nx\nab \ncd\n\nef|", "T", "ab cd\n\nef"},
       {"lone CR kept", "T\nx\na\rb|", "T", "a\rb"},
       {"no bar", "T\nx\nabc", "T", "abc"},
       {"long title", std::string(90, 't') + "\nx\nb|", nullptr, "b"},

@@ -55,6 +55,15 @@ void UsePreferences() {
   CopyText(document.preferenceText, "11:00pm");
 }
 
+// A document a refused read must leave as it is: level 9, initial string
+// "before".
+void UseKnownDocument() {
+  ResetDocument();
+  UsePreferences();
+  document.level = 9;
+  SetRuleText(kSlotInitial, "before");
+}
+
 // The default document's lines 4 to 28, after the base name and the digits.
 const char kDefaultBody[] =
     "11:00pm\r\n3\r\n-100\r\n-50\r\n0\r\n0\r\n90\r\n0\r\n"
@@ -432,10 +441,7 @@ TEST_F(DocumentFileTest, FilesThatEndBeforeTheirNumbersAreRefused) {
   cases.push_back({"600 bytes of noise after the header", "Tarvo File\r\n" + noise});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ResetDocument();
-    UsePreferences();
-    document.level = 9;
-    SetRuleText(kSlotInitial, "before");
+    UseKnownDocument();
     const std::string path = Path("short.ls");
     WriteBytes(path, c.bytes);
     EXPECT_FALSE(ReadDocumentFile(path.c_str()));
@@ -545,10 +551,7 @@ TEST_F(DocumentFileTest, ReadingIsBoundedWhateverTheFileHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ResetDocument();
-    UsePreferences();
-    document.level = 9;
-    SetRuleText(kSlotInitial, "before");
+    UseKnownDocument();
     std::string path = "/dev/zero";
     if (!c.bytes.empty()) {
       path = Path("bounded.ls");

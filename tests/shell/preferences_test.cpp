@@ -374,11 +374,11 @@ const DialogCase kDialogCases[] = {
      1,
      1,
      1},
-    {"items 3, 6, 7 are bytes 0, 1, 2; 3 and 7..9 untouched",
+    {"bytes 0, 1, 2 are not shown and kept; items 3, 6, 7 do nothing; 3 and 7..9 untouched",
      {0, 1, 0, 3, 0, 0, 0, 4, 5, 6},
      {3, 6, 7},
      true,
-     {1, 0, 1, 3, 0, 0, 0, 4, 5, 6},
+     {0, 1, 0, 3, 0, 0, 0, 4, 5, 6},
      0,
      0,
      0},
@@ -434,9 +434,10 @@ TEST_F(PreferencesTest, DialogShowsTheBytesInItsCheckBoxes) {
     document.preferenceFlags[i] = bytes[i];
   Play({TypeKey(10, '\x1b')});
   DoPreferences();
-  const int items[] = {3, 6, 7, 8, 9, 10};
-  const int byteOf[] = {0, 1, 2, 4, 5, 6};
-  for (int i = 0; i < 6; ++i) {
+  // Bytes 0 to 2 have no box: only the start options are shown.
+  const int items[] = {8, 9, 10};
+  const int byteOf[] = {4, 5, 6};
+  for (int i = 0; i < 3; ++i) {
     DialogItem* box = nullptr;
     LookUpDialogItem(shell.preferencesDialog, items[i], nullptr, &box, nullptr);
     EXPECT_EQ(box->value, bytes[byteOf[i]]) << "item " << items[i];

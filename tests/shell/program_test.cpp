@@ -20,6 +20,7 @@
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/ending_signals.h"
+#include "platform/program_places.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -354,10 +355,20 @@ class OpenAndSaveAsTest : public ProgramTest {
     std::vector<ScriptStep> steps;
     for (int i = 0; i < 80; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
+    // One key a millisecond: the keyboard holds a few dozen at a time.
+    uint32_t typedAt = at + 20;
     for (char c : name)
-      steps.push_back(TypeKey(at + 20, c));
-    steps.push_back(TypeKey(at + 30, '\r'));
+      steps.push_back(TypeKey(typedAt++, c));
+    steps.push_back(TypeKey(typedAt + 10, '\r'));
     return steps;
+  }
+  // Plays steps, then closes the window and answers the quit question
+  // Don't Save, the loop running as after an edit.
+  static void PlayAndQuit(const std::vector<ScriptStep>& steps) {
+    PlaySteps(
+        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+    OpenDisplay();
+    RunEventLoopWithChanges();
   }
   static std::string ItemText(DlogRecord* dialog, int item) {
     DialogItem* record = nullptr;
@@ -613,11 +624,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
       steps = Join({steps, ClickAt(WhenOpen(shell.replaceDialog, c.answer), 300)});
     if (saves) steps.push_back(TypeKey(350, '\r'));      // the level to store
     if (c.refused) steps.push_back(TypeKey(400, '\r'));  // the alert
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     if (c.answer != nullptr) {
       EXPECT_EQ(ItemText(shell.replaceDialog, kReplaceQuestionItem), "Replace old.ls?") << c.label;
@@ -636,6 +643,37 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
   }
 }
 
+// Installed, the program's files are in its data folder and the user's:
+// those are refused there, and the same names elsewhere are free.
+TEST_F(OpenAndSaveAsTest, InstalledTheProgramsFilesAreRefusedWhereTheyAre) {
+  fs::create_directories(folder / "share");
+  fs::create_directories(folder / "config");
+  std::ofstream(folder / "share" / "Tarvo.hlp") << "help";
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {{"share/Tarvo.hlp", true},
+                        {"share/XResource", true},
+                        {"config/Tarvo.Prf", true},
+                        {"config/Tarvo.hlp", false}};
+  for (const Case& c : cases) {
+    Start({});
+    programPlaces = ProgramPlaces{true, (folder / "share").string(), (folder / "config").string(),
+                                  folder.string()};
+    std::vector<ScriptStep> steps =
+        Join({{ExtendedKey(100, 0x1E, true)}, TypeSaveName(c.typed, 200)});
+    steps.push_back(TypeKey(350, '\r'));  // the alert, or the level to store
+    PlayAndQuit(steps);
+    EXPECT_FALSE(InputScriptHasSteps()) << c.typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+        << c.typed;
+    EXPECT_EQ(ReadWholeFile(folder / c.typed).rfind("Tarvo File", 0) == 0, !c.refused) << c.typed;
+    ResetProgramPlaces();
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "share" / "Tarvo.hlp"), "help");
+}
+
 TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
   struct Case {
     const char* label;
@@ -643,12 +681,17 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     bool asksForTheLevel;
     bool fails;  // the save is tried and fails: the alert is closed
     const char* nameAfter;
+    const char* alert;  // the alert's text; none when there is no alert
   };
+  const std::string tooLong = std::string(97, 'n') + ".ls";
   const Case cases[] = {
-      {"an empty name does nothing", "", false, false, "default.ls"},
-      {"a blank name does nothing", "   ", false, false, "default.ls"},
-      {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls"},
-      {"a good name", "mine.ls", true, false, "mine.ls"},
+      {"an empty name does nothing", "", false, false, "default.ls", nullptr},
+      {"a blank name does nothing", "   ", false, false, "default.ls", nullptr},
+      {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls",
+       "Cannot save file"},
+      {"a name of 100 characters is refused; the dialog is cancelled after", tooLong.c_str(), false,
+       true, "default.ls", "The name is too long: a file name has at most 79 characters"},
+      {"a good name", "mine.ls", true, false, "mine.ls", nullptr},
   };
   for (const Case& c : cases) {
     Start({});
@@ -656,17 +699,15 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     steps = Join({steps, TypeSaveName(c.typed, 200)});
     if (c.asksForTheLevel) steps.push_back(TypeKey(300, '\r'));
     if (c.fails) steps.push_back(TypeKey(400, '\r'));
-    steps =
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)});
-    PlaySteps(steps);
-    OpenDisplay();
-    RunEventLoopWithChanges();
+    // A refused name leaves the dialog open once the alert is closed.
+    if (c.fails && !c.asksForTheLevel) steps.push_back(TypeKey(450, 27));
+    PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
     EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
-    if (c.fails) {
-      EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.label;
+    if (c.alert != nullptr) {
+      EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert) << c.label;
     }
   }
 }

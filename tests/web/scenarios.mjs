@@ -210,10 +210,10 @@ const scenarios = {
   async 'preferences survive a reload'(page) {
     await b.altKey(page, 'KeyP');
     await b.idle(page);
-    await b.click(page, 157, 176);  // "Redraw after every change"
+    await b.click(page, 157, 207);  // "Start with Auto Redraw on"
     await b.idle(page);
     await b.saveShot(page, path.join(work, 'prefs-changed.png'));
-    await b.click(page, 447, 317);  // OK
+    await b.click(page, 446, 287);  // OK
     await b.idle(page);
     await page.reload();
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
@@ -229,7 +229,7 @@ const scenarios = {
   async 'an unconfirmed preferences dialog is not kept'(page) {
     await b.altKey(page, 'KeyP');
     await b.idle(page);
-    await b.click(page, 157, 176);  // "Redraw after every change", not confirmed
+    await b.click(page, 157, 207);  // "Start with Auto Redraw on", not confirmed
     await b.idle(page);
     await page.reload();
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });

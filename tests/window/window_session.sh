@@ -3,7 +3,20 @@
 # program's 640 x 480 screen stands on the display. Sets DISPLAY, xvfb,
 # app, scale, offset_x and offset_y; the caller's EXIT trap runs
 # stop_session.
+#   prepare_session DATA WORK TOOL...
 #   start_session PROGRAM WORK
+
+# Skips (status 77) when a tool is missing; else a fresh WORK/run holding
+# the program's data files.
+prepare_session() {  # DATA WORK TOOL...
+  local data="$1" work="$2" tool
+  shift 2
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  rm -rf "$work"; mkdir -p "$work/run"
+  cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
+}
 
 stop_session() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null

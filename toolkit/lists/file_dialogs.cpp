@@ -180,6 +180,14 @@ WindowHead* OpenFileDialog(DlogRecord* dialog) {
   return savedPort;
 }
 
+// True when name may be chosen; otherwise the user is told why not.
+bool NameAccepted(const char* name) {
+  NameRefusal refusal = RefusalOf(name);
+  if (refusal == NameRefusal::none) return true;
+  if (fileDialogs.nameRefused != nullptr) fileDialogs.nameRefused(refusal);
+  return false;
+}
+
 void CloseFileDialog(DlogRecord* dialog, WindowHead* savedPort) {
   DismissWindow(dialog);
   DisposeList(fileDialogs.fileList);
@@ -193,6 +201,21 @@ void CloseFileDialog(DlogRecord* dialog, WindowHead* savedPort) {
 
 void ResetFileDialogs() {
   fileDialogs = FileDialogState{};
+}
+
+NameRefusal RefusalOf(const char* name) {
+  size_t length = strnlen(name, kReplyNameSize);
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    // The C0 and C1 controls and DEL: no glyph, and a line end would break
+    // the document's lines.
+    if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0)) return NameRefusal::controlCharacter;
+  }
+  return length >= kReplyNameSize ? NameRefusal::tooLong : NameRefusal::none;
+}
+
+void SetNameRefusedHook(void (*nameRefused)(NameRefusal)) {
+  fileDialogs.nameRefused = nameRefused;
 }
 
 void ListDirectory(DlogRecord* dialog) {
@@ -258,6 +281,7 @@ void GetFileDialog(Point, const char*, void*, int, const void*, void*, FileReply
       if (!entry->isFolder && std::strlen(entry->name) >= sizeof reply->fileName) {
         SayInPathItem(dialog, "That name is too long to open here (79 characters at most).");
       } else if (!entry->isFolder) {
+        if (!NameAccepted(entry->name)) continue;
         CopyText(reply->fileName, entry->name);
         reply->replyOk = 1;
         done = true;
@@ -279,6 +303,9 @@ void PutFileDialog(Point, const char*, const char* defaultName, void*, FileReply
   DlogRecord* dialog = dialogManager.putFileDialog;
   WindowHead* savedPort = OpenFileDialog(dialog);
   SetItemTextByNumber(dialog, kNameItem, defaultName);
+  // The field takes more than a name may have, so that a longer one is
+  // refused with a word instead of cut without one.
+  SetItemEditLimit(dialog, kNameItem, kItemTextSize - 1);
   for (bool done = false; !done;) {
     int16_t chosen = 0;
     RunModalDialog(ListFilter, &chosen);
@@ -292,6 +319,9 @@ void PutFileDialog(Point, const char*, const char* defaultName, void*, FileReply
       if (chosen != 1 && (entry == nullptr || !entry->isFolder)) continue;
       // A file, ".", or no row at all: save under the typed name.
       if (entry == nullptr || !entry->isFolder || std::strcmp(entry->name, ".") == 0) {
+        DialogItem* field = nullptr;
+        LookUpDialogItem(dialog, kNameItem, nullptr, &field, nullptr);
+        if (!NameAccepted(field->text)) continue;
         char name[kItemReadSize] = {};
         GetItemTextByNumber(dialog, kNameItem, name);
         CopyText(reply->fileName, name);

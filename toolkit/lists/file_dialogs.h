@@ -25,6 +25,13 @@ struct FileEntry {
   bool isFolder;
 };
 
+// Why the file dialogs refuse a name.
+enum class NameRefusal : uint8_t {
+  none,
+  tooLong,           // more than a reply holds
+  controlCharacter,  // a line end or another control character
+};
+
 struct FileDialogState {
   std::vector<FileEntry> fileNameTable;    // the current folder's entries, sorted
   int fileNameCount;                       // entries in use
@@ -33,8 +40,9 @@ struct FileDialogState {
   char currentDirectory[kFolderPathSize];  // empty when the path cannot be found
   char folderNote[kItemTextSize];          // said in item 4 before the path, or empty
   ListHandle fileList;
-  uint64_t lastClickMillis;  // when a row was last clicked, for double-clicks
-  int lastClickRow;          // which row (from 1); 0 when none
+  void (*nameRefused)(NameRefusal);  // tells the user why a name was refused; may be none
+  uint64_t lastClickMillis;          // when a row was last clicked, for double-clicks
+  int lastClickRow;                  // which row (from 1); 0 when none
 };
 
 // A second click on the same row within this time opens it.
@@ -42,8 +50,13 @@ inline constexpr uint64_t kDoubleClickMillis = 500;
 
 extern FileDialogState fileDialogs;
 
-// Empty table, no list, the entry limit kFileEntryLimit.
+// Empty table, no list, the entry limit kFileEntryLimit, no refusal hook.
 void ResetFileDialogs();
+// Why name cannot be chosen in a file dialog, or none.
+NameRefusal RefusalOf(const char* name);
+// Sets the routine that tells the user why a chosen name was refused; the
+// dialog stays open either way.
+void SetNameRefusedHook(void (*nameRefused)(NameRefusal));
 // Reads the current folder into the table and shows its path in item 4.
 void ListDirectory(DlogRecord* dialog);
 // Builds the list in item 3 from the table and selects its first row.

@@ -681,6 +681,107 @@ TEST_F(FileDialogTest, PutFileSavesUnderTheNameFieldWhateverRowIsSelected) {
   }
 }
 
+std::vector<NameRefusal> refusalsTold;
+void RecordRefusal(NameRefusal refusal) {
+  refusalsTold.push_back(refusal);
+}
+
+TEST_F(FileDialogTest, ANameThatCannotBeAFileNameIsRefusedWithAWordAndTheDialogStays) {
+  const std::string longest(76, 'n');
+  const std::vector<ScriptStep> cancel = {TypeKey(30, 27)};
+  const std::vector<ScriptStep> dropFirst = {ExtendedKey(30, kScanHome),
+                                             ExtendedKey(31, kScanDelete), TypeKey(32, '\r')};
+  struct Case {
+    const char* what;
+    const char* defaultName;
+    std::string typed;  // after the default name is erased; empty: kept
+    std::vector<ScriptStep> afterRefusal;
+    std::vector<NameRefusal> told;
+    uint8_t replyOk;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"100 characters",
+       "default.ls",
+       std::string(97, 'n') + ".ls",
+       cancel,
+       {NameRefusal::tooLong},
+       0,
+       ""},
+      {"79 characters are taken", "default.ls", longest + ".ls", {}, {}, 1, longest + ".ls"},
+      {"80 characters, then one less",
+       "default.ls",
+       "x" + longest + ".ls",
+       dropFirst,
+       {NameRefusal::tooLong},
+       1,
+       longest + ".ls"},
+      {"a line end in the name",
+       "bad\nname.ls",
+       "",
+       cancel,
+       {NameRefusal::controlCharacter},
+       0,
+       ""},
+      {"a tab in the name, then taken out",
+       "\tname.ls",
+       "",
+       dropFirst,
+       {NameRefusal::controlCharacter},
+       1,
+       "name.ls"},
+  };
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  SetNameRefusedHook(RecordRefusal);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    refusalsTold.clear();
+    std::vector<ScriptStep> steps;
+    if (!c.typed.empty()) {
+      for (int i = 0; i < 20; ++i)
+        steps.push_back(TypeKey(10, '\b'));
+      // One key a millisecond: the keyboard holds a few dozen at a time.
+      uint32_t at = 11;
+      for (char ch : c.typed)
+        steps.push_back(TypeKey(at++, ch));
+    }
+    steps.push_back(TypeKey(200, '\r'));
+    for (ScriptStep step : c.afterRefusal) {
+      step.atMillis += 200;
+      steps.push_back(step);
+    }
+    Play(steps);
+    FileReply reply{9, "unchanged"};
+    PutFileDialog(Point{100, 100}, "", c.defaultName, nullptr, &reply);
+    EXPECT_FALSE(InputScriptHasSteps());
+    EXPECT_EQ(refusalsTold, c.told);
+    EXPECT_EQ(reply.replyOk, c.replyOk);
+    if (c.replyOk != 0) {
+      EXPECT_EQ(reply.fileName, c.reply);
+    }
+    EXPECT_FALSE(dialog->visible);
+  }
+  SetNameRefusedHook(nullptr);
+}
+
+TEST_F(FileDialogTest, AListedFileWithALineEndInItsNameIsNotOpened) {
+  Touch("bad\nname.ls");
+  DlogRecord* dialog = dialogManager.getFileDialog;
+  SetNameRefusedHook(RecordRefusal);
+  refusalsTold.clear();
+  // Rows: ., .., the file.
+  std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
+  Append(steps, Click(dialog, 1, 30));
+  Append(steps, Click(dialog, 2, 50));
+  Play(steps);
+  FileReply reply{1, "kept"};
+  GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
+  EXPECT_FALSE(InputScriptHasSteps());
+  EXPECT_EQ(refusalsTold, std::vector<NameRefusal>{NameRefusal::controlCharacter});
+  EXPECT_EQ(reply.replyOk, 0);
+  SetNameRefusedHook(nullptr);
+}
+
 // ---- the program's own files -----------------------------------------------------------
 
 TEST_F(FileDialogTest, PreferencesAreWrittenInTheStartFolderAfterTheDialogMoved) {

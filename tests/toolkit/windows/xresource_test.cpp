@@ -240,7 +240,8 @@ constexpr DialogNeed kDialogNeeds[] = {
     {kPutFileDialog, 5, "put-file dialog"},
 };
 
-enum class Role { kButton, kEditField, kFramedText, kCheckBox, kShownText, kArea };
+// kHidden: a blank item that keeps its number for a role the user never sees.
+enum class Role { kButton, kEditField, kFramedText, kCheckBox, kShownText, kArea, kHidden };
 
 struct ItemNeed {
   int16_t dialog;
@@ -254,10 +255,10 @@ constexpr ItemNeed kItemNeeds[] = {
     {kHelpDialog, 2, Role::kArea, "topic list"},
     {kPreferencesDialog, 1, Role::kButton, "OK"},
     {kPreferencesDialog, 2, Role::kButton, "cancel"},
-    {kPreferencesDialog, 3, Role::kCheckBox, "byte 0"},
+    {kPreferencesDialog, 3, Role::kHidden, "byte 0, kept only"},
     {kPreferencesDialog, 4, Role::kEditField, "preference text"},
-    {kPreferencesDialog, 6, Role::kCheckBox, "byte 1"},
-    {kPreferencesDialog, 7, Role::kCheckBox, "byte 2"},
+    {kPreferencesDialog, 6, Role::kHidden, "byte 1, kept only"},
+    {kPreferencesDialog, 7, Role::kHidden, "byte 2, kept only"},
     {kPreferencesDialog, 8, Role::kCheckBox, "auto repeat"},
     {kPreferencesDialog, 9, Role::kCheckBox, "auto redraw"},
     {kPreferencesDialog, 10, Role::kCheckBox, "step mode"},
@@ -293,7 +294,7 @@ constexpr ItemNeed kItemNeeds[] = {
     {kControlWindow, kRotateRightUpButton, Role::kButton, "view"},
     {kControlWindow, kRotateRightDownButton, Role::kButton, "view"},
     {kAlertDialog, 1, Role::kButton, "OK"},
-    {kAlertDialog, 2, Role::kButton, "second button"},
+    {kAlertDialog, 2, Role::kHidden, "Escape's answer; OK is the one button"},
     {kAlertDialog, 3, Role::kShownText, "message"},
     {kStringDialog, 1, Role::kButton, "OK"},
     {kStringDialog, 2, Role::kButton, "cancel"},
@@ -389,6 +390,8 @@ bool HasRole(int16_t kind, Role role) {
       return ShowsText(kind);
     case Role::kArea:
       return kind == 1 || kind == 12;  // draws nothing over the list
+    case Role::kHidden:
+      return kind == 12;
   }
   return false;
 }
@@ -442,6 +445,8 @@ constexpr ShownText kShownTexts[] = {
     {604, 3, "Cannot save file"},
     {604, 3, "Cannot open file"},
     {604, 3, "Unknown Error number"},
+    {604, 3, "The name is too long: a file name has at most 79 characters"},
+    {604, 3, "A file name cannot hold a line end or another control character"},
     {605, 4, "Enter the Initial string"},
     {605, 4, "Enter the d generator string"},
     {605, 4, "Enter the D generator string"},
