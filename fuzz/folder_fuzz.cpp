@@ -46,8 +46,9 @@ std::set<std::string> MakeEntries(const uint8_t* data, size_t size) {
     while (at < size && data[at] != 0)
       ++at;
     ++at;
+    std::error_code error;
     if (name.empty() || name == "." || name == ".." ||
-        fs::symlink_status(name).type() != fs::file_type::not_found) {
+        fs::symlink_status(name, error).type() != fs::file_type::not_found) {
       continue;
     }
     bool hidden = name[0] == '.';
@@ -68,7 +69,8 @@ std::set<std::string> MakeEntries(const uint8_t* data, size_t size) {
       case 3: {
         if (previous.empty()) continue;
         madeIt = symlink(previous.c_str(), name.c_str()) == 0;
-        fs::file_type type = fs::status(name).type();
+        // A link to a link to itself is neither: the system gives up on it.
+        fs::file_type type = fs::status(name, error).type();
         shows = type == fs::file_type::regular || type == fs::file_type::directory;
         break;
       }
@@ -120,7 +122,8 @@ void CheckListing(DlogRecord* dialog, const std::set<std::string>& made, int lim
     }
     if (i < first) continue;
     FuzzCheck(made.count(entry.name) == 1, "an entry that is no folder or regular file");
-    FuzzCheck(fs::is_directory(entry.name) == entry.isFolder, "a file listed as a folder");
+    std::error_code error;
+    FuzzCheck(fs::is_directory(entry.name, error) == entry.isFolder, "a file listed as a folder");
     if (i > first) {
       FuzzCheck(InOrder(fileDialogs.fileNameTable[static_cast<size_t>(i - 1)].name, entry.name),
                 "entries out of order");

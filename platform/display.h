@@ -75,6 +75,7 @@ struct InputRecord {
   int16_t pressV;
   bool closeRequested;           // the window's close button or the desktop's quit
   int16_t wheelTurns;            // mouse wheel turns not yet taken, away from the user positive
+  bool focusLost;                // the window lost the keyboard focus since this was last taken
   KeyEntry keys[kKeyQueueSize];  // typed keys not yet read, oldest at keyHead
   uint16_t keyHead;
   uint16_t keyCount;

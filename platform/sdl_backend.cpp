@@ -258,6 +258,7 @@ void RecordEvent(const SDL_Event& event) {
       RecordText(event.text.text);
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost = true;
       // A window uncovered or resized needs the image again.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -118,6 +118,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
 // page loses the focus, the button counts as released.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   display.input.buttonDown = false;
+  display.input.focusLost = true;
   TarvoPageWake();
   return false;
 }

@@ -118,10 +118,15 @@ export async function compareWithPng(page, pngPath, left = 0, top = 0, basePath 
       if (box.right < 0) return { differing: -1, box };
     }
     const have = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480);
+    // Over a base, only what the picture draws over it counts: the rest of
+    // the box is the base, which the page may show otherwise (a figure).
+    const under = base ? await pixels(base) : null;
     let differing = 0;
     for (let y = box.top; y <= box.bottom; y++) {
       for (let x = box.left; x <= box.right; x++) {
         const i = (y * want.width + x) * 4;
+        if (under && want.data[i] === under.data[i] && want.data[i + 1] === under.data[i + 1] &&
+            want.data[i + 2] === under.data[i + 2]) continue;
         const j = ((y + top) * 640 + x + left) * 4;
         if (want.data[i] !== have.data[j] || want.data[i + 1] !== have.data[j + 1] ||
             want.data[i + 2] !== have.data[j + 2]) differing++;

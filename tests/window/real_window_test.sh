@@ -119,6 +119,10 @@ stops() {  # label
   xdotool mousemove $(at 276 10) sleep 0.1 mousedown 1
   check "$1: the main loop answers a menu press" 2000 menu_down
   xdotool mouseup 1
+  # Let go on its title: the menu stays down until Escape.
+  sleep 0.3
+  check "$1: the menu stays after a click on its title" 1000 menu_down
+  xdotool key Escape
   check "$1: the menu goes" 2000 menu_gone
 }
 # Level 13 into the level field, then Return draws.

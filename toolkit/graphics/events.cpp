@@ -149,6 +149,12 @@ void ForgetPress() {
   display.input.pressLatched = false;
 }
 
+bool TakeFocusLost() {
+  bool lost = display.input.focusLost;
+  display.input.focusLost = false;
+  return lost;
+}
+
 int TakeWheelTurns() {
   int turns = display.input.wheelTurns;
   display.input.wheelTurns = 0;

@@ -137,6 +137,9 @@ void WaitForRelease(int pollMilliseconds);
 void ForgetPress();
 // The mouse wheel's turns since the last call, away from the user positive.
 int TakeWheelTurns();
+// True when the window lost the focus since the last call (the button then
+// counts as released wherever it was let go).
+bool TakeFocusLost();
 // Milliseconds of the input clock: the backend's own when it keeps one (a
 // script's virtual time), else the monotonic clock.
 uint64_t InputClockMillis();

@@ -162,11 +162,6 @@ int ListFilter(DlogRecord*, const ModalInput& input) {
   return 0;
 }
 
-// Item 4 says why the dialog goes on, until the next listing.
-void SayInPathItem(DlogRecord* dialog, const char* why) {
-  CopyText(fileDialogs.folderNote, why);
-  ShowPath(dialog);
-}
 
 // Lists the current folder and puts the dialog up with its list; returns
 // the port to go back to.
@@ -278,9 +273,7 @@ void GetFileDialog(Point, const char*, void*, int, const void*, void*, FileReply
     if (item == 1) {
       const FileEntry* entry = SelectedEntry();
       if (entry == nullptr) continue;  // nothing valid selected
-      if (!entry->isFolder && std::strlen(entry->name) >= sizeof reply->fileName) {
-        SayInPathItem(dialog, "That name is too long to open here (79 characters at most).");
-      } else if (!entry->isFolder) {
+      if (!entry->isFolder) {
         if (!NameAccepted(entry->name)) continue;
         CopyText(reply->fileName, entry->name);
         reply->replyOk = 1;

@@ -124,55 +124,70 @@ void PaintMenuBar() {
 
 // ---- tracking ----------------------------------------------------------------
 
-MenuChoice TrackMenuBar(int h, int) {
-  Menu* menu = nullptr;
+namespace {
+
+// The menu whose title holds h, in resource-file order, or none.
+Menu* MenuAtBar(int h) {
   for (Menu* m = resources.headMenu; m != nullptr; m = m->next) {
-    if (m->titleRect.left <= h && h <= m->titleRect.right) {
-      menu = m;
-      break;
-    }
+    if (m->titleRect.left <= h && h <= m->titleRect.right) return m;
   }
-  if (menu == nullptr) return 0;
+  return nullptr;
+}
+
+// A pulled-down menu: what lay under it, its title lit, its lit item.
+struct PulledDown {
+  Menu* menu;
+  SavedImage* under;       // the screen under the pull-down, or none
+  SavedImage* titleUnder;  // the title before it was lit, or none
+  SavedImage* highlight;   // the lit item's strip before it was lit, or none
+  int highlighted;         // that item's index, -1 when none
+  int current;             // the item under the pointer, -1 when none
+};
+
+// Rows of the title that are lit: the bar's, without the pull-down's top
+// row and the next title's first column.
+void TitleBox(const Menu& menu, int& left, int& right) {
+  left = menu.titleRect.left;
+  right = menu.titleRect.right - 1;
+}
+
+void PullDown(PulledDown& shown, Menu* menu) {
+  shown = PulledDown{menu, nullptr, nullptr, nullptr, -1, -1};
   HideMouseCursor();
+  int left = 0, right = 0;
+  TitleBox(*menu, left, right);
+  shown.titleUnder = SaveScreenArea(left, 0, right, kMenuBarHeight - 1);
+  if (shown.titleUnder != nullptr) RestoreImage(left, 0, *shown.titleUnder, kRestoreInverted);
   Rectangle& pull = menu->pullDown;
   pull.right = static_cast<int16_t>(pull.left + LongestItemText(*menu) * text.charWidth + 25);
-  SavedImage* under = SaveScreenArea(pull.left, pull.top, pull.right, pull.bottom);
+  shown.under = SaveScreenArea(pull.left, pull.top, pull.right, pull.bottom);
   SelectColor(kMenuColor);
   DrawRectangle(kShapeFilled, pull.left, pull.top, pull.right, pull.bottom);
   SelectColor(kOutlineColor);
   DrawRectangle(kShapeOutline, pull.left, pull.top, pull.right, pull.bottom);
   DrawItems(*menu);
+}
 
-  int current = -1;
-  int highlighted = -1;
-  SavedImage* highlight = nullptr;
-  int16_t x = 0, y = 0;
-  while (ReadMouse(x, y) != 0) {
-    int at = ItemAt(*menu, x, y);
-    if (at == -2) continue;
-    current = at;
-    if (highlight != nullptr && highlighted != current) {
-      RestoreImage(pull.left, pull.top + highlighted * RowPitch(), *highlight, kRestoreAsSaved);
-      ReleaseScreenArea(highlight);
-      highlight = nullptr;
-      highlighted = -1;
-    }
-    // A disabled item cannot be chosen, so it never looks as if it could.
-    const MenuItem* under = ItemAtIndex(*menu, current);
-    if (under != nullptr && under->enabled && highlighted != current) {
-      int top = pull.top + current * RowPitch();
-      highlight = SaveScreenArea(pull.left, top, pull.right, top + text.lineHeight);
-      if (highlight != nullptr) {
-        RestoreImage(pull.left, top, *highlight, kRestoreInverted);
-        highlighted = current;
-      }
-    }
-  }
-  ReleaseScreenArea(highlight);
+void Unlight(PulledDown& shown) {
+  if (shown.highlight == nullptr) return;
+  const Rectangle& pull = shown.menu->pullDown;
+  RestoreImage(pull.left, pull.top + shown.highlighted * RowPitch(), *shown.highlight,
+               kRestoreAsSaved);
+  ReleaseScreenArea(shown.highlight);
+  shown.highlight = nullptr;
+  shown.highlighted = -1;
+}
+
+void TakeUp(PulledDown& shown) {
+  // The lit strip lies inside the pull-down, which is put back whole.
+  ReleaseScreenArea(shown.highlight);
+  shown.highlight = nullptr;
   HideMouseCursor();
-  if (under != nullptr) {
-    RestoreImage(pull.left, pull.top, *under, kRestoreAsSaved);
-    ReleaseScreenArea(under);
+  const Rectangle& pull = shown.menu->pullDown;
+  if (shown.under != nullptr) {
+    RestoreImage(pull.left, pull.top, *shown.under, kRestoreAsSaved);
+    ReleaseScreenArea(shown.under);
+    shown.under = nullptr;
   } else {
     SelectColor(kDesktopColor);
     DrawRectangle(kShapeFilled, pull.left, pull.top, pull.right, pull.bottom);
@@ -180,10 +195,123 @@ MenuChoice TrackMenuBar(int h, int) {
     area.bounds = pull;
     RedrawWindowsBehind(area);
   }
+  if (shown.titleUnder != nullptr) {
+    RestoreImage(shown.menu->titleRect.left, 0, *shown.titleUnder, kRestoreAsSaved);
+    ReleaseScreenArea(shown.titleUnder);
+    shown.titleUnder = nullptr;
+  }
   ShowMouseCursor();
-  const MenuItem* item = ItemAtIndex(*menu, current);
+}
+
+// The pointer at (x, y): over another title of the bar, that menu comes
+// down instead, and on the bar no item is current; over the pull-down, the
+// item under it lights up.
+void Follow(PulledDown& shown, int x, int y) {
+  if (y < kMenuBarHeight) {
+    Menu* other = MenuAtBar(x);
+    if (other != nullptr && other != shown.menu) {
+      TakeUp(shown);
+      PullDown(shown, other);
+    }
+    shown.current = -1;
+    Unlight(shown);
+    return;
+  }
+  int at = ItemAt(*shown.menu, x, y);
+  if (at == -2) return;
+  shown.current = at;
+  if (shown.highlighted != shown.current) Unlight(shown);
+  // A disabled item cannot be chosen, so it never looks as if it could.
+  const MenuItem* under = ItemAtIndex(*shown.menu, shown.current);
+  if (under != nullptr && under->enabled && shown.highlighted != shown.current) {
+    const Rectangle& pull = shown.menu->pullDown;
+    int top = pull.top + shown.current * RowPitch();
+    shown.highlight = SaveScreenArea(pull.left, top, pull.right, top + text.lineHeight);
+    if (shown.highlight != nullptr) {
+      RestoreImage(pull.left, top, *shown.highlight, kRestoreInverted);
+      shown.highlighted = shown.current;
+    }
+  }
+}
+
+MenuChoice ChoiceOf(const PulledDown& shown) {
+  const MenuItem* item = ItemAtIndex(*shown.menu, shown.current);
   if (item == nullptr || !item->enabled) return 0;
-  return MakeMenuChoice(menu->menuId, current + 1);
+  return MakeMenuChoice(shown.menu->menuId, shown.current + 1);
+}
+
+// True when Escape was typed; other keys are dropped while a menu is open.
+bool EscapeTyped() {
+  bool escape = false;
+  while (KeyWaiting()) {
+    int code = ReadKeyCode();
+    if (code == 0) {
+      ReadKeyCode();
+    } else if (code == kKeyEscape) {
+      escape = true;
+    }
+  }
+  return escape;
+}
+
+}  // namespace
+
+// A held press tracks until the release. A press and release on a title
+// without leaving the bar (in this window) leaves the menu down: then the pointer lights
+// items and moving along the bar changes menus, a press on an item or a
+// title tracks as a held one, and Escape or a press anywhere else closes it.
+MenuChoice TrackMenuBar(int h, int) {
+  Menu* menu = MenuAtBar(h);
+  if (menu == nullptr) return 0;
+  PulledDown shown{};
+  PullDown(shown, menu);
+  bool held = true;
+  bool leftTheBar = false;
+  MenuChoice choice = 0;
+  TakeFocusLost();
+  for (;;) {
+    int16_t x = 0, y = 0;
+    bool down = ReadMouse(x, y) != 0;
+    // Another window took the focus: the menu goes, nothing chosen.
+    if (TakeFocusLost()) break;
+    if (held) {
+      if (y >= kMenuBarHeight) leftTheBar = true;
+      Follow(shown, x, y);
+      if (down) continue;
+      if (!leftTheBar && y < kMenuBarHeight && MenuAtBar(x) == shown.menu) {
+        held = false;  // a click on the title: the menu stays down
+        continue;
+      }
+      choice = ChoiceOf(shown);
+      break;
+    }
+    if (EscapeTyped() || InputEnded()) break;
+    if (down) {
+      const Rectangle& pull = shown.menu->pullDown;
+      bool onMenu = pull.left <= x && x <= pull.right && pull.top <= y && y <= pull.bottom;
+      Menu* title = y < kMenuBarHeight ? MenuAtBar(x) : nullptr;
+      if (title == shown.menu) break;  // its own title again closes it
+      if (!onMenu && title == nullptr) {
+        // The press that closes the menu is not one for what lies under it.
+        WaitForRelease(20);
+        ForgetPress();
+        break;
+      }
+      held = true;
+      leftTheBar = onMenu;
+      Follow(shown, x, y);
+      continue;
+    }
+    int beforeMenu = shown.menu->menuId, beforeItem = shown.current;
+    Follow(shown, x, y);
+    if (shown.menu->menuId == beforeMenu && shown.current == beforeItem) WaitForInput(250);
+  }
+  if (!held) {
+    WaitForRelease(20);
+    ForgetPress();
+  }
+  TakeUp(shown);
+  return choice;
 }
 
 // ---- command keys ------------------------------------------------------------

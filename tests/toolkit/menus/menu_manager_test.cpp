@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display.h"
+#include "platform/input_script.h"
 #include "platform/screen.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/toolkit_fixture.h"
+#include "toolkit/graphics/colour_roles.h"
+#include "toolkit/graphics/events.h"
 
 namespace {
 
@@ -70,7 +74,12 @@ TEST_F(MenuTest, TrackingChoosesWhereTheButtonComesUp) {
       {"the gap between items",
        {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(0)), MoveTo(7, 60, 33), ReleaseAt(9, 60, 33)},
        0},
-      {"released on the bar", {PressAt(0, 60, 10), ReleaseAt(9, 60, 10)}, 0},
+      {"down into the menu and back onto the bar",
+       {PressAt(0, 60, 10), MoveTo(5, 60, ItemRow(1)), MoveTo(7, 60, 10), ReleaseAt(9, 60, 10)},
+       0},
+      {"a click on the title, then one elsewhere",
+       {PressAt(0, 60, 10), ReleaseAt(9, 60, 10), PressAt(20, 400, 300), ReleaseAt(21, 400, 300)},
+       0},
   };
   for (const Case& c : cases) {
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -84,6 +93,96 @@ TEST_F(MenuTest, TrackingChoosesWhereTheButtonComesUp) {
     std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
     EXPECT_EQ(after, before) << c.label << ": the screen under the menu comes back";
   }
+}
+
+TEST_F(MenuTest, AClickOnATitleLeavesTheMenuDownForAClickOnAnItem) {
+  // Apple's title is 0..45 (its items at x 4..), File's 45..84.
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    MenuChoice expected;
+  };
+  const Case cases[] = {
+      {"a click on an item",
+       {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), PressAt(20, 60, ItemRow(1)),
+        ReleaseAt(21, 60, ItemRow(1))},
+       MakeMenuChoice(401, 2)},
+      {"a quick click on an item",
+       {PressAt(0, 60, 10), ReleaseAt(1, 60, 10), PressAt(20, 60, ItemRow(3)),
+        ReleaseAt(20, 60, ItemRow(3))},
+       MakeMenuChoice(401, 4)},
+      {"the pointer lights an item, a click chooses it",
+       {PressAt(0, 60, 10), ReleaseAt(5, 62, 12), MoveTo(10, 60, ItemRow(0)),
+        PressAt(20, 60, ItemRow(0)), ReleaseAt(21, 60, ItemRow(0))},
+       MakeMenuChoice(401, 1)},
+      {"Escape closes it", {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), TypeKey(20, '\x1b')}, 0},
+      {"a click on its title closes it",
+       {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), PressAt(20, 60, 10), ReleaseAt(21, 60, 10)},
+       0},
+      {"a click on the gap between items",
+       {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), PressAt(20, 60, 33), ReleaseAt(21, 60, 33)},
+       0},
+      {"moving along the bar changes the menu",
+       {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), MoveTo(10, 20, 10), PressAt(20, 20, ItemRow(1)),
+        ReleaseAt(21, 20, ItemRow(1))},
+       MakeMenuChoice(400, 2)},
+      {"a click on another title leaves that one down",
+       {PressAt(0, 60, 10), ReleaseAt(5, 60, 10), PressAt(20, 20, 10), ReleaseAt(21, 20, 10),
+        PressAt(30, 20, ItemRow(0)), ReleaseAt(31, 20, ItemRow(0))},
+       MakeMenuChoice(400, 1)},
+      {"held, along the bar and down",
+       {PressAt(0, 20, 10), MoveTo(5, 20, ItemRow(1)), MoveTo(8, 20, 10), MoveTo(10, 60, 10),
+        MoveTo(12, 60, ItemRow(4)), ReleaseAt(15, 60, ItemRow(4))},
+       MakeMenuChoice(401, 5)},
+      {"held, moved within the title and let go",
+       {PressAt(0, 50, 10), MoveTo(3, 80, 15), ReleaseAt(5, 80, 15), PressAt(20, 60, ItemRow(2)),
+        ReleaseAt(21, 60, ItemRow(2))},
+       MakeMenuChoice(401, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x)
+        screen.pixels[y][x] = static_cast<uint8_t>(x % 7);
+    }
+    PaintMenuBar();
+    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    Play(c.steps);
+    EXPECT_EQ(TrackMenuBar(c.steps[0].h, 10), c.expected);
+    EXPECT_FALSE(InputScriptHasSteps());
+    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    EXPECT_EQ(after, before) << "the screen under the menu comes back";
+  }
+}
+
+// What the screen showed when the menu waited with no input left.
+std::vector<uint8_t> waitingScreen;
+void TakeWaitingScreenAndTypeEscape() {
+  waitingScreen.assign(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+  PushKey(kKeyEscape, 0, 0);
+}
+
+TEST_F(MenuTest, TheOpenMenusTitleIsLitAndItsItemUnderThePointer) {
+  std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+  Play({PressAt(0, 60, 10), ReleaseAt(5, 60, 10), MoveTo(10, 60, ItemRow(1))});
+  inputScript.onExhausted = TakeWaitingScreenAndTypeEscape;
+  waitingScreen.clear();
+  EXPECT_EQ(TrackMenuBar(60, 10), 0u);
+  ASSERT_FALSE(waitingScreen.empty());
+  auto was = [&](int x, int y) { return int{before[y * kScreenWidth + x]}; };
+  auto shown = [&](int x, int y) { return int{waitingScreen[y * kScreenWidth + x]}; };
+  // File's title, 45..83 across the bar's rows, inverted; Apple's as it was.
+  for (int y = 0; y < kMenuBarHeight; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      int expected = x >= 45 && x <= 83 ? 15 - was(x, y) : was(x, y);
+      ASSERT_EQ(shown(x, y), expected) << x << "," << y;
+    }
+  }
+  // The second item's strip is lit, the first's is not.
+  Menu* file = FindMenuByID(401);
+  int x = file->pullDown.left + 2;
+  EXPECT_EQ(shown(x, ItemRow(1)), 15 - kMenuColor);
+  EXPECT_EQ(shown(x, ItemRow(0)), kMenuColor);
 }
 
 TEST_F(MenuTest, DisabledItemsAreGreyAndNeverChosenByTracking) {
