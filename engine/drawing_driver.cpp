@@ -40,6 +40,9 @@ void DrawDocumentLevels() {
   SetCurrentPort(drawing.drawingWindow);
   drawing.currentLevel = 0;
   drawing.lastLevelFlag = 0;
+  // No level to draw: the window still shows none of an older figure.
+  if (document.level < 1) EraseDrawingWindow();
+  SetCurrentPort(drawing.drawingWindow);
   while (drawing.currentLevel < document.level) {
     if (drawing.stopRequested) break;
     if (drawing.currentLevel + 1 >= document.level) drawing.lastLevelFlag = 1;

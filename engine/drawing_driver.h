@@ -49,6 +49,6 @@ void ResetDrawingPath();
 void EraseDrawingWindow();
 
 // Resets the bracket stack, prepares the rules, draws levels 1..level (the
-// last with lastLevelFlag set; a stop ends the loop), then the axes and the
-// start cross, and clears stopRequested.
+// last with lastLevelFlag set; a stop ends the loop; level 0 only erases),
+// then the axes and the start cross, and clears stopRequested.
 void DrawDocumentLevels();

@@ -18,6 +18,7 @@ void ResetInterpreter() {
   interpreter.turtle = TurtleState{};
   ResetTurtleStack();
   interpreter.segmentCount = 0;
+  interpreter.stepCount = 0;
   interpreter.activations.clear();
   for (HeadingTrig& entry : interpreter.headingTrig)
     entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
@@ -350,11 +351,14 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   SegmentPath path;
   LoadSegmentPath(path);
   uint64_t segments = 0;  // drawn on the path, not yet in interpreter.segmentCount
+  // False once a stop is in force: nothing more is drawn after it.
   auto showStep = [&](char symbol) {
-    if (!stepping || drawing.stopRequested) return;
+    if (!stepping) return true;
+    if (drawing.stopRequested) return false;
     BeforeHook(path, segments, turtle);
     drawing.hooks.showStepInfo(symbol);
     LoadSegmentPath(path);
+    return !drawing.stopRequested;
   };
   // Every drawn step, from the position before the step to the turtle's.
   auto output = [&](float fromX, float fromY, float fromZ) __attribute__((always_inline)) {
@@ -367,9 +371,11 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
     }
   };
   // An expansion at the deepest level draws a step for each of its rule
-  // symbols and starts nothing: it runs here whole, without an activation.
+  // symbols and starts nothing: it runs here whole, without an activation,
+  // unless a stop comes at one of its steps (false then).
   auto walkDeepest = [&](int ruleSlot, float step) __attribute__((always_inline)) {
     const RuleOperation* operations = interpreter.operations[ruleSlot];
+    interpreter.stepCount += static_cast<uint64_t>(lengths[ruleSlot]);
     for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {
       const RuleOperation& operation = operations[i];
       if (operation.kind == kRule) {
@@ -383,8 +389,9 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
       } else {
         ApplySymbol(operation, turtle, step);
       }
-      showStep(operation.symbol);
+      if (!showStep(operation.symbol)) return false;
     }
+    return true;
   };
 
   if (!PollBeforeExpansion(path, segments, turtle)) return;
@@ -397,6 +404,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   turtle.y = startY;
   turtle.z = startZ;
   Activation* current = bottom;
+  interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
   *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
                         DivideStep(length, document.divisor1)};
 
@@ -405,7 +413,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
       if (current == bottom) break;
       --current;
       // The rule symbol that started the finished expansion is done.
-      showStep(interpreter.operations[current->slot][current->index - 1].symbol);
+      if (!showStep(interpreter.operations[current->slot][current->index - 1].symbol)) break;
       continue;
     }
     const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
@@ -421,16 +429,19 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
         if (target != kSlotLowerD) {
           output(fromX, fromY, fromZ);
         }
-      } else if (PollBeforeExpansion(path, segments, turtle)) {
+      } else if (!PollBeforeExpansion(path, segments, turtle)) {
+        break;  // stopped: the figure stays as far as it was drawn
+      } else {
         // The expansion starts again where this step started.
         turtle.x = fromX;
         turtle.y = fromY;
         turtle.z = fromZ;
         float step = DivideStep(current->step, document.divisor1);
         if (current->remaining == 1) {
-          walkDeepest(target, step);
+          if (!walkDeepest(target, step)) break;
         } else {
           int16_t remaining = current->remaining;
+          interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
           ++current;
           *current = Activation{static_cast<int16_t>(target), 0,
                                 static_cast<int16_t>(remaining - 1), step};
@@ -438,7 +449,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
         }
       }
     }
-    showStep(operation.symbol);
+    if (!showStep(operation.symbol)) break;
   }
   BeforeHook(path, segments, turtle);
 }

@@ -63,7 +63,8 @@ struct InterpreterState {
   int16_t stackDepth;                         // entries in use; reset once per drawing
   int32_t ignoredPushes;                      // [ met with a full stack, still unmatched
   uint64_t segmentCount;                      // calls of the segment output so far
-  std::vector<Activation> activations;        // the expansions running now, outermost first
+  uint64_t stepCount;  // symbols walked so far: every expansion adds its rule's length
+  std::vector<Activation> activations;  // the expansions running now, outermost first
   RuleOperation operations[kRuleSlotOperations][kRuleSlotOperationSize];  // decoded rule slots
   HeadingTrig headingTrig[kHeadingTrigEntries];
 };

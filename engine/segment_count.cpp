@@ -50,14 +50,25 @@ void StartSegmentCounter(SegmentCounter* counter) {
       if (target >= 0) targets.push_back(target);
     }
     counter->previous[slot] = SegmentCount{0, false};
+    counter->lengths[slot] = length;
+    counter->previousSteps[slot] = SegmentCount{0, false};
   }
+  counter->steps = SegmentCount{0, false};
   counter->levelsCounted = 0;
 }
 
 SegmentCount CountNextLevel(SegmentCounter* counter) {
   const int depth = counter->levelsCounted;
   SegmentCount current[kRuleSlotCount] = {};
+  SegmentCount currentSteps[kRuleSlotCount] = {};
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    SegmentCount steps{static_cast<uint64_t>(counter->lengths[slot]), false};
+    for (int target : counter->targets[slot]) {
+      if (depth > 0 && target != kSegmentCountSlotH) {
+        steps = AddSegmentCounts(steps, counter->previousSteps[target]);
+      }
+    }
+    currentSteps[slot] = steps;
     SegmentCount sum{0, false};
     for (int target : counter->targets[slot]) {
       if (target == kSegmentCountSlotH) {
@@ -71,6 +82,8 @@ SegmentCount CountNextLevel(SegmentCounter* counter) {
     current[slot] = sum;
   }
   std::copy(std::begin(current), std::end(current), std::begin(counter->previous));
+  std::copy(std::begin(currentSteps), std::end(currentSteps), std::begin(counter->previousSteps));
+  counter->steps = currentSteps[kSlotInitial];
   ++counter->levelsCounted;
   return current[kSlotInitial];
 }

@@ -19,9 +19,12 @@ struct SegmentCount {
 inline constexpr int kSegmentCountSlotH = kRuleSlotCount;
 
 struct SegmentCounter {
-  std::vector<int> targets[kRuleSlotCount];  // each slot's rule symbols, as slots (kH for H)
-  SegmentCount previous[kRuleSlotCount];     // every slot's count one depth less
-  int levelsCounted;                         // levels given so far
+  std::vector<int> targets[kRuleSlotCount];    // each slot's rule symbols, as slots (kH for H)
+  SegmentCount previous[kRuleSlotCount];       // every slot's count one depth less
+  int lengths[kRuleSlotCount];                 // each slot's symbols, all walked by an expansion
+  SegmentCount previousSteps[kRuleSlotCount];  // every slot's steps one depth less
+  SegmentCount steps;                          // the interpreter's steps of the level last given
+  int levelsCounted;                           // levels given so far
 };
 
 // The rule slot a symbol expands (1..10), kSegmentCountSlotH for H, -1 for
@@ -37,4 +40,7 @@ void StartSegmentCounter(SegmentCounter* counter);
 // The segments of the next level (1 at the first call, then 2, ...): a
 // slot's count at a depth sums its rule symbols, each giving one step at
 // depth 0 (none for d) or its own slot's count one depth less (H always 1).
+// Its steps go in counter->steps: a slot's steps are its length, and above
+// depth 0 each rule symbol's (not H's) own steps one depth less, so that
+// symbols that draw nothing count as the work they are.
 SegmentCount CountNextLevel(SegmentCounter* counter);

@@ -1,11 +1,12 @@
 #include "engine/segment_forecast.h"
 
-void ForecastLevels(int level, bool (*each)(int level, SegmentCount count, void* context),
+void ForecastLevels(int level, bool (*each)(int level, LevelForecast forecast, void* context),
                     void* context) {
   SegmentCounter counter;
   StartSegmentCounter(&counter);
   for (int shown = 1; shown <= level; ++shown) {
-    if (!each(shown, CountNextLevel(&counter), context)) return;
+    SegmentCount segments = CountNextLevel(&counter);
+    if (!each(shown, LevelForecast{segments, counter.steps}, context)) return;
   }
 }
 
@@ -15,13 +16,14 @@ int ProgressPercent(uint64_t drawn, uint64_t total) {
 }
 
 DrawingForecast ForecastDrawing(int level) {
-  DrawingForecast forecast{{0, false}, {0, false}};
+  DrawingForecast forecast{{0, false}, {0, false}, {0, false}};
   ForecastLevels(
       level,
-      [](int, SegmentCount count, void* context) {
+      [](int, LevelForecast count, void* context) {
         auto& f = *static_cast<DrawingForecast*>(context);
-        f.deepest = count;
-        f.total = AddSegmentCounts(f.total, count);
+        f.deepest = count.segments;
+        f.total = AddSegmentCounts(f.total, count.segments);
+        f.steps = AddSegmentCounts(f.steps, count.steps);
         return true;
       },
       &forecast);

@@ -7,16 +7,25 @@
 
 #include "engine/segment_count.h"
 
-// Calls each(level, count, context) for every level 1..level of the rules
-// in document.ruleTable (PrepareRules first); stops early when each returns
-// false. A level below 1 calls nothing.
-void ForecastLevels(int level, bool (*each)(int level, SegmentCount count, void* context),
+// What one level draws: its segments, and the interpreter's steps on the
+// way (symbols walked, most of the time a drawing takes).
+struct LevelForecast {
+  SegmentCount segments;
+  SegmentCount steps;
+};
+
+// Calls each(level, forecast, context) for every level 1..level of the
+// rules in document.ruleTable (PrepareRules first); stops early when each
+// returns false. A level below 1 calls nothing.
+void ForecastLevels(int level, bool (*each)(int level, LevelForecast forecast, void* context),
                     void* context);
 
-// Segments of the deepest level alone and of all levels 1..level together.
+// Segments of the deepest level alone and of all levels 1..level together,
+// and the steps of all levels together.
 struct DrawingForecast {
   SegmentCount deepest;
   SegmentCount total;
+  SegmentCount steps;
 };
 DrawingForecast ForecastDrawing(int level);
 

@@ -60,8 +60,8 @@ uint64_t ForecastGifFrames(int level) {
   uint64_t frames = 0;
   ForecastLevels(
       level,
-      [](int, SegmentCount count, void* context) {
-        *static_cast<uint64_t*>(context) += IsLong(count) ? kGifFramesPerLongLevel : 1;
+      [](int, LevelForecast forecast, void* context) {
+        *static_cast<uint64_t*>(context) += IsLong(forecast.segments) ? kGifFramesPerLongLevel : 1;
         return true;
       },
       &frames);
@@ -109,12 +109,17 @@ bool StartGif() {
 
 void TakeFrame(int delay) {
   GifExportState& gif = gifState;
-  if (!StartGif()) return;
+  if (!StartGif()) {
+    drawing.stopRequested = 1;
+    return;
+  }
   for (int y = 0; y < gif.height; ++y) {
     std::memcpy(gif.frame.data() + static_cast<size_t>(y) * gif.width,
                 &screen.pixels[gif.top + y][gif.left], static_cast<size_t>(gif.width));
   }
   AddGifFrame(*gif.writer, gif.frame.data(), delay);
+  // The first failed write ends the drawing, as for the other exports.
+  if (gif.writer->failed) drawing.stopRequested = 1;
 }
 
 // Segments the level has drawn when its frame number `frame` inside it is due.
@@ -129,8 +134,8 @@ void StartLevel() {
   if (gif.levelCounts.empty()) {
     ForecastLevels(
         document.level,
-        [](int, SegmentCount count, void*) {
-          gifState.levelCounts.push_back(count);
+        [](int, LevelForecast forecast, void*) {
+          gifState.levelCounts.push_back(forecast.segments);
           return true;
         },
         nullptr);

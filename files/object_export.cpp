@@ -53,11 +53,13 @@ void* AllocateWithNew(size_t size) {
   return ::operator new(size, std::nothrow);
 }
 
-// Notes a failed write so that the export ends without a final file.
+// Notes a failed write so that the export ends without a final file; the
+// drawing stops there, as nothing more can reach the file.
 void Check(int printed) {
   if (printed >= 0) return;
-  if (!state.writeFailed) state.errorNumber = errno;
+  if (!state.writeFailed) state.errorNumber = errno != 0 ? errno : EIO;
   state.writeFailed = true;
+  drawing.stopRequested = 1;
 }
 
 // Notes why the export failed, if nothing else was noted before.
@@ -89,7 +91,8 @@ struct RecordLine {
   char text[1024];
   size_t length = 0;
   void Put(const char* part, size_t n) {
-    if (length + n > sizeof text) n = sizeof text - length;
+    // length never passes the buffer; a sum with n could wrap round.
+    if (n > sizeof text - length) n = sizeof text - length;
     std::memcpy(text + length, part, n);
     length += n;
   }
@@ -234,9 +237,11 @@ bool WriteFinalText(std::FILE* in, std::FILE* out) {
 }
 
 // The file the objects are collected in while the drawing runs: a new
-// name of its own beside the final one, so that a file left by an export
-// that was killed never stands in the way (and is never touched).
-std::FILE* CreateCollectFile(const char* path, std::string* name) {
+// name of its own beside the final one (beside a link's target, on its file
+// system), so that a file left by an export that was killed never stands in
+// the way (and is never touched).
+std::FILE* CreateCollectFile(const std::string& target, std::string* name) {
+  const char* path = target.c_str();
   return CreateTemporaryBeside(path, name, nullptr);
 }
 
@@ -290,6 +295,12 @@ bool PutCountInPlace(const std::string& collectName, const char* path, StagedFil
   return true;
 }
 
+// The collected file goes, whether it is still there or was renamed.
+void RemoveCollected(const std::string& name) {
+  std::remove(name.c_str());
+  ForgetTemporary(name.c_str());
+}
+
 // Gives the work record's memory back and notes how the export ended.
 void FinishExport(void* memory, bool written) {
   state.record->~ObjectRecord();
@@ -308,12 +319,17 @@ bool Export(const char* path, void (*draw)(), StagedFile& final) {
     return false;
   }
   state.record = new (memory) ObjectRecord{};
-  std::string collectName;
-  state.collect = CreateCollectFile(path, &collectName);
-  bool ok = state.collect != nullptr;
+  // Collected beside the file it will replace, on its file system, and
+  // only for a target that can be replaced at all.
+  std::string target, collectName;
+  bool ok = LinkTarget(path, &target) && TargetReplaceable(target);
+  if (ok) {
+    state.collect = CreateCollectFile(target, &collectName);
+    ok = state.collect != nullptr;
+  }
   if (!ok) NoteError(errno);
   if (ok) {
-    if (std::fputs(kHeader, state.collect) < 0) state.writeFailed = true;
+    if (std::fputs(kHeader, state.collect) < 0) Check(-1);
     // The count's place, as wide as the forecast's count will be: the
     // objects can then stay where they are collected.
     const int placeholderWidth = CountWidth(ForecastObjectCount());
@@ -321,9 +337,24 @@ bool Export(const char* path, void (*draw)(), StagedFile& final) {
     SegmentFunction previousHook = drawing.hooks.exportSegment;
     drawing.hooks.exportSegment = WriteObjectRecord;
     document.exportActive = 1;
-    draw();
+    bool drawn = true;
+    try {
+      draw();
+    } catch (const std::bad_alloc&) {
+      drawn = false;
+      drawing.stopRequested = 0;
+    }
     document.exportActive = 0;
     drawing.hooks.exportSegment = previousHook;
+    if (!drawn) {
+      std::fclose(state.collect);
+      state.collect = nullptr;
+      RemoveCollected(collectName);
+      FinishExport(memory, false);
+      state.result = ExportResult::noMemory;
+      NoteError(ENOMEM);
+      return false;
+    }
     ok = !state.writeFailed;
     if (std::fclose(state.collect) != 0 && ok) {
       NoteError(errno);
@@ -335,7 +366,7 @@ bool Export(const char* path, void (*draw)(), StagedFile& final) {
       // becomes the staged one, without a copy of the objects.
       ok = PutCountInPlace(collectName, path, final);
       if (!ok) DiscardStagedFile(final);
-      std::remove(collectName.c_str());
+      RemoveCollected(collectName);
       FinishExport(memory, ok);
       return ok;
     }
@@ -354,7 +385,7 @@ bool Export(const char* path, void (*draw)(), StagedFile& final) {
     }
     if (!ok) DiscardStagedFile(final);
     if (in != nullptr) std::fclose(in);
-    std::remove(collectName.c_str());
+    RemoveCollected(collectName);
   }
   FinishExport(memory, ok);
   return ok;
@@ -375,7 +406,7 @@ bool ExportObjects(const char* path, void (*draw)()) {
 }
 
 const char* LastExportError() {
-  return state.errorNumber != 0 ? std::strerror(state.errorNumber) : "";
+  return state.errorNumber != 0 ? FileErrorText(state.errorNumber) : "";
 }
 
 bool StageExport(const char* path, void (*draw)(), StagedFile& final) {

@@ -1,6 +1,7 @@
 // Sections: the output buffer, SVG, OBJ.
 #include "files/vector_export.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,9 +14,15 @@
 
 namespace {
 
+// Notes a failed write; the first one's errno is the reason given.
+void Failed(VectorOutput& out) {
+  if (!out.failed) out.errorNumber = errno != 0 ? errno : EIO;
+  out.failed = true;
+}
+
 void Flush(VectorOutput& out) {
   if (out.used > 0 && !out.failed && std::fwrite(out.buffer, 1, out.used, out.stream) != out.used) {
-    out.failed = true;
+    Failed(out);
   }
   out.used = 0;
 }
@@ -23,7 +30,7 @@ void Flush(VectorOutput& out) {
 void Put(VectorOutput& out, const char* text, size_t length) {
   if (out.used + length > kVectorBufferSize) Flush(out);
   if (length > kVectorBufferSize) {
-    if (!out.failed && std::fwrite(text, 1, length, out.stream) != length) out.failed = true;
+    if (!out.failed && std::fwrite(text, 1, length, out.stream) != length) Failed(out);
     return;
   }
   std::memcpy(out.buffer + out.used, text, length);
@@ -47,11 +54,12 @@ void StartOutput(VectorOutput& out, std::FILE* stream) {
   out.stream = stream;
   out.used = 0;
   out.failed = stream == nullptr;
+  out.errorNumber = stream == nullptr ? EBADF : 0;
 }
 
 bool FinishOutput(VectorOutput& out) {
   Flush(out);
-  if (!out.failed && std::fflush(out.stream) != 0) out.failed = true;
+  if (!out.failed && std::fflush(out.stream) != 0) Failed(out);
   return !out.failed;
 }
 

@@ -11,11 +11,13 @@
 // Bytes gathered before one fwrite.
 inline constexpr size_t kVectorBufferSize = 1 << 16;
 
-// Output buffer over a stdio stream; failed notes any failed write.
+// Output buffer over a stdio stream; failed notes any failed write,
+// errorNumber the errno of the first.
 struct VectorOutput {
   std::FILE* stream;
   size_t used;
   bool failed;
+  int errorNumber;
   char buffer[kVectorBufferSize];
 };
 

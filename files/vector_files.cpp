@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
@@ -25,17 +26,25 @@ namespace {
 // The exports running: each writer with what it needs, and what the last
 // one wrote. Both may run in one drawing (tarvo-render); each passes the
 // drawing on to the hook that was there before it.
+// The writers' memory comes from allocateVectorWriter and goes back here.
+struct FreeWriter {
+  void operator()(void* memory) const { ::operator delete(memory); }
+};
+template <typename Writer>
+using WriterMemory = std::unique_ptr<Writer, FreeWriter>;
+
 struct SvgExportState {
-  std::unique_ptr<SvgWriter> writer;
+  WriterMemory<SvgWriter> writer;
   std::FILE* stream;
   int left, top, width, height;  // the window's content rectangle, in window coordinates
   int16_t level;                 // the level the picture holds; a new level starts it again
   bool restartFailed;
+  int restartError;  // why the restart failed
   void (*previous)(double h1, double v1, double h2, double v2);
 };
 
 struct ObjExportState {
-  std::unique_ptr<ObjWriter> writer;
+  WriterMemory<ObjWriter> writer;
   SegmentFunction previous;
 };
 
@@ -43,22 +52,58 @@ SvgExportState svgState;
 ObjExportState objState;
 VectorExportSummary lastSummary;
 
-std::string SystemError() {
-  return std::strerror(errno != 0 ? errno : EIO);
+void* AllocateWithNew(size_t size) {
+  return ::operator new(size, std::nothrow);
+}
+
+// A writer in memory of its own; none when there is no memory for it.
+template <typename Writer>
+WriterMemory<Writer> NewWriter() {
+  void* memory = allocateVectorWriter(sizeof(Writer));
+  return WriterMemory<Writer>(memory != nullptr ? new (memory) Writer{} : nullptr);
+}
+
+// Runs draw; false when it ran out of memory on the way, the drawing's
+// hooks then restored by the caller.
+bool DrawWithin(void (*draw)()) {
+  try {
+    draw();
+    return true;
+  } catch (const std::bad_alloc&) {
+    drawing.stopRequested = 0;
+    return false;
+  }
+}
+
+// A write that failed stops the drawing: nothing more can reach the file.
+void StopAfterFailure(const VectorOutput& output) {
+  if (output.failed) drawing.stopRequested = 1;
 }
 
 // Seals the staged file when everything was written, keeps the summary,
-// and leaves no temporary behind on failure.
-bool FinishVectorFile(bool written, StagedFile& final, std::string* error,
+// and leaves no temporary behind on failure; errorNumber says why it was
+// not written.
+bool FinishVectorFile(bool written, int errorNumber, StagedFile& final, std::string* error,
                       const VectorExportSummary& summary) {
-  if (!written) *error = SystemError();
+  if (!written) *error = FileErrorText(errorNumber != 0 ? errorNumber : EIO);
   bool ok = written && SealStagedFile(final, error);
   lastSummary = summary;
   if (!ok) DiscardStagedFile(final);
   return ok;
 }
 
+// The export that could not start or ended for want of memory.
+bool NoMemory(StagedFile& final, std::string* error) {
+  lastSummary = VectorExportSummary{};
+  lastSummary.outOfMemory = true;
+  *error = FileErrorText(ENOMEM);
+  DiscardStagedFile(final);
+  return false;
+}
+
 }  // namespace
+
+void* (*allocateVectorWriter)(size_t size) = AllocateWithNew;
 
 // ---- formats --------------------------------------------------------------------
 
@@ -82,6 +127,7 @@ void ResetVectorExports() {
   svgState = SvgExportState{};
   objState = ObjExportState{};
   lastSummary = VectorExportSummary{};
+  allocateVectorWriter = AllocateWithNew;
   ResetGifExports();
 }
 
@@ -116,7 +162,9 @@ void RestartSvg() {
   SvgExportState& svg = svgState;
   std::fflush(svg.stream);
   if (std::fseek(svg.stream, 0, SEEK_SET) != 0 || ftruncate(fileno(svg.stream), 0) != 0) {
+    if (!svg.restartFailed) svg.restartError = errno;
     svg.restartFailed = true;
+    drawing.stopRequested = 1;
   }
   BeginSvg(*svg.writer, svg.stream, svg.left, svg.top, svg.width, svg.height);
   svg.level = drawing.currentLevel;
@@ -125,6 +173,7 @@ void RestartSvg() {
 void TakeProjectedLine(double h1, double v1, double h2, double v2) {
   if (drawing.currentLevel != svgState.level) RestartSvg();
   AddSvgLine(*svgState.writer, CurrentColor(), h1, v1, h2, v2);
+  StopAfterFailure(svgState.writer->output);
   if (svgState.previous != nullptr) svgState.previous(h1, v1, h2, v2);
 }
 
@@ -134,7 +183,8 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   if (!StageFile(path, final, error)) return false;
   SvgExportState& svg = svgState;
   svg = SvgExportState{};
-  svg.writer = std::make_unique<SvgWriter>();
+  svg.writer = NewWriter<SvgWriter>();
+  if (svg.writer == nullptr) return NoMemory(final, error);
   svg.stream = final.stream;
   // Inside the window's outline and on the screen, where its lines are drawn.
   WindowSize size = DrawingWindowSize(WindowSizeIndex());
@@ -151,8 +201,12 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   RestartSvg();
   svg.previous = drawing.hooks.projectedLine;
   drawing.hooks.projectedLine = TakeProjectedLine;
-  draw();
+  const bool drawn = DrawWithin(draw);
   drawing.hooks.projectedLine = svg.previous;
+  if (!drawn) {
+    svg = SvgExportState{};
+    return NoMemory(final, error);
+  }
 
   VectorExportSummary summary{};
   summary.stopped = drawing.stoppedEarly != 0;
@@ -165,8 +219,9 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   }
   errno = 0;
   bool written = EndSvg(*svg.writer, note) && !svg.restartFailed;
+  const int errorNumber = svg.restartFailed ? svg.restartError : svg.writer->output.errorNumber;
   svg = SvgExportState{};
-  return FinishVectorFile(written, final, error, summary);
+  return FinishVectorFile(written, errorNumber, final, error, summary);
 }
 
 // ---- the OBJ export -------------------------------------------------------------
@@ -175,6 +230,7 @@ namespace {
 
 void TakeSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
   AddObjSegment(*objState.writer, x1, y1, z1, x2, y2, z2);
+  StopAfterFailure(objState.writer->output);
   if (objState.previous != nullptr) objState.previous(x1, y1, z1, x2, y2, z2);
 }
 
@@ -185,7 +241,8 @@ bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& 
   if (!StageFile(path, final, error)) return false;
   ObjExportState& obj = objState;
   obj = ObjExportState{};
-  obj.writer = std::make_unique<ObjWriter>();
+  obj.writer = NewWriter<ObjWriter>();
+  if (obj.writer == nullptr) return NoMemory(final, error);
   ObjHeader header{FileNameOf(document.documentFileName), document.level,
                    static_cast<double>(document.turnAngle), nullptr};
   BeginObj(*obj.writer, final.stream, header, form);
@@ -193,9 +250,13 @@ bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& 
   drawing.hooks.exportSegment = TakeSegment;
   const uint8_t wasActive = document.exportActive;
   document.exportActive = 1;
-  draw();
+  const bool drawn = DrawWithin(draw);
   document.exportActive = wasActive;
   drawing.hooks.exportSegment = obj.previous;
+  if (!drawn) {
+    obj = ObjExportState{};
+    return NoMemory(final, error);
+  }
 
   VectorExportSummary summary{};
   summary.stopped = drawing.stoppedEarly != 0;
@@ -204,13 +265,15 @@ bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& 
   summary.vertices = obj.writer->vertexCount;
   errno = 0;
   bool written = EndObj(*obj.writer);
+  int errorNumber = obj.writer->output.errorNumber;
   if (written && summary.stopped) {
     written =
         std::fprintf(final.stream, "# drawing stopped at level %d of %d: segments drawn so far\n",
                      drawing.currentLevel, document.level) > 0;
+    if (!written) errorNumber = errno;
   }
   obj = ObjExportState{};
-  return FinishVectorFile(written, final, error, summary);
+  return FinishVectorFile(written, errorNumber, final, error, summary);
 }
 
 // ---- both -----------------------------------------------------------------------
@@ -220,8 +283,10 @@ bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), st
   bool ok = false;
   if (format == ExportFormat::gif) {
     ok = StageGifExport(path, draw, staged, error);
-    lastSummary = VectorExportSummary{LastGifExport().frames, 0, LastGifExport().stopped,
-                                      drawing.currentLevel};
+    lastSummary = VectorExportSummary{};
+    lastSummary.lines = LastGifExport().frames;
+    lastSummary.stopped = LastGifExport().stopped;
+    lastSummary.levelShown = drawing.currentLevel;
   } else {
     ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
                                      : StageObjExport(path, draw, ObjForm::lines, staged, error);

@@ -4,6 +4,7 @@
 // so that a failed or cancelled export leaves every existing file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,13 +21,15 @@ struct VectorExportSummary {
   uint64_t lines;      // lines (SVG), segments (OBJ) or frames (GIF) written
   uint64_t vertices;   // OBJ vertices
   bool stopped;        // the drawing was stopped: the file holds what it drew
+  bool outOfMemory;    // the export failed for want of memory
   int16_t levelShown;  // the level the file shows
 };
 
 // Draws with the SVG writer taking every line of the drawing window; the
 // picture is what the window shows when the drawing ends: the level drawn
-// last, the axes and the start marker. False, with *error set, when the
-// file could not be written; nothing is then left.
+// last, the axes and the start marker. The first failed write stops the
+// drawing. False, with *error set, when the file could not be written or
+// memory ran out; nothing is then left.
 bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::string* error);
 
 // Draws with the OBJ writer taking every deepest-level segment of an
@@ -41,7 +44,12 @@ bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), st
 // What the export running or last run wrote.
 const VectorExportSummary& LastVectorExport();
 
-// No export running, nothing written: the state at program start.
+// Takes a writer's memory: operator new (nothrow) unless a test puts in a
+// stand-in that gives none.
+extern void* (*allocateVectorWriter)(size_t size);
+
+// No export running, nothing written, operator new for the writers: the
+// state at program start.
 void ResetVectorExports();
 
 // Bytes one deepest-level segment takes in the format's file, about: for

@@ -149,11 +149,14 @@ bool PopKey(KeyEntry& key) {
 #ifndef __EMSCRIPTEN__
 void WriteScreenshot() {
   ++display.screenshotCount;
-  std::string path = std::string(display.startFolder[0] ? display.startFolder : ".") + "/tarvo-" +
-                     std::to_string(display.screenshotCount) + ".png";
+  std::snprintf(display.lastScreenshotName, sizeof display.lastScreenshotName, "tarvo-%d.png",
+                display.screenshotCount);
+  std::string path = std::string(display.startFolder[0] ? display.startFolder : ".") + "/" +
+                     display.lastScreenshotName;
   std::string error;
   if (!WriteScreenPng(path.c_str(), 0, 0, kScreenWidth - 1, kScreenHeight - 1, &error)) {
     std::fprintf(stderr, "tarvo: cannot write %s: %s\n", path.c_str(), error.c_str());
+    display.lastScreenshotName[0] = '\0';
   }
 }
 #endif

@@ -99,7 +99,8 @@ struct DisplayState {
   bool pointerWanted;             // the toolkit's pointer state, applied when presenting
   bool pointerShown;              // what the backend shows now
   char startFolder[4096];         // where screenshots go: the folder the program started in
-  int screenshotCount;            // screenshots written so far
+  int screenshotCount;            // screenshots taken so far, written or not
+  char lastScreenshotName[32];    // the file the last one was written to; empty when it failed
 };
 
 extern DisplayState display;

@@ -3,10 +3,12 @@
 #include "platform/file_written.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -17,24 +19,17 @@ namespace {
 constexpr int kMaxLinkHops = 40;  // as the system's own limit on links in a path
 constexpr int kNameTries = 100;
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string BaseOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Sets *error and errno (for callers that give no error string).
 void SetError(std::string* error, int number) {
-  if (error != nullptr) *error = std::strerror(number);
+  if (error != nullptr) *error = FileErrorText(number);
+  errno = number;
 }
 
-// The file a name stands for: links followed to the last one's target,
-// which need not exist yet. False (errno set) on a loop of links.
 bool FollowLinks(const std::string& path, std::string* target) {
   std::string current = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
@@ -55,7 +50,7 @@ bool FollowLinks(const std::string& path, std::string* target) {
       errno = ENOENT;
       return false;
     }
-    current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    current = next[0] == '/' ? next : FolderOfPath(current) + "/" + next;
   }
   errno = ELOOP;
   return false;
@@ -77,16 +72,143 @@ std::string NameTag() {
   return tag;
 }
 
+// ---- temporaries removed on a signal ---------------------------------------------
+
+constexpr int kMaxOwnTemporaries = 16;  // a run's outputs and their collected files
+
+struct OwnTemporaries {
+  char names[kMaxOwnTemporaries][PATH_MAX];
+  std::atomic<bool> used[kMaxOwnTemporaries];
+};
+
+OwnTemporaries ownTemporaries;
+
+void RemoveAndExit(int number) {
+  RemoveOwnTemporaries();
+  _exit(128 + number);
+}
+
 }  // namespace
 
+std::string FolderOfPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+const char* FileErrorText(int number) {
+  if (number == kNotRegularFile) return "Not a regular file";
+  return std::strerror(number != 0 ? number : EIO);
+}
+
+bool LinkTarget(const char* path, std::string* target) {
+  return FollowLinks(path != nullptr ? path : "", target);
+}
+
+void RememberTemporary(const char* name) {
+  if (name == nullptr || std::strlen(name) >= PATH_MAX) return;
+  for (int i = 0; i < kMaxOwnTemporaries; ++i) {
+    if (ownTemporaries.used[i].load()) continue;
+    std::strcpy(ownTemporaries.names[i], name);
+    ownTemporaries.used[i].store(true);
+    return;
+  }
+}
+
+void ForgetTemporary(const char* name) {
+  if (name == nullptr) return;
+  for (int i = 0; i < kMaxOwnTemporaries; ++i) {
+    if (ownTemporaries.used[i].load() && std::strcmp(ownTemporaries.names[i], name) == 0) {
+      ownTemporaries.used[i].store(false);
+      return;
+    }
+  }
+}
+
+void RemoveOwnTemporaries() {
+  for (int i = 0; i < kMaxOwnTemporaries; ++i) {
+    if (ownTemporaries.used[i].load()) {
+      unlink(ownTemporaries.names[i]);
+      ownTemporaries.used[i].store(false);
+    }
+  }
+}
+
+void RemoveTemporariesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RemoveAndExit;
+  sigemptyset(&action.sa_mask);
+  for (int number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&action.sa_mask, number);
+  for (int number : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(number, &action, nullptr);
+}
+
+bool SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int failure = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  // A file system that cannot sync a folder has nothing to lose by it.
+  if (failure == EINVAL || failure == EROFS) failure = 0;
+  errno = failure;
+  return failure == 0;
+}
+
+bool TargetReplaceable(const std::string& target) {
+  const std::string folder = FolderOfPath(target);
+  errno = 0;
+  long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax < 0 && errno != 0) return false;  // no such folder
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  if (static_cast<long>(BaseOf(target).size()) > nameMax) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  struct stat folderStatus {};
+  if (stat(folder.c_str(), &folderStatus) != 0) return false;
+  if (!S_ISDIR(folderStatus.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  struct stat status {};
+  if (stat(target.c_str(), &status) != 0) {
+    if (errno == ENOENT) return true;
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile;
+    return false;
+  }
+  // A file no one may write is the user's to keep, even for root.
+  if ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
 std::FILE* CreateNewFile(const char* name) {
+  // A signal between the file's making and its remembering would leave it.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&ending, number);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) RememberTemporary(name);
+  int saved = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
   if (fd < 0) return nullptr;
   std::FILE* stream = fdopen(fd, "wb");
   if (stream == nullptr) {
-    int saved = errno;
+    saved = errno;
     close(fd);
     unlink(name);
+    ForgetTemporary(name);
     errno = saved;
   }
   return stream;
@@ -99,7 +221,7 @@ std::FILE* CreateTemporaryBeside(const char* path, std::string* name, std::strin
     SetError(error, EISDIR);
     return nullptr;
   }
-  const std::string folder = FolderOf(full);
+  const std::string folder = FolderOfPath(full);
   long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = NAME_MAX;
   const std::string prefix =
@@ -134,13 +256,13 @@ bool StageFile(const char* path, StagedFile& staged, std::string* error) {
     return false;
   }
   // Only a file is ever replaced: never a device (a link to /dev/zero), a
-  // fifo, a socket or a folder.
-  struct stat status {};
-  const bool exists = stat(target.c_str(), &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) {
-    SetError(error, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  // fifo, a socket or a folder, nor a file the user may not write.
+  if (!TargetReplaceable(target)) {
+    SetError(error, errno);
     return false;
   }
+  struct stat status {};
+  const bool exists = stat(target.c_str(), &status) == 0;
   std::string temporary;
   std::FILE* stream = CreateTemporaryBeside(target.c_str(), &temporary, error);
   if (stream == nullptr) return false;
@@ -179,22 +301,25 @@ bool CommitStagedFile(StagedFile& staged, std::string* error) {
     SetError(error, errno);
     return false;
   }
+  ForgetTemporary(staged.temporary.c_str());
   staged.temporary.clear();
-  // The rename itself reaches the disk with the folder.
-  int folder = open(FolderOf(staged.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
   // In a page this is where a saved file becomes a download.
   FileWritten(staged.target.c_str());
+  // The rename itself reaches the disk with the folder.
+  if (!SyncFolder(FolderOfPath(staged.target))) {
+    SetError(error, errno);
+    return false;
+  }
   return true;
 }
 
 void DiscardStagedFile(StagedFile& staged) {
   if (staged.stream != nullptr) std::fclose(staged.stream);
   staged.stream = nullptr;
-  if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
+  if (!staged.temporary.empty()) {
+    unlink(staged.temporary.c_str());
+    ForgetTemporary(staged.temporary.c_str());
+  }
   staged.temporary.clear();
 }
 

@@ -47,9 +47,13 @@ const char* ErrorMessage(int16_t number) {
   return entry != nullptr ? entry->message : "Unknown Error number";
 }
 
+bool ReportMessage(const char* message) {
+  SetItemTextByNumber(shell.alertDialog, 3, message);
+  return RunOkCancelDialog(shell.alertDialog);
+}
+
 bool ReportError(int16_t number, const char*) {
-  SetItemTextByNumber(shell.alertDialog, 3, ErrorMessage(number));
-  bool first = RunOkCancelDialog(shell.alertDialog);
+  bool first = ReportMessage(ErrorMessage(number));
   const ErrorEntry* entry = Find(number);
   if (entry == nullptr || entry->endsProgram) shell.quitRequested = 1;
   return first;

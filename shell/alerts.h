@@ -17,3 +17,5 @@ const char* ErrorMessage(int16_t number);
 // Shows the alert; every number but 11, 12 and 20 to 27 ends the program
 // after the current event. True when item 1 closed the alert.
 bool ReportError(int16_t number, const char* routine);
+// Shows message in the alert as a non-ending error's; true when item 1 closed it.
+bool ReportMessage(const char* message);

@@ -14,22 +14,10 @@
 
 namespace {
 
-constexpr double kFullTurn = 6.283185306;
 constexpr uint64_t kFirstRepeatMillis = 400;
 constexpr uint64_t kRepeatMillis = 50;
 
 // ---- single changes --------------------------------------------------------------
-
-// One correction only: a step is always smaller than a full turn.
-void TurnUp(double* angle, double step) {
-  *angle += step;
-  if (*angle > kFullTurn) *angle -= kFullTurn;
-}
-
-void TurnDown(double* angle, double step) {
-  *angle -= step;
-  if (*angle < 0.0) *angle += kFullTurn;
-}
 
 void StepTurnAngle(float step) {
   float angle = document.turnAngle + step;
@@ -41,23 +29,6 @@ void StepTurnAngle(float step) {
 
 void ShowLevel() {
   SetItemTextByNumber(shell.controlDialog, kLevelField, FormatInt(document.level));
-}
-
-// The first step at once; with auto-repeat, more while the button is held:
-// the first after 0.4 s, then one every 50 ms.
-void StepTurnAngleWhileHeld(float step) {
-  StepTurnAngle(step);
-  if (shell.autoRepeat != 1) return;
-  uint64_t due = InputClockMillis() + kFirstRepeatMillis;
-  while (IsButtonStillDown() && !CloseRequested()) {
-    uint64_t now = InputClockMillis();
-    if (now >= due) {
-      StepTurnAngle(step);
-      due += kRepeatMillis;
-      continue;
-    }
-    WaitForInput(static_cast<int>(due - now));
-  }
 }
 
 void ChangeInitialString() {
@@ -74,15 +45,15 @@ void ChangeInitialString() {
 
 namespace {
 
-// The item's own action and its mark, without the redraw rule. Item 1 has
-// no action here: it is the drawing itself.
-void ApplyControlItem(int item) {
+// One step of a button, or the action of another item. True for the
+// buttons that step a value, which go on stepping while held.
+bool ApplyControlItemOnce(int item) {
   LSystemDocument& d = document;
   const double step = d.viewAngleStep;
   switch (item) {
     case kInitialStringBox:
       ChangeInitialString();
-      break;
+      return false;
     case kLevelDownButton:
       d.level = d.level > 0 ? static_cast<int16_t>(d.level - 1) : int16_t{0};
       ShowLevel();
@@ -93,22 +64,22 @@ void ApplyControlItem(int item) {
       ShowLevel();
       break;
     case kTurnAngleDownButton:
-      StepTurnAngleWhileHeld(-1.0f);
+      StepTurnAngle(-1.0f);
       break;
     case kTurnAngleUpButton:
-      StepTurnAngleWhileHeld(1.0f);
+      StepTurnAngle(1.0f);
       break;
     case kRotateRightButton:
-      TurnUp(&d.viewAngleY, step);
+      TurnViewAngle(&d.viewAngleY, step);
       break;
     case kRotateLeftButton:
-      TurnDown(&d.viewAngleY, step);
+      TurnViewAngle(&d.viewAngleY, -step);
       break;
     case kRotateDownButton:
-      TurnDown(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleX, -step);
       break;
     case kRotateUpButton:
-      TurnUp(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleX, step);
       break;
     case kZoomInButton:
       d.zoom = d.zoom + d.zoomStep > 7000.0f ? 7000.0f : d.zoom + d.zoomStep;
@@ -117,24 +88,47 @@ void ApplyControlItem(int item) {
       d.zoom = d.zoom - d.zoomStep < 50.0f ? 50.0f : d.zoom - d.zoomStep;
       break;
     case kRotateLeftDownButton:
-      TurnDown(&d.viewAngleY, step);
-      TurnDown(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleY, -step);
+      TurnViewAngle(&d.viewAngleX, -step);
       break;
     case kRotateLeftUpButton:
-      TurnDown(&d.viewAngleY, step);
-      TurnUp(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleY, -step);
+      TurnViewAngle(&d.viewAngleX, step);
       break;
     case kRotateRightUpButton:
-      TurnUp(&d.viewAngleY, step);
-      TurnUp(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleY, step);
+      TurnViewAngle(&d.viewAngleX, step);
       break;
     case kRotateRightDownButton:
-      TurnUp(&d.viewAngleY, step);
-      TurnDown(&d.viewAngleX, step);
+      TurnViewAngle(&d.viewAngleY, step);
+      TurnViewAngle(&d.viewAngleX, -step);
       break;
     default:
-      break;  // the labels, the two fields and numbers beyond the list: nothing of their own
+      return false;  // the labels, the two fields and numbers beyond the list: nothing of their own
   }
+  return true;
+}
+
+// With auto-repeat, a step button held goes on: the first repeat after
+// 0.4 s, then one every 50 ms, until the release.
+void RepeatWhileHeld(int item) {
+  if (shell.autoRepeat != 1) return;
+  uint64_t due = InputClockMillis() + kFirstRepeatMillis;
+  while (IsButtonStillDown() && !CloseRequested()) {
+    uint64_t now = InputClockMillis();
+    if (now >= due) {
+      ApplyControlItemOnce(item);
+      due += kRepeatMillis;
+      continue;
+    }
+    WaitForInput(static_cast<int>(due - now));
+  }
+}
+
+// The item's own action, without the redraw rule. Item 1 has no action
+// here: it is the drawing itself.
+void ApplyControlItem(int item) {
+  if (ApplyControlItemOnce(item)) RepeatWhileHeld(item);
 }
 
 // The name of the undo step an item's change makes.

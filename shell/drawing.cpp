@@ -34,7 +34,8 @@ void PollForStop() {
   ServiceDisplayWhenDue();
   ShowProgressWhenDue();
   if (drawing.stopRequested) return;  // answered: the drawing is unwinding
-  if (PressPending()) HandleDrawInterrupt();
+  // Escape asks as a press does; the keys before it go with it.
+  if (PressPending() || TakeEscapeKey()) HandleDrawInterrupt();
 }
 
 void ForgetFigure() {
@@ -78,19 +79,20 @@ void StartProgress() {
   DrawingForecast forecast = ForecastDrawing(document.level);
   p.startMicros = MonotonicMicros();
   p.lastMicros = 0;
-  p.startSegments = interpreter.segmentCount;
-  p.totalSegments = forecast.total.more ? 0 : forecast.total.value;
+  // Steps, not segments: symbols that draw nothing take time all the same.
+  p.startSteps = interpreter.stepCount;
+  p.totalSteps = forecast.steps.more ? 0 : forecast.steps.value;
   p.percentShown = -1;
   if (p.delayMicros == 0) p.delayMicros = kProgressDelayMicros;
 }
 
 void ShowProgressWhenDue() {
   ShellState::DrawingProgress& p = shell.progress;
-  if (p.totalSegments == 0) return;
+  if (p.totalSteps == 0) return;
   uint64_t now = MonotonicMicros();
   if (now - p.startMicros < p.delayMicros || now - p.lastMicros < kProgressIntervalMicros) return;
   p.lastMicros = now;
-  int percent = ProgressPercent(interpreter.segmentCount - p.startSegments, p.totalSegments);
+  int percent = ProgressPercent(interpreter.stepCount - p.startSteps, p.totalSteps);
   if (percent == p.percentShown) return;
   p.percentShown = static_cast<int16_t>(percent);
   // The figure goes on in its own colour.
@@ -129,6 +131,10 @@ void DrawDocument() {
   drawing.hooks.showStepInfo = ShowStepInfo;
   DrawDocumentLevels();
   if (stepping) DismissWindow(shell.stepWindow);
+  // Keys typed while the figure was drawn were meant for nothing that is
+  // there now: a Return would draw it all again, Alt+Q would ask late.
+  TakePendingInput();
+  DiscardKeys();
   KeepFigure();
   SetCurrentPort(shell.controlDialog);
   SetBusyIndicator(arrowCursor);
@@ -160,7 +166,9 @@ bool ReadControlValues() {
 
 void HandleDrawInterrupt() {
   InputEvent unused{};
-  DrainEvents(0xFFFF, unused);
+  // The question comes at the press, while the button may still be held:
+  // the dialog's loop waits for the release before it takes a choice.
+  ForgetPress();
   // The indicator and the dialog draw in colours of their own; the figure
   // goes on in the colour it was drawn in.
   const int figureColor = CurrentColor();
@@ -197,11 +205,12 @@ void ShowStepInfo(char symbol) {
   SetCurrentPort(shell.drawingWindow);
   PresentScreenNow();
   for (;;) {
-    if (SpaceBarPressed()) return;
-    if (IsButtonDown()) {
+    // Escape first: a space typed before it must not step past the question.
+    if (IsButtonDown() || TakeEscapeKey()) {
       HandleDrawInterrupt();
       return;
     }
+    if (SpaceBarPressed()) return;
     // Nobody is left to press the space bar: stop instead of waiting for ever.
     if (InputEnded()) {
       drawing.stopRequested = 1;

@@ -1,6 +1,7 @@
 // Sections: choosing names, open, the clipboard, save, export, quit.
 #include "shell/file_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "shell/value_dialogs.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
 #include "toolkit/lists/file_dialogs.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -248,6 +250,9 @@ constexpr int kPutFilePromptItem = 6;
 
 // Exports whose forecast passes this size ask first.
 constexpr double kLargeExportBytes = 500e6;
+// And those whose drawing walks more symbols than this, about 20 s: rules
+// that draw little may take long all the same.
+constexpr double kLongExportSteps = 4e9;
 // The question's text item in the yes/no dialog.
 constexpr int kQuestionTextItem = 3;
 
@@ -256,10 +261,16 @@ constexpr int kQuestionTextItem = 3;
 bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
   PrepareRules();
+  DrawingForecast forecast = ForecastDrawing(document.level);
   double bytes = ForecastExportBytes(format, document.level);
-  if (bytes <= kLargeExportBytes) return true;
+  double steps = forecast.steps.more ? 1e30 : static_cast<double>(forecast.steps.value);
+  if (bytes <= kLargeExportBytes && steps <= kLongExportSteps) return true;
   char question[kItemTextSize];
-  if (bytes < 1e15) {
+  if (bytes <= kLargeExportBytes) {
+    std::snprintf(question, sizeof question,
+                  "The drawing will take long: about %.0f million steps. Export it?",
+                  std::min(steps / 1e6, 1e18));
+  } else if (bytes < 1e15) {
     std::snprintf(question, sizeof question, "The file will be about %.0f MB. Export it?",
                   bytes / 1e6);
   } else {
@@ -267,6 +278,34 @@ bool ExportSizeAccepted(ExportFormat format) {
   }
   SetItemTextByNumber(shell.yesNoDialog, kQuestionTextItem, question);
   return RunOkCancelDialog(shell.yesNoDialog);
+}
+
+// A finished export says where it went and how much it holds, in a note
+// that the next event takes away.
+void NoteExportWritten(uint64_t count, const char* what) {
+  char note[kStatusNoteSize];
+  std::snprintf(note, sizeof note, "Exported %s: %llu %s", FileNameOf(document.objectFileName),
+                static_cast<unsigned long long>(count), what);
+  ShowStatusNote(note);
+}
+
+// The export's name as the dialog first offers it: the document's name
+// with the extension of the last export (.qx at first), so koch.ls gives
+// koch.qx.
+void OfferExportName(char (&name)[kFileNameSize]) {
+  const char* documentName = FileNameOf(document.documentFileName);
+  const char* documentDot = std::strrchr(documentName, '.');
+  const size_t stem = documentDot != nullptr && documentDot != documentName
+                          ? static_cast<size_t>(documentDot - documentName)
+                          : std::strlen(documentName);
+  const char* lastName = FileNameOf(document.objectFileName);
+  const char* extension = std::strrchr(lastName, '.');
+  if (extension == nullptr || extension == lastName) extension = ".qx";
+  // The stem gives way where both would not fit.
+  const size_t limit = kFileNameSize - 1;
+  const size_t room = limit - std::min(std::strlen(extension), limit);
+  std::snprintf(name, sizeof name, "%.*s%s", static_cast<int>(std::min(stem, room)), documentName,
+                extension);
 }
 
 }  // namespace
@@ -291,7 +330,7 @@ bool ChooseExportName() {
     }
   }
   char name[kFileNameSize];
-  CopyText(name, document.objectFileName);
+  OfferExportName(name);
   bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
   if (promptItem != nullptr) CopyText(promptItem->text, prompt);
@@ -308,13 +347,32 @@ void SaveObjectsEvent() {
     std::string error;
     if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
       // The file holds what the window showed; the user learns it is not all.
-      if (LastVectorExport().stopped) ReportError(22, "SaveObjectsEvent");
+      if (LastVectorExport().stopped) {
+        ReportError(22, "SaveObjectsEvent");
+      } else {
+        NoteExportWritten(LastVectorExport().lines,
+                          format == ExportFormat::svg ? "lines" : "segments");
+      }
+      return;
+    }
+    if (LastVectorExport().outOfMemory) {
+      ReportError(1, "SaveObjectsEvent");
       return;
     }
     ReportError(20, "SaveObjectsEvent");
     return;
   }
-  if (ExportObjects(document.objectFileName, DrawDocument)) return;
+  if (ExportObjects(document.objectFileName, DrawDocument)) {
+    if (drawing.stoppedEarly) {
+      char message[kItemTextSize];
+      std::snprintf(message, sizeof message, "Drawing stopped: the file holds %d objects",
+                    static_cast<int>(ExportedObjectCount()));
+      ReportMessage(message);
+    } else {
+      NoteExportWritten(static_cast<uint64_t>(ExportedObjectCount()), "objects");
+    }
+    return;
+  }
   if (LastExportResult() == ExportResult::noMemory) {
     ReportError(1, "SaveObjectsEvent");
     return;

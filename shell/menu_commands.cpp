@@ -188,7 +188,8 @@ void HandleGeneratorChoice(int item) {
       "Enter the T generator string",
   };
   if (item < kLowerDGeneratorItem || item > kTGeneratorItem) return;
-  EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]);
+  if (EnterString(kPrompts[item - kLowerDGeneratorItem], document.ruleTable[item]))
+    RedrawIfAutomatic();
 }
 
 void HandleDivisorChoice(int item) {
@@ -196,7 +197,8 @@ void HandleDivisorChoice(int item) {
                                           "Enter the divisor #3"};
   float* const divisors[3] = {&document.divisor1, &document.divisor2, &document.divisor3};
   if (item < kDivisor1Item || item > kDivisor3Item) return;
-  EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]);
+  if (EnterNumber(kPrompts[item - kDivisor1Item], divisors[item - kDivisor1Item]))
+    RedrawIfAutomatic();
 }
 
 // ---- sizes -----------------------------------------------------------------------

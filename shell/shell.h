@@ -53,12 +53,12 @@ struct ShellState {
   SavedImage* figureImage;
   // How far a long drawing is, shown in place of the busy text.
   struct DrawingProgress {
-    uint64_t startMicros;    // when the drawing started
-    uint64_t lastMicros;     // when the text was last drawn
-    uint64_t startSegments;  // the interpreter's count when it started
-    uint64_t totalSegments;  // forecast of every level together; 0: unknown
-    int16_t percentShown;    // -1: the plain busy text is shown
-    uint32_t delayMicros;    // a drawing shorter than this shows no progress
+    uint64_t startMicros;  // when the drawing started
+    uint64_t lastMicros;   // when the text was last drawn
+    uint64_t startSteps;   // the interpreter's steps when it started
+    uint64_t totalSteps;   // forecast of every level's steps together; 0: unknown
+    int16_t percentShown;  // -1: the plain busy text is shown
+    uint32_t delayMicros;  // a drawing shorter than this shows no progress
   } progress;
   char turnAngleText[kTurnAngleTextSize];  // FormatTurnAngle's result, overwritten by the next call
   // The angle the turn-angle field was last given and its text: while the

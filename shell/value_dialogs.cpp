@@ -68,7 +68,7 @@ void RunSettingsDialog(DlogRecord* dialog, Step step, ReadBack readBack, Restore
   if (document.autoRedraw == 1 && confirmed) DrawDocument();
 }
 
-// The view angle of a step button's field, held to 0..360 degrees.
+// The view angles' step, held to 0..360 degrees.
 void StepAngle(double* angle, double step) {
   *angle = Held(*angle + step, 0.0, kFullTurn);
 }
@@ -80,6 +80,13 @@ void ReadAngle(DlogRecord* dialog, int item, double* angle) {
 }
 
 }  // namespace
+
+void TurnViewAngle(double* angle, double step) {
+  // One correction only: a step is always smaller than a full turn.
+  *angle += step;
+  if (*angle > kFullTurn) *angle -= kFullTurn;
+  if (*angle < 0.0) *angle += kFullTurn;
+}
 
 // ---- string and number entry -------------------------------------------------
 
@@ -131,8 +138,12 @@ void DoViewAnglesDialog() {
       sign = 1.0;
     }
     if (index < 0) return;
-    double amount = index == 3 ? kRadiansPerDegree : d.viewAngleStep;
-    StepAngle(fields[index], sign * amount);
+    // The angles wrap round as the control window's pad turns them.
+    if (index == 3) {
+      StepAngle(fields[index], sign * kRadiansPerDegree);
+    } else {
+      TurnViewAngle(fields[index], sign * d.viewAngleStep);
+    }
     ShowReal(dialog, items[index], *fields[index] * kDegreesPerRadian);
   };
   auto readBack = [&] {

@@ -11,6 +11,9 @@
 bool EnterString(const char* prompt, char text[kRuleSlotSize]);
 // Edits value under prompt; true and the value held to 0..10000 when confirmed.
 bool EnterNumber(const char* prompt, float* value);
+// Turns a view angle by step (less than a full turn either way), wrapped
+// once into 0..2 pi: the pad and the view-angle dialog's buttons.
+void TurnViewAngle(double* angle, double step);
 // The view angles and their step, shown in degrees (dialog 607).
 void DoViewAnglesDialog();
 // The zoom and its step (dialog 608).

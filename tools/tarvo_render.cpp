@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,13 @@
 #include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
+#include "platform/staged_outputs.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
 #include "tools/figure_window.h"
+#include "tools/render_outputs.h"
 
 namespace {
 
@@ -65,13 +68,14 @@ struct RenderOptions {
   ObjForm objForm;
   bool objFormGiven;
   bool count;
+  bool forceSize;  // no check of the free space before drawing
 };
 
 const char kUsage[] =
     "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
     "                    [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]\n"
     "                    [--obj OUT.obj [--obj-polylines | --obj-separate]]\n"
-    "                    [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
+    "                    [--ls OUT.ls] [--count] [--force-size] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
@@ -87,7 +91,8 @@ const char kUsage[] =
     "  --obj-polylines  with --obj: joined segments as one polyline \"l a b c ...\"\n"
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
-    "  --count          print \"level L: N segments\" for each level, without drawing\n"
+    "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
+    "  --force-size     write even when the outputs may not fit in the free space\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
     "Values follow as --level 5 or --level=5. An output named - goes to standard output\n"
@@ -137,6 +142,7 @@ enum OptionCode {
   kOptionGif,
   kOptionLs,
   kOptionCount,
+  kOptionForceSize,
   kOptionHelp,
   kOptionVersion,
   kOptionEnd
@@ -154,6 +160,7 @@ const option kLongOptions[] = {
     {"gif", required_argument, nullptr, kOptionGif},
     {"ls", required_argument, nullptr, kOptionLs},
     {"count", no_argument, nullptr, kOptionCount},
+    {"force-size", no_argument, nullptr, kOptionForceSize},
     {"help", no_argument, nullptr, kOptionHelp},
     {"version", no_argument, nullptr, kOptionVersion},
     {nullptr, 0, nullptr, 0},
@@ -173,8 +180,9 @@ enum class Asked { render, help, version };
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) {
-  *options = RenderOptions{nullptr, -1,      2,       nullptr,        nullptr, nullptr,
-                           nullptr, nullptr, nullptr, ObjForm::lines, false,   false};
+  *options = RenderOptions{nullptr, -1,      2,       nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, ObjForm::lines,
+                           false,   false,   false};
   *asked = Asked::render;
   bool seen[kOptionEnd] = {};
   opterr = 0;  // the messages are ours, in our one-line form
@@ -247,6 +255,9 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
       case kOptionCount:
         options->count = true;
         break;
+      case kOptionForceSize:
+        options->forceSize = true;
+        break;
       default:
         return Fail("unknown option", argv[optind - 1]);
     }
@@ -279,17 +290,21 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
   return 0;
 }
 
-// Prints the segments each level 1..level outputs, from the rules alone.
+// A count as --count prints it: the number, or "more than" the largest.
+std::string CountText(SegmentCount count) {
+  return count.more ? "more than " + std::to_string(UINT64_MAX) : std::to_string(count.value);
+}
+
+// Prints the segments each level 1..level outputs and the interpreter's
+// steps on the way, from the rules alone; level 0 draws nothing.
 void PrintSegmentCounts(int level) {
+  if (level < 1) std::printf("level %d: 0 segments, 0 steps\n", level);
   PrepareRules();
   ForecastLevels(
       level,
-      [](int shown, SegmentCount count, void*) {
-        if (count.more) {
-          std::printf("level %d: more than %" PRIu64 " segments\n", shown, UINT64_MAX);
-        } else {
-          std::printf("level %d: %" PRIu64 " segments\n", shown, count.value);
-        }
+      [](int shown, LevelForecast count, void*) {
+        std::printf("level %d: %s segments, %s steps\n", shown, CountText(count.segments).c_str(),
+                    CountText(count.steps).c_str());
         return true;
       },
       nullptr);
@@ -380,7 +395,7 @@ void DrawThroughLayers() {
 struct Progress {
   uint64_t startMicros;
   uint64_t lastMicros;
-  SegmentCount total;
+  SegmentCount total;  // the interpreter's steps: the work, whatever it draws
   bool shown;
 };
 
@@ -391,9 +406,8 @@ void ShowProgress() {
   uint64_t now = MonotonicMicros();
   if (now - progress.startMicros < 1000000 || now - progress.lastMicros < 200000) return;
   progress.lastMicros = now;
-  int done =
-      ProgressPercent(interpreter.segmentCount, progress.total.more ? 0 : progress.total.value);
-  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %d%% of %" PRIu64 " segments",
+  int done = ProgressPercent(interpreter.stepCount, progress.total.more ? 0 : progress.total.value);
+  std::fprintf(stderr, "\rtarvo-render: level %d of %d, %d%% of %" PRIu64 " steps",
                drawing.currentLevel, document.level, done, progress.total.value);
   std::fflush(stderr);
   progress.shown = true;
@@ -402,7 +416,7 @@ void ShowProgress() {
 void StartProgress() {
   if (!isatty(STDERR_FILENO)) return;
   PrepareRules();
-  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).total, false};
+  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).steps, false};
   drawing.hooks.pollInterrupt = ShowProgress;
   drawing.hooks.pollOnlyWithWork = true;
 }
@@ -465,12 +479,50 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
   return ok;
 }
 
-}  // namespace
+// Each output once, and room for them all unless forced; 0, or the exit
+// status after a message.
+int CheckOutputs(const RenderOptions& options) {
+  PrepareRules();
+  const SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  const double segments = deepest.more ? 1e30 : static_cast<double>(deepest.value);
+  auto bytes = [&](ExportFormat format) { return segments * BytesPerSegment(format); };
+  std::vector<PlannedOutput> planned;
+  if (options.pngPath != nullptr) planned.push_back({options.pngPath, 0.0});
+  if (options.lsPath != nullptr) planned.push_back({options.lsPath, 0.0});
+  if (options.qxPath != nullptr)
+    planned.push_back({options.qxPath, bytes(ExportFormat::objectFile)});
+  if (options.svgPath != nullptr) planned.push_back({options.svgPath, bytes(ExportFormat::svg)});
+  if (options.objPath != nullptr) {
+    // Separate lines repeat every vertex.
+    planned.push_back({options.objPath,
+                       bytes(ExportFormat::obj) * (options.objForm == ObjForm::separate ? 2 : 1)});
+  }
+  if (options.gifPath != nullptr) {
+    planned.push_back({options.gifPath, ForecastExportBytes(ExportFormat::gif, document.level)});
+  }
+  if (const char* twice = PathGivenTwice(planned)) {
+    return Fail("the same file given to two outputs", twice);
+  }
+  // A name too long, a folder missing, a file that may not be replaced:
+  // said before the drawing, not after it.
+  for (const PlannedOutput& output : planned) {
+    std::string target;
+    if (!LinkTarget(output.path, &target) || !TargetReplaceable(target)) {
+      return Fail("cannot write", Reason(output.path, FileErrorText(errno)).c_str());
+    }
+  }
+  std::string message, folder;
+  if (!options.forceSize && !OutputsFit(planned, &message, &folder)) {
+    return Fail(message.c_str(), (folder + " (--force-size writes anyway)").c_str());
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
+int Render(int argc, char** argv) {
   // A file size limit makes writes fail (EFBIG) instead of killing the
   // process, so that it is reported and cleaned up as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
+  RemoveTemporariesOnSignals();
   // A reader that goes away early is a failed write, reported, not a kill.
   std::signal(SIGPIPE, SIG_IGN);
   RenderOptions options;
@@ -529,9 +581,11 @@ int main(int argc, char** argv) {
   // program does before every drawing and save.
   ReadBackControlValues();
   if (options.count) PrintSegmentCounts(document.level);
+  if (int status = CheckOutputs(options); status != 0) return status;
 
   Outputs outputs;
   std::string error;
+  bool drawn = false;
   if (options.pngPath != nullptr || options.qxPath != nullptr || options.svgPath != nullptr ||
       options.objPath != nullptr || options.gifPath != nullptr) {
     InitScreen();
@@ -548,9 +602,7 @@ int main(int argc, char** argv) {
     DrawThroughLayers();
     EndProgress();
     if (layered.failedWhat != nullptr) return Fail(layered.failedWhat, layered.failure.c_str());
-    std::fprintf(summary, "%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount,
-                 drawingSeconds);
-    std::fflush(summary);
+    drawn = true;
 
     if (options.pngPath != nullptr) {
       const Rectangle& bounds = figureWindow.bounds;
@@ -580,15 +632,31 @@ int main(int argc, char** argv) {
     }
     if (!written) return Fail("cannot write document", Reason(options.lsPath, error).c_str());
   }
-  // Everything is written: only now do the outputs take their names.
-  for (StagedFile& staged : outputs.staged) {
-    const std::string target = staged.target;
-    if (!CommitStagedFile(staged, &error)) {
-      return Fail("cannot write", Reason(target.c_str(), error).c_str());
-    }
+  // Everything is written: only now do the outputs take their names, all
+  // of them or none.
+  std::string failed;
+  if (!CommitTogether(outputs.staged, &failed, &error)) {
+    return Fail("cannot write", Reason(failed.c_str(), error).c_str());
   }
   if (!standardOutput.path.empty() && !CopyToStandardOutput(standardOutput.path, &error)) {
     return Fail("cannot write to standard output", error.c_str());
   }
+  if (drawn) {
+    std::fprintf(summary, "%" PRIu64 " segments in %.3f s\n", interpreter.segmentCount,
+                 drawingSeconds);
+    std::fflush(summary);
+  }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Render(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What was staged went with the unwinding; what was on its way goes here.
+    RemoveOwnTemporaries();
+    return Fail("out of memory");
+  }
 }

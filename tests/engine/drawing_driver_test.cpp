@@ -26,6 +26,11 @@ class DrawingDriverTest : public EngineTest {
     const Rectangle& r = figureWindow.bounds;
     return CountColor(r.left, r.top, r.right, r.bottom, color);
   }
+  // Inside the window's outline: where the figure is drawn.
+  int CountInside(int color) const {
+    const Rectangle& r = figureWindow.bounds;
+    return CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, color);
+  }
 };
 
 struct LevelRecord {
@@ -64,12 +69,23 @@ TEST_F(DrawingDriverTest, LevelThreeMatchesTheReferencePicture) {
   EXPECT_EQ(CurrentColor(), 9) << "the marker leaves the pen at 9";
 }
 
-TEST_F(DrawingDriverTest, LevelZeroErasesNothingAndDrawsOnlyAxesAndMarker) {
-  document.level = 0;
+TEST_F(DrawingDriverTest, LevelZeroLeavesAnEmptyDrawingWithAxesAndMarker) {
+  // The figure of a drawing before, in the figure's colour 0.
+  document.hideAxes = 1;
+  document.hideStartMarker = 1;
   DrawDocumentLevels();
-  EXPECT_EQ(interpreter.segmentCount, 0u);
-  EXPECT_EQ(CountInWindow(15), 0) << "never erased";
+  ASSERT_GT(CountInside(0), 100);
+  document.hideAxes = 0;
+  document.level = 0;
+  const uint64_t before = interpreter.segmentCount;
+  DrawDocumentLevels();
+  EXPECT_EQ(interpreter.segmentCount, before);
+  EXPECT_EQ(CountInside(0), 0) << "nothing of the old figure";
+  EXPECT_GT(CountInWindow(15), 0) << "erased to the drawing's background";
   EXPECT_GT(CountInWindow(4), 0) << "x axis";
+  // The marker has an arm in the figure's colour: shown too.
+  document.hideStartMarker = 0;
+  DrawDocumentLevels();
   EXPECT_GT(CountInWindow(5), 0) << "start marker";
 }
 

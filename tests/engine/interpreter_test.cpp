@@ -104,7 +104,7 @@ void StopAtPoll() {
   if (++pollCount == pollsUntilStop) drawing.stopRequested = 1;
 }
 
-TEST_F(InterpreterTest, AStopLetsRunningExpansionsFinishTheirSymbols) {
+TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
   for (int stopAt : {1, 2, 3, 7, 20}) {
     for (const DocumentCase& c : ReferenceCases()) {
       Apply(c);

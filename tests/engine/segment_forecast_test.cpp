@@ -46,12 +46,57 @@ TEST_F(SegmentForecastTest, EachLevelStopsWhenAsked) {
   int calls = 0;
   ForecastLevels(
       50,
-      [](int level, SegmentCount, void* context) {
+      [](int level, LevelForecast, void* context) {
         ++*static_cast<int*>(context);
         return level < 3;
       },
       &calls);
   EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The steps forecast are the symbols the interpreter walks, level by level,
+// even where they draw nothing.
+TEST_F(SegmentForecastTest, StepsAreTheSymbolsTheInterpreterWalks) {
+  struct Case {
+    const char* label;
+    const char* initial;
+    int slot;
+    const char* rule;
+  };
+  const Case cases[] = {
+      {"d draws nothing and grows tenfold", "Dd", kSlotLowerD, "dddddddddd"},
+      {"turns and brackets walked too", "X", kSlotX, "+[X-X]H|X"},
+      {"H is one step at every depth", "HDH", kSlotUpperD, "D+H"},
+      {"an empty rule", "LLD", kSlotL, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetRuleText(kSlotInitial, c.initial);
+    SetRuleText(c.slot, c.rule);
+    PrepareRules();
+    std::vector<uint64_t> forecast;
+    ForecastLevels(
+        6,
+        [](int, LevelForecast count, void* context) {
+          static_cast<std::vector<uint64_t>*>(context)->push_back(count.steps.value);
+          return true;
+        },
+        &forecast);
+    ASSERT_EQ(forecast.size(), 6u);
+    uint64_t total = 0;
+    for (int level = 1; level <= 6; ++level) {
+      interpreter.stepCount = 0;
+      InterpretLevel(level);
+      EXPECT_EQ(interpreter.stepCount, forecast[level - 1]) << "level " << level;
+      total += interpreter.stepCount;
+    }
+    PrepareRules();
+    EXPECT_EQ(ForecastDrawing(6).steps.value, total);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "files/document_file.h"
+#include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
@@ -26,8 +27,12 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
+#include "tests/support/pixel_rules.h"
 #include "tests/support/shell_fixture.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
+#include "toolkit/dialogs/dialog_manager.h"
+#include "toolkit/graphics/events.h"
 #include "tools/figure_window.h"
 
 namespace fs = std::filesystem;
@@ -508,9 +513,9 @@ TEST_F(ObjectExportCommandTest, TheProgramsGifGrowsInsideLongLevels) {
   SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
   fs::path path = folder / "growth.gif";
   CopyText(document.objectFileName, path.c_str());
-  Play({TypeKey(5, 27)});  // Escape would close an alert
+  PlaySteps({});  // an alert would wait for input and fail the test
   SaveObjectsEvent();
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "") << "no alert";
+  EXPECT_FALSE(shell.alertDialog->visible);
   EXPECT_EQ(ReadWholeFile(path).rfind("GIF89a", 0), 0u);
   EXPECT_EQ(LastVectorExport().lines, 6u + 30u) << "frames";
 }
@@ -577,6 +582,93 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     EXPECT_FALSE(fs::exists(folder / (std::string(c.finalName) + ".tmp"))) << c.name;
     fs::remove_all(folder / "taken.qx");
   }
+}
+
+TEST_F(ObjectExportCommandTest, AStoppedExportSaysHowManyObjectsTheFileHolds) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
+  fs::path path = folder / "stopped.qx";
+  CopyText(document.objectFileName, path.c_str());
+  CentreDialog(shell.stopDialog);
+  const ScreenSpot stop = DialogItemSpot(shell.stopDialog, 1);
+  // A press as the deepest level is drawn, Stop, and Return for the alert.
+  Play({PressAt(4, 200, 300), ReleaseAt(5, 200, 300), PressAt(100, stop.h, stop.v),
+        ReleaseAt(101, stop.h, stop.v), TypeKey(1000, '\r')});
+  SaveObjectsEvent();
+  EXPECT_FALSE(InputScriptHasSteps()) << "the alert took the Return";
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  ASSERT_GE(lines.size(), 2u);
+  const int objects = std::stoi(lines[1]);
+  EXPECT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(objects));
+  EXPECT_LT(objects, 16384 * 3) << "stopped before the end";
+  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+            "Drawing stopped: the file holds " + std::to_string(objects) + " objects");
+  EXPECT_FALSE(shell.alertDialog->visible);
+}
+
+TEST_F(ObjectExportCommandTest, AFinishedExportIsNotedUntilTheNextEvent) {
+  const struct {
+    const char* name;
+    const char* what;
+  } rows[] = {{"figure.qx", "objects"}, {"figure.svg", "lines"}, {"figure.obj", "segments"}};
+  auto notePixels = [] { return CountColor(400, 5, 639, 20, 0); };
+  for (auto row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::path path = folder / row.name;
+    CopyText(document.objectFileName, path.c_str());
+    PlaySteps({});  // an alert would wait for input and fail the test
+    SaveObjectsEvent();
+    const uint64_t count = std::string(row.what) == "objects"
+                               ? static_cast<uint64_t>(ExportedObjectCount())
+                               : LastVectorExport().lines;
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(std::string(events.statusNote),
+              "Exported " + std::string(row.name) + ": " + std::to_string(count) + " " + row.what);
+    EXPECT_GT(notePixels(), 20) << "on the menu bar";
+    // The main loop's next turn: the note stays while it waits, goes with the event.
+    Play({PressAt(10, 200, 470), ReleaseAt(11, 200, 470)});
+    SetBusyIndicator(arrowCursor);
+    InputEvent event{};
+    WaitForEvent(0xFFFF, event);
+    EXPECT_EQ(notePixels(), 0);
+    EXPECT_STREQ(events.statusNote, "");
+  }
+}
+
+TEST_F(ObjectExportCommandTest, TheExportNameStartsFromTheDocumentsName) {
+  const struct {
+    const char* document;
+    const char* lastExport;
+    const char* offered;
+  } rows[] = {
+      {"koch.ls", "default.qx", "koch.qx"},
+      {"plant-bush.ls", "koch.svg", "plant-bush.svg"},
+      {"noextension", "figure.obj", "noextension.obj"},
+      {"two.dots.ls", "figure", "two.dots.qx"},
+      {".hidden", "a.qx", ".hidden.qx"},
+      {"/some/folder/koch.ls", "/other/place/old.obj", "koch.obj"},
+  };
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  ASSERT_NE(dialog, nullptr);
+  constexpr int kPutFileNameField = 5;  // the name the dialog offers
+  for (auto row : rows) {
+    SCOPED_TRACE(row.document);
+    CopyText(document.documentFileName, row.document);
+    CopyText(document.objectFileName, row.lastExport);
+    // Escape: the dialog closes, nothing is exported.
+    Play({TypeKey(10, 27)});
+    EXPECT_FALSE(ChooseExportName());
+    EXPECT_EQ(ItemText(dialog, kPutFileNameField), row.offered);
+    EXPECT_STREQ(document.objectFileName, row.lastExport) << "kept when cancelled";
+  }
+  // A name as long as a name may be keeps its extension.
+  const std::string longName(kFileNameSize - 1, 'n');
+  CopyText(document.documentFileName, longName.c_str());
+  CopyText(document.objectFileName, "a.svg");
+  Play({TypeKey(10, 27)});
+  ChooseExportName();
+  const std::string offered = ItemText(dialog, kPutFileNameField);
+  EXPECT_EQ(offered.size(), static_cast<size_t>(kFileNameSize - 1));
+  EXPECT_EQ(offered.substr(offered.size() - 4), ".svg");
 }
 
 }  // namespace

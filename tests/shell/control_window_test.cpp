@@ -1,11 +1,12 @@
 // The control window's items: each change with its limits, the view-angle
-// wrap, the redraw rule, the repeating turn-angle buttons, the initial
+// wrap, the redraw rule, the step buttons repeating while held, the initial
 // string's dialog, and how an edit of the level or turn-angle field ends.
 #include "shell/control_window.h"
 #include "files/document_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/document.h"
@@ -250,14 +251,53 @@ TEST_F(ControlWindowTest, TurnAngleButtonsRepeatWhileHeld) {
   }
 }
 
-TEST_F(ControlWindowTest, OtherButtonsDoNotRepeat) {
-  shell.autoRepeat = 1;
-  document.level = 3;
-  ShowValues();
-  Spot button = ItemSpot(shell.controlDialog, kLevelUpButton);
-  Play({PressAt(0, button.h, button.v), ReleaseAt(1020, button.h, button.v)});
-  HandleControlItem(8);
-  EXPECT_EQ(document.level, 4);
+TEST_F(ControlWindowTest, EveryStepButtonRepeatsWhileHeld) {
+  struct Case {
+    const char* label;
+    int item;
+    double (*value)();  // what the button steps
+  };
+  auto level = [] { return static_cast<double>(document.level); };
+  auto viewY = [] { return document.viewAngleY; };
+  auto viewX = [] { return document.viewAngleX; };
+  auto zoom = [] { return static_cast<double>(document.zoom); };
+  const Case cases[] = {
+      {"level up", kLevelUpButton, level},
+      {"level down", kLevelDownButton, level},
+      {"rotate right", kRotateRightButton, viewY},
+      {"rotate left", kRotateLeftButton, viewY},
+      {"rotate up", kRotateUpButton, viewX},
+      {"rotate right down", kRotateRightDownButton, viewX},
+      {"zoom in", kZoomInButton, zoom},
+      {"zoom out", kZoomOutButton, zoom},
+  };
+  document.autoRedraw = 0;
+  for (const Case& c : cases) {
+    // Values with room for 14 steps either way, with no wrap or limit.
+    auto start = [] {
+      document.level = 20;
+      document.viewAngleY = 3.0;
+      document.viewAngleX = 3.0;
+      document.zoom = 1000.0f;
+      document.zoomStep = 10.0f;
+    };
+    Spot button = ItemSpot(shell.controlDialog, c.item);
+    auto pressFor = [&](uint32_t held) {
+      start();
+      const double before = c.value();
+      Play({PressAt(0, button.h, button.v), ReleaseAt(held, button.h, button.v)});
+      HandleControlItem(c.item);
+      return c.value() - before;
+    };
+    shell.autoRepeat = 1;
+    const double one = pressFor(10);
+    ASSERT_NE(one, 0.0) << c.label;
+    // The step at the press, then repeats at 400, 450, ... 1000 ms (the
+    // view angles wrapped round once).
+    EXPECT_NEAR(std::remainder(pressFor(1020) - 14 * one, 6.283185306), 0.0, 1e-4) << c.label;
+    shell.autoRepeat = 0;
+    EXPECT_NEAR(pressFor(1020), one, 1e-9) << "no auto repeat, " << c.label;
+  }
 }
 
 TEST_F(ControlWindowTest, InitialStringConfirmedIsShownAndKept) {

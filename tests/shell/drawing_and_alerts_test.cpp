@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "engine/segment_forecast.h"
+#include "files/document_file.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "shell/alerts.h"
@@ -16,6 +18,7 @@
 #include "shell/main_loop.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
 #include "toolkit/dialogs/dialog_items.h"
@@ -68,6 +71,106 @@ TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) 
         << "the question came back, held " << c.heldMillis;
     EXPECT_FALSE(shell.stopDialog->visible);
     EXPECT_EQ(drawing.stopRequested, 0);
+  }
+}
+
+TEST_F(ProgramDrawingTest, EscapeDuringADrawingAsksTheStopQuestion) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
+  Play({});
+  const uint64_t whole = WholeDrawing();
+  for (int answer : {1, 2}) {
+    Spot spot = StopAnswerSpot(answer);
+    // Keys before the Escape go with it; the click answers the question.
+    Play({TypeKey(2, 'x'), TypeKey(2, 27), PressAt(100, spot.h, spot.v),
+          ReleaseAt(101, spot.h, spot.v)});
+    uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    uint64_t drawn = interpreter.segmentCount - before;
+    EXPECT_FALSE(InputScriptHasSteps()) << "the question was asked, answer " << answer;
+    if (answer == 1) {
+      EXPECT_LT(drawn, whole / 2) << "stopped";
+    } else {
+      EXPECT_EQ(drawn, whole) << "went on to the end";
+    }
+  }
+}
+
+TEST_F(ProgramDrawingTest, KeysTypedDuringADrawingAreDroppedWhenItEnds) {
+  SetEventHandler(&shell.theEvent, HandleEvent);
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "8");
+  // Return would draw it all again, Alt+Q would ask to quit afterwards.
+  Play({TypeKey(2, '\r'), ExtendedKey(3, 0x10, true), TypeKey(4, 'a')});
+  DrawDocument();
+  ASSERT_GT(inputScript.nowMillis, 4u) << "the keys came while the figure was drawn";
+  EXPECT_EQ(display.input.keyCount, 0) << "no key left for the main loop";
+  EXPECT_FALSE(KeyWaiting());
+}
+
+// The first virtual time at which a present showed the stop question: the
+// scripted backend's table with a present that looks at the dialog.
+uint32_t stopQuestionShownAt;
+void PresentNotingTheStopQuestion() {
+  if (shell.stopDialog->visible && stopQuestionShownAt == 0)
+    stopQuestionShownAt = inputScript.nowMillis;
+}
+
+TEST_F(ProgramDrawingTest, TheStopQuestionComesAtThePressWhileTheButtonIsHeld) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "8");
+  // Kept past the test: the fixture closes the display through it.
+  static DisplayBackend noting = scriptedBackend;
+  noting.present = PresentNotingTheStopQuestion;
+  for (uint32_t held : {0u, 300u, 3000u}) {
+    Spot stop = StopAnswerSpot(1);
+    Play({PressAt(3, 200, 300), ReleaseAt(4 + held, 200, 300), PressAt(4000, stop.h, stop.v),
+          ReleaseAt(4001, stop.h, stop.v)});
+    UseDisplayBackend(&noting);
+    stopQuestionShownAt = 0;
+    DrawDocument();
+    EXPECT_GT(stopQuestionShownAt, 0u) << "held " << held;
+    EXPECT_LT(stopQuestionShownAt, 50u) << "shown at the press, held " << held;
+    EXPECT_TRUE(drawing.stoppedEarly) << "held " << held;
+    EXPECT_FALSE(InputScriptHasSteps()) << "held " << held;
+  }
+}
+
+TEST_F(ProgramDrawingTest, AfterStopInStepModeNoFurtherSegmentIsDrawn) {
+  struct Case {
+    const char* document;  // an example, or the program's own when none
+    int spaces;            // step displays passed before the press
+  };
+  const Case cases[] = {{nullptr, 0},     {nullptr, 3},     {nullptr, 5},
+                        {"spiral.ls", 0}, {"spiral.ls", 5}, {"spiral.ls", 40}};
+  const Rectangle& r = shell.drawingWindow->bounds;
+  for (const Case& c : cases) {
+    ResetDocument();
+    if (c.document != nullptr) {
+      const std::string path = std::string(TARVO_SOURCE_DIR "/data/examples/") + c.document;
+      ASSERT_TRUE(ReadDocumentFile(path.c_str()));
+    }
+    document.level = 1;
+    document.stepMode = 1;
+    document.hideAxes = 1;
+    document.hideStartMarker = 1;
+    ShowControlValues();
+    // The symbols shown before the press, and the one whose display waits.
+    const std::string symbols(document.ruleTable[kSlotInitial], c.spaces + 1);
+    const uint64_t steps = static_cast<uint64_t>(std::count(symbols.begin(), symbols.end(), 'D'));
+    Spot stop = StopAnswerSpot(1);
+    std::vector<ScriptStep> script;
+    for (int i = 0; i < c.spaces; ++i)
+      script.push_back(TypeKey(10 + i, ' '));
+    for (ScriptStep step : {PressAt(200, 200, 300), ReleaseAt(201, 200, 300),
+                            PressAt(300, stop.h, stop.v), ReleaseAt(380, stop.h, stop.v)})
+      script.push_back(step);
+    Play(script);
+    const uint64_t before = interpreter.segmentCount;
+    DrawDocument();
+    const std::string label = std::string(c.document ? c.document : "default") + ", " +
+                              std::to_string(c.spaces) + " spaces";
+    EXPECT_EQ(interpreter.segmentCount - before, steps) << label;
+    EXPECT_TRUE(drawing.stoppedEarly) << label;
+    EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 10)
+        << "what was drawn stays, " << label;
   }
 }
 
@@ -196,8 +299,9 @@ TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
     steps.push_back(step);
   Play(steps);
   DrawDocument();
-  // The expansion under way when the press came ends; the others are skipped.
-  EXPECT_EQ(interpreter.segmentCount, 63u + 3u + 4u) << "level 1, then a third of level 2";
+  // Nothing is drawn after the stop: the level-2 expansion under way ends
+  // at the symbol whose display the press answered.
+  EXPECT_EQ(interpreter.segmentCount, 63u + 3u + 2u) << "level 1, then two steps of level 2";
   EXPECT_FALSE(shell.stepWindow->visible);
   const int stoppedFigure = CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0);
   EXPECT_GT(stoppedFigure, 50) << "a side of the level-2 figure";

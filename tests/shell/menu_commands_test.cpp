@@ -261,3 +261,46 @@ TEST_F(MenuCommandTest, TheFigureComesBackWhenTheDrawingWindowIsRedrawn) {
 }
 
 }  // namespace
+
+TEST_F(MenuCommandTest, WithAutoRedrawTheGeneratorAndDivisorDialogsRedraw) {
+  struct Case {
+    const char* label;
+    void (*choose)(int item);
+    int item;
+    char key;  // Return confirms, Escape cancels
+    uint8_t autoRedraw;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"D generator confirmed", HandleGeneratorChoice, kLowerDGeneratorItem + 1, '\r', 1, true},
+      {"D generator cancelled", HandleGeneratorChoice, kLowerDGeneratorItem + 1, 27, 1, false},
+      {"T generator confirmed", HandleGeneratorChoice, kTGeneratorItem, '\r', 1, true},
+      {"divisor confirmed", HandleDivisorChoice, kDivisor1Item, '\r', 1, true},
+      {"divisor #3 confirmed", HandleDivisorChoice, kDivisor3Item, '\r', 1, true},
+      {"divisor cancelled", HandleDivisorChoice, kDivisor1Item, 27, 1, false},
+      {"divisor without auto redraw", HandleDivisorChoice, kDivisor2Item, '\r', 0, false},
+  };
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "2");
+  for (const Case& c : cases) {
+    document.autoRedraw = c.autoRedraw;
+    Play({TypeKey(10, c.key)});
+    const uint64_t before = interpreter.segmentCount;
+    c.choose(c.item);
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_EQ(interpreter.segmentCount > before, c.drawn) << c.label;
+  }
+}
+
+TEST_F(MenuCommandTest, LevelZeroClearsTheWindowOfTheOldFigure) {
+  document.autoRedraw = 0;
+  document.hideStartMarker = 1;
+  const Rectangle& r = shell.drawingWindow->bounds;
+  Play({});
+  DrawDocument();
+  ASSERT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 100);
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "0");
+  DrawDocument();
+  EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 0)
+      << "an empty drawing, the axes only";
+  EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0) << "x axis";
+}

@@ -72,6 +72,8 @@ struct Reference {
     int remaining = level - 1;
     const char* rule = document.ruleTable[slot];
     for (int i = 0; i < document.ruleLengths[slot]; ++i) {
+      // A stop ends the whole walk: nothing after it is drawn or shown.
+      if (stop) return;
       char ch = rule[i];
       switch (ch) {
         case 'd':

@@ -17,5 +17,5 @@ struct ReferenceRun {
 
 // Interprets level `level` of the current document (rules prepared by the
 // caller). `poll` runs at every expansion start with the poll count; it may
-// return true to request a stop there.
+// return true to request a stop there, after which nothing more is drawn.
 ReferenceRun RunReference(int level, const std::function<bool(int)>& poll = nullptr);

@@ -38,9 +38,10 @@ TEST_F(ExamplesTest, EveryExampleCountsAndRenders) {
     // The interpreter's own count of each level.
     std::ostringstream expected;
     for (int l = 1; l <= level; ++l) {
-      uint64_t before = interpreter.segmentCount;
+      uint64_t before = interpreter.segmentCount, stepsBefore = interpreter.stepCount;
       InterpretLevel(l);
-      expected << "level " << l << ": " << interpreter.segmentCount - before << " segments\n";
+      expected << "level " << l << ": " << interpreter.segmentCount - before << " segments, "
+               << interpreter.stepCount - stepsBefore << " steps\n";
     }
     std::string quoted = "'" + entry.path().string() + "'";
     EXPECT_EQ(CommandOutput("'" + std::string(TARVO_RENDER_PATH) + "' " + quoted + " --count"),

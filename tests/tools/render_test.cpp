@@ -263,9 +263,11 @@ TEST_F(RenderTest, CountsEqualTheInterpretersSegments) {
     ASSERT_EQ(lines.size(), static_cast<size_t>(c.level)) << result.out;
     for (int level = 1; level <= c.level; ++level) {
       interpreter.segmentCount = 0;
+      interpreter.stepCount = 0;
       EXPECT_EQ(InterpretLevel(level).size(), interpreter.segmentCount);
       std::string expected = "level " + std::to_string(level) + ": " +
-                             std::to_string(interpreter.segmentCount) + " segments";
+                             std::to_string(interpreter.segmentCount) + " segments, " +
+                             std::to_string(interpreter.stepCount) + " steps";
       EXPECT_EQ(lines[level - 1], expected);
       if (!c.expected.empty()) {
         EXPECT_EQ(std::to_string(interpreter.segmentCount), c.expected[level - 1])
@@ -313,6 +315,9 @@ TEST_F(RenderTest, CountsLevel10000AtOnceAndSaysWhenPast64Bits) {
     EXPECT_LT(seconds.count(), 10.0) << "no drawing behind the count";
     std::vector<std::string> lines = LinesOf(result.out);
     ASSERT_EQ(lines.size(), 10000u);
+    // The segments; the steps after them are the interpreter's (another test).
+    for (std::string& line : lines)
+      line = line.substr(0, line.find(", "));
     EXPECT_EQ(lines[0],
               std::string("level 1: ") + (c.level64[10] == '3' ? "3" : "1") + " segments");
     EXPECT_EQ(lines[63], c.level64);
@@ -331,7 +336,8 @@ TEST_F(RenderTest, CountComesBeforeTheDrawingAndTheLevelComesFromTheDocument) {
   // The summary adds up every level drawn: 3 + 12.
   EXPECT_TRUE(std::regex_match(
       result.out,
-      std::regex("level 1: 3 segments\nlevel 2: 12 segments\n15 segments in [0-9.]+ s\n")))
+      std::regex("level 1: 3 segments, [0-9]+ steps\nlevel 2: 12 segments, [0-9]+ steps\n"
+                 "15 segments in [0-9.]+ s\n")))
       << result.out;
   EXPECT_TRUE(fs::exists(png));
 }
@@ -601,7 +607,7 @@ TEST_F(RenderOutputTest, LevelsAreDecimalDigitsAndTwoDashesEndTheOptions) {
   RunResult unknown = Run({"--count", "-x.ls"});
   fs::current_path(here);
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_EQ(dashed.out, "level 1: 2 segments\nlevel 2: 2 segments\n");
+  EXPECT_EQ(dashed.out, "level 1: 2 segments, 2 steps\nlevel 2: 2 segments, 4 steps\n");
   EXPECT_EQ(unknown.status, 2) << "without --, an option";
   RunResult two = Run({"--count", "--", (folder / "-x.ls").string(), "--level"});
   EXPECT_EQ(two.status, 2) << "after --, every argument is a document: " << two.err;

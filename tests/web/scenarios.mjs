@@ -30,13 +30,18 @@ async function expectOver(page, png, label) {
 }
 
 // Replaces the text of the control window's level field and ends the edit.
-async function typeLevel(page, level) {
+// Types level into the level field; Return ends the edit and draws.
+async function startLevel(page, level) {
   await b.click(page, 560, 111);
   await b.idle(page);
   await page.keyboard.press('End');
   for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
   await page.keyboard.type(String(level));
   await page.keyboard.press('Enter');
+}
+
+async function typeLevel(page, level) {
+  await startLevel(page, level);
   await b.idle(page);
 }
 
@@ -112,8 +117,9 @@ const scenarios = {
   },
 
   async 'a press during a long drawing and Stop'(page) {
-    await typeLevel(page, 14);
-    await b.altKey(page, 'KeyG');
+    // The drawing that Return starts is the long one: waiting for its end
+    // first takes longer than the wait allows on a loaded machine.
+    await startLevel(page, 14);
     await new Promise((r) => setTimeout(r, 300));
     const before = await page.evaluate(() => window.tarvoState.presents);
     await new Promise((r) => setTimeout(r, 300));

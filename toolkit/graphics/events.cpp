@@ -2,6 +2,7 @@
 #include "toolkit/graphics/events.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/bounded_text.h"
 #include "platform/display.h"
@@ -174,6 +175,10 @@ namespace {
 
 enum class WaitResult { None, Press, CommandKey, ControlChord, Return, Quit };
 
+void DrawStatusNote();
+void ClearStatusNote();
+void NoteNewScreenshots();
+
 bool IsMenuChord(const KeyEntry& key) {
   if ((key.shiftState & kShiftStateControl) == 0) return false;
   return key.first == kKeyControlZ || key.first == kKeyControlY || key.first == kKeyControlC ||
@@ -212,12 +217,15 @@ void WaitForEvent(uint16_t, InputEvent& event) {
   InputRecord& input = display.input;
   // A press still held from before is never reported twice.
   WaitForRelease(kIdleWaitMilliseconds);
+  // The note of the command just handled, over what that command left.
+  DrawStatusNote();
   WaitResult result = WaitResult::None;
   char command = 0;
   bool shifted = false;
   int16_t pressH = 0, pressV = 0;
   for (;;) {
     TakePendingInput();
+    NoteNewScreenshots();
     if (input.closeRequested) {
       input.closeRequested = false;
       result = WaitResult::Quit;
@@ -242,6 +250,7 @@ void WaitForEvent(uint16_t, InputEvent& event) {
     WaitForDisplayInput(kIdleWaitMilliseconds);
   }
   HideMouseCursor();
+  ClearStatusNote();
   event = InputEvent{};
   switch (result) {
     case WaitResult::CommandKey:
@@ -314,6 +323,19 @@ void DiscardKeys() {
   events.havePendingScan = false;
 }
 
+bool TakeEscapeKey() {
+  const InputRecord& input = display.input;
+  for (uint16_t i = 0; i < input.keyCount; ++i) {
+    if (input.keys[(input.keyHead + i) % kKeyQueueSize].first != kKeyEscape) continue;
+    KeyEntry key{};
+    for (uint16_t dropped = 0; dropped <= i; ++dropped)
+      PopKey(key);
+    events.havePendingScan = false;
+    return true;
+  }
+  return false;
+}
+
 void ReadKeyIfAny(char& key) {
   if (KeyWaiting()) key = static_cast<char>(ReadKeyCode());
 }
@@ -359,4 +381,63 @@ void SetBusyIndicator(CursorRecord record) {
 void SetBusyText(const char* text) {
   ClearBusyBox();
   DrawBusyText(text);
+}
+
+// ---- status note -----------------------------------------------------------
+
+namespace {
+
+// Right of the last menu title; the note ends where the busy box does.
+constexpr int kNoteLeft = 400;
+constexpr int kNoteMargin = 4;
+
+void ClearNoteBox() {
+  SelectColor(kMenuColor);
+  DrawRectangle(kShapeFilled, kNoteLeft, kBusyTop, kBusyRight, kBusyBottom);
+}
+
+void DrawStatusNote() {
+  if (events.statusNote[0] == '\0') return;
+  const int figureColor = CurrentColor();
+  ClearNoteBox();
+  char shown[kStatusNoteSize];
+  const int room = kBusyRight - kNoteLeft - 2 * kNoteMargin;
+  FitTextWithEllipsis(events.statusNote, room, shown, sizeof shown);
+  // One line, right-aligned: a text box would wrap it by its character count.
+  SetClipBox(kNoteLeft, kBusyTop, kBusyRight, kBusyBottom);
+  SelectColor(kOutlineColor);
+  HideMouseCursor();
+  MovePen(kBusyRight - kNoteMargin - TextPixelWidth(shown), kBusyTop);
+  DrawTextAtPen(shown);
+  ShowMouseCursor();
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  SelectColor(figureColor);
+}
+
+void ClearStatusNote() {
+  if (events.statusNote[0] == '\0') return;
+  events.statusNote[0] = '\0';
+  const int figureColor = CurrentColor();
+  ClearNoteBox();
+  SelectColor(figureColor);
+}
+
+void NoteNewScreenshots() {
+  if (display.screenshotCount == events.screenshotsNoted) return;
+  events.screenshotsNoted = display.screenshotCount;
+  char note[kStatusNoteSize];
+  if (display.lastScreenshotName[0] == '\0') {
+    CopyText(note, "The screen could not be saved");
+  } else {
+    std::snprintf(note, sizeof note, "Screen saved as %s", display.lastScreenshotName);
+  }
+  ShowStatusNote(note);
+  PresentScreenNow();
+}
+
+}  // namespace
+
+void ShowStatusNote(const char* text) {
+  CopyText(events.statusNote, text);
+  DrawStatusNote();
 }

@@ -67,13 +67,17 @@ struct InputEvent {
 // Cursor records: only the first byte matters, 0 the arrow, else busy.
 using CursorRecord = const uint8_t*;
 
+inline constexpr int kStatusNoteSize = 96;
+
 struct EventState {
   int16_t pointerHides;  // hides not yet matched by shows; the pointer shows at 0
   int16_t rangeMinX, rangeMaxX, rangeMinY, rangeMaxY;
   uint8_t shiftState;   // of the key read last
   uint8_t pendingScan;  // second code of an extended key, 0 when none
   bool havePendingScan;
-  uint64_t lastReadMicros;  // when input was last taken, to notice tight polling
+  uint64_t lastReadMicros;           // when input was last taken, to notice tight polling
+  char statusNote[kStatusNoteSize];  // shown until the next event; empty when none
+  int screenshotsNoted;              // display.screenshotCount when last told
 };
 
 extern EventState events;
@@ -165,6 +169,9 @@ int ReadKeyCode();
 uint8_t ReadShiftState();
 // Drops every waiting key.
 void DiscardKeys();
+// True when Escape is among the waiting keys; it and the keys before it are
+// dropped. Reads no new input: cheap enough for a drawing's poll.
+bool TakeEscapeKey();
 // If a key is waiting, reads one code into key; otherwise leaves key alone.
 void ReadKeyIfAny(char& key);
 // True exactly when code is 54 and key is a space.
@@ -180,3 +187,11 @@ void SetBusyIndicator(CursorRecord record);
 // Puts text in the busy indicator's place instead (a long drawing's
 // progress): the box filled with colour 9, the text in colour 4 on it.
 void SetBusyText(const char* text);
+
+// ---- status note -----------------------------------------------------------
+
+// A short note at the right of the menu bar, over the busy indicator's
+// place, for what a command did that the screen does not show (an export
+// written). It stays until WaitForEvent returns the next event; a
+// screenshot taken meanwhile is noted by WaitForEvent itself.
+void ShowStatusNote(const char* text);

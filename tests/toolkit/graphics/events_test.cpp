@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "platform/input_script.h"
 #include "platform/screen.h"
@@ -250,3 +255,81 @@ TEST_F(EventsTest, BusyIndicatorClearsToTheMenuBarColour) {
 }
 
 }  // namespace
+
+TEST_F(EventsTest, EscapeIsTakenWithTheKeysBeforeIt) {
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> keys;
+    bool taken;
+    int left;  // keys still waiting afterwards
+  };
+  const Case cases[] = {
+      {"none", {}, false, 0},
+      {"no Escape among them", {TypeKey(1, 'a'), TypeKey(1, '\r')}, false, 2},
+      {"Escape alone", {TypeKey(1, 27)}, true, 0},
+      {"keys before it go with it",
+       {TypeKey(1, 'a'), ExtendedKey(1, 0x10, true), TypeKey(1, 27)},
+       true,
+       0},
+      {"keys after it stay", {TypeKey(1, 27), TypeKey(1, 'b'), TypeKey(1, 27)}, true, 2},
+      {"an extended key's code 27 is no Escape", {ExtendedKey(1, 27)}, false, 1},
+  };
+  for (const Case& c : cases) {
+    Play(c.keys);
+    display.backend->pumpEvents();
+    EXPECT_EQ(TakeEscapeKey(), c.taken) << c.label;
+    EXPECT_EQ(display.input.keyCount, c.left) << c.label;
+  }
+}
+
+// Black pixels in the note's place at the right of the menu bar, seen at
+// every present during a wait.
+int notePixelsPresented;
+int NotePixels() {
+  int count = 0;
+  for (int y = 5; y <= 20; ++y)
+    for (int x = 400; x <= 639; ++x)
+      count += screen.pixels[y][x] == 0 ? 1 : 0;
+  return count;
+}
+void PresentNotingTheNote() {
+  notePixelsPresented = std::max(notePixelsPresented, NotePixels());
+}
+
+TEST_F(EventsTest, AScreenshotIsNotedUntilTheNextEvent) {
+  RegisterFontsFrom(TARVO_SOURCE_DIR "/data");
+  const std::string folder = ::testing::TempDir() + "tarvo-screenshot-note";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  static DisplayBackend noting = scriptedBackend;  // the display is closed through it later
+  noting.present = PresentNotingTheNote;
+  struct Case {
+    const char* label;
+    std::string startFolder;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"written", folder, "Screen saved as tarvo-1.png"},
+      {"the folder is gone", folder + "/missing", "The screen could not be saved"},
+  };
+  for (const Case& c : cases) {
+    Play({PressAt(50, 10, 300)});
+    UseDisplayBackend(&noting);
+    OpenDisplay();
+    CopyText(display.startFolder, c.startFolder.c_str());
+    // F12 comes through the backend while the program waits.
+    WriteScreenshot();
+    notePixelsPresented = 0;
+    InputEvent event{};
+    WaitForEvent(0xFFFF, event);
+    EXPECT_EQ(event.kind, MouseDown) << c.label;
+    EXPECT_STREQ(events.statusNote, "") << "gone with the event, " << c.label;
+    EXPECT_GT(notePixelsPresented, 20) << "shown while waiting, " << c.label;
+    EXPECT_EQ(NotePixels(), 0) << "and taken away, " << c.label;
+    // What was shown, drawn again for a look at its text.
+    ShowStatusNote(c.note);
+    EXPECT_EQ(notePixelsPresented, NotePixels()) << c.label;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder + "/tarvo-1.png"));
+  std::filesystem::remove_all(folder);
+}
