@@ -1,8 +1,8 @@
 // The SDL backend: a resizable desktop window titled "Tarvo" that shows the
 // 640 x 480 screen at the largest whole-number scale that fits, letterboxed,
-// without smoothing. Input arrives as SDL events and is recorded in the
-// display's input record; positions are already screen pixels because the
-// renderer has a logical size of 640 x 480.
+// without smoothing (scaled down in a window made smaller than the screen). Input arrives as SDL
+// events and is recorded in the display's input record; positions are already screen pixels because
+// the renderer has a logical size of 640 x 480.
 #include <SDL.h>
 
 #include <algorithm>
@@ -215,6 +215,16 @@ int StartingScale() {
   return scale;
 }
 
+// Whole-number scales while the window holds the screen at least once;
+// smaller (a desktop that ignores the minimum size), the screen is scaled
+// down to fit instead of being cut, so the menu bar is never lost.
+void FitScale() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdl.renderer, &width, &height) != 0) return;
+  bool whole = width >= kScreenWidth && height >= kScreenHeight;
+  SDL_RenderSetIntegerScale(sdl.renderer, whole ? SDL_TRUE : SDL_FALSE);
+}
+
 void RecordEvent(const SDL_Event& event) {
   InputRecord& input = display.input;
   switch (event.type) {
@@ -259,6 +269,7 @@ void RecordEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScale();
       // A window uncovered or resized needs the image again.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -306,7 +317,7 @@ bool OpenSdl() {
     return false;
   }
   SDL_RenderSetLogicalSize(sdl.renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
+  FitScale();
   SDL_StartTextInput();
   clipboard.system = &sdlClipboard;
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,

@@ -12,12 +12,14 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/projection.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -136,9 +138,24 @@ void DrawDocument() {
   TakePendingInput();
   DiscardKeys();
   KeepFigure();
+  // The drawing went over a control window kept in front: it comes back.
+  if (shell.controlsInFront != 0) ShowControlWindow();
   SetCurrentPort(shell.controlDialog);
   SetBusyIndicator(arrowCursor);
   PresentScreenNow();
+}
+
+void ShowKeptFigure() {
+  if (shell.drawingWindow == nullptr) return;
+  SetCurrentPort(shell.drawingWindow);
+  const Rectangle& r = shell.drawingWindow->bounds;
+  if (shell.figureImage != nullptr && shell.figureImage->width == r.right - r.left + 1 &&
+      shell.figureImage->height == r.bottom - r.top + 1) {
+    RestoreImage(r.left, r.top, *shell.figureImage, kRestoreAsSaved);
+  }
+  DrawAxes();
+  DrawStartMarker();
+  SetCurrentPort(shell.controlDialog);
 }
 
 bool ReadControlValues() {

@@ -7,6 +7,9 @@
 
 // Draws the current document level by level in the drawing window.
 void DrawDocument();
+// Shows the figure kept from the last drawing again, with the axes and the
+// start marker, in the drawing window.
+void ShowKeptFigure();
 // Reads the level and turn-angle fields of the control window back into
 // the document; true when that changed either value. A field still holding
 // the text it was last given gives back the value it was made from.

@@ -204,13 +204,18 @@ bool IsProgramFileName(const char* name) {
   return NamesSameFile(name, UserFilePath(kPreferencesFile));
 }
 
+// True, after the alert that says so, when name is one of the program's
+// own files: neither a document nor an export may go there.
+bool RefusedAsProgramFile(const char* name) {
+  if (!IsProgramFileName(name)) return false;
+  if (shell.alertDialog != nullptr) ReportError(kProgramFileError, "RefusedAsProgramFile");
+  return true;
+}
+
 // True when name may be written: not one of the program's own files, and
 // not an existing file unless the user said to replace it.
 bool MayWriteName(const char* name) {
-  if (IsProgramFileName(name)) {
-    if (shell.alertDialog != nullptr) ReportError(kProgramFileError, "SaveDocumentAs");
-    return false;
-  }
+  if (RefusedAsProgramFile(name)) return false;
   if (!PathExists(name) || shell.replaceDialog == nullptr) return true;
   char question[kItemTextSize];
   std::snprintf(question, sizeof question, "Replace %s?", name);
@@ -333,6 +338,7 @@ bool ChooseExportName() {
   OfferExportName(name);
   bool chosen = ChooseName(false, name) && !Blank(name);
   if (dialog != nullptr) CopyText(dialog->title, title);
+  if (chosen && RefusedAsProgramFile(name)) chosen = false;
   if (promptItem != nullptr) CopyText(promptItem->text, prompt);
   if (chosen) CopyText(document.objectFileName, name);
   return chosen;

@@ -40,7 +40,8 @@ void TellNameRefused(NameRefusal refusal);
 // cannot be opened or is no document.
 bool LoadDocument();
 // The put-file dialog of the export, titled as its command; true and the
-// new objectFileName when a name was chosen.
+// new objectFileName when a name was chosen. A program file's name is
+// refused with an alert.
 bool ChooseExportName();
 // Exports to objectFileName through the program's DrawDocument; a file that
 // cannot be written gives error 20, no memory error 1.

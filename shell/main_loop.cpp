@@ -24,17 +24,9 @@ namespace {
 
 void HandleUpdate(WindowHead* window) {
   if (window == shell.drawingWindow && shell.drawingWindow != nullptr) {
-    SetCurrentPort(shell.drawingWindow);
     // The figure comes back from its copy: a window whose saved background
     // was lost would otherwise leave it blanked.
-    const Rectangle& r = shell.drawingWindow->bounds;
-    if (shell.figureImage != nullptr && shell.figureImage->width == r.right - r.left + 1 &&
-        shell.figureImage->height == r.bottom - r.top + 1) {
-      RestoreImage(r.left, r.top, *shell.figureImage, kRestoreAsSaved);
-    }
-    DrawAxes();
-    DrawStartMarker();
-    SetCurrentPort(shell.controlDialog);
+    ShowKeptFigure();
   }
   SetCurrentPort(shell.controlDialog);
   // The outline is black whatever colour the figure's pen was left in.

@@ -224,9 +224,23 @@ void SetWindowSize(int item) {
   EraseRectInterior(content);
 }
 
+void SetControlsInFront(bool front) {
+  shell.controlsInFront = front ? 1 : 0;
+  SetMenuItemCheck(shell.optionsMenu, kControlsInFrontItem, front);
+  if (front) {
+    ShowControlWindow();
+    return;
+  }
+  // The drawing window in front again, with the figure the controls covered.
+  PresentWindow(shell.drawingWindow);
+  ShowKeptFigure();
+  SetCurrentPort(shell.controlDialog);
+}
+
 void HandleSizeChoice(int item) {
   if (item < kSize320x200Item || item > kSize640x400Item) return;
   SetWindowSize(item);
+  if (shell.controlsInFront != 0) ShowControlWindow();
   RedrawIfAutomatic();
   SetCurrentPort(shell.drawingWindow);
 }
@@ -255,6 +269,9 @@ void HandleOptionsChoice(int item) {
     case kStepModeItem:
       document.stepMode =
           static_cast<uint8_t>(ToggleMenuFlag(shell.optionsMenu, document.stepMode, kStepModeItem));
+      break;
+    case kControlsInFrontItem:
+      SetControlsInFront(shell.controlsInFront == 0);
       break;
     default:
       break;

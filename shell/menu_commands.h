@@ -21,6 +21,9 @@ void HandleDivisorChoice(int item);
 // Sizes the drawing window (items 1..4: 320x200, 320x320, 400x400, 640x400)
 // and, with automatic redraw, draws the figure again at the new size.
 void HandleSizeChoice(int item);
+// Keeps the control window over the drawing window (checked), or puts the
+// drawing window with its figure in front again.
+void SetControlsInFront(bool front);
 // The size alone, the window left blank: what start-up uses before the
 // control window is up.
 void SetWindowSize(int item);

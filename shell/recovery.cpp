@@ -127,6 +127,8 @@ void ForgetRecoveredDocument() {
 }
 
 void EndOnSignal(int number) {
+  // An export the signal came in the middle of leaves nothing behind.
+  RemoveOwnTemporaries();
   if (recovery.started) {
     if (DocumentUnsaved()) KeepRecoveredDocument();
     WritePreferences();

@@ -54,6 +54,7 @@ inline constexpr int16_t   kStartPositionItem = 3;
 inline constexpr int16_t   kAutoRepeatItem = 4;
 inline constexpr int16_t   kAutoRedrawItem = 5;
 inline constexpr int16_t   kStepModeItem = 6;
+inline constexpr int16_t   kControlsInFrontItem = 7;  // the control window over the drawing
 
 inline constexpr int16_t kViewMenu = 407;
 inline constexpr int16_t   kFrontViewItem = 1;

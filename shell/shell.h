@@ -11,9 +11,10 @@
 #include "toolkit/windows/resources.h"
 
 struct ShellState {
-  uint8_t quitRequested;  // ends the main loop after the current turn
-  InputEvent theEvent;    // the one event record
-  uint8_t autoRepeat;     // the turn-angle buttons repeat while held
+  uint8_t quitRequested;    // ends the main loop after the current turn
+  InputEvent theEvent;      // the one event record
+  uint8_t autoRepeat;       // the turn-angle buttons repeat while held
+  uint8_t controlsInFront;  // the control window stays over the drawing window (640 x 400)
   CursorRecord busyCursor;
 
   Window* drawingWindow;      // WIND 601

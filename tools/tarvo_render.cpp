@@ -426,34 +426,38 @@ void EndProgress() {
   drawing.hooks.pollInterrupt = nullptr;
 }
 
-// An output asked for on standard output is written as a file in a
-// private folder first, as every other output, and copied out only once
-// all of them were written; the folder goes when the run ends.
+// An output asked for on standard output is written as a file first, as
+// every other output, over an empty file of our own made in $TMPDIR, and
+// copied out only once all of them were written; the file goes when the
+// run ends.
 struct StandardOutput {
-  std::string folder;  // ours; empty when none was made
-  std::string path;    // the file in it
+  std::string path;  // ours; empty when none was made
   ~StandardOutput() {
-    if (!path.empty()) unlink(path.c_str());
-    if (!folder.empty()) rmdir(folder.c_str());
+    if (path.empty()) return;
+    unlink(path.c_str());
+    ForgetTemporary(path.c_str());
   }
 };
 
-// Points *path, when it is "-", at a file in a new private folder named
-// after the option; false, with *error set, when no folder can be made.
-bool RedirectToFolder(const char** path, const char* name, StandardOutput* out,
-                      std::string* error) {
+// Points *path, when it is "-", at a new empty file of ours ending in
+// suffix; false, with *error set, when none can be made.
+bool RedirectToOwnFile(const char** path, const char* suffix, StandardOutput* out,
+                       std::string* error) {
   if (!ToStandardOutput(*path)) return true;
   const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tarvo-render-XXXXXX";
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                        "/tarvo-render-XXXXXX" + suffix;
   std::vector<char> nameBuffer(pattern.begin(), pattern.end());
   nameBuffer.push_back('\0');
-  if (mkdtemp(nameBuffer.data()) == nullptr) {
+  int made = mkstemps(nameBuffer.data(), static_cast<int>(std::strlen(suffix)));
+  if (made < 0) {
     *error = pattern + ": " + std::strerror(errno);
     return false;
   }
-  out->folder = nameBuffer.data();
-  out->path = out->folder + "/" + name;
+  close(made);
+  out->path = nameBuffer.data();
+  // A signal before the end removes it with the run's temporaries.
+  RememberTemporary(out->path.c_str());
   *path = out->path.c_str();
   return true;
 }
@@ -550,13 +554,13 @@ int Render(int argc, char** argv) {
     std::string error;
     const struct {
       const char** path;
-      const char* name;
-    } redirected[] = {{&options.pngPath, "out.png"}, {&options.qxPath, "out.qx"},
-                      {&options.svgPath, "out.svg"}, {&options.objPath, "out.obj"},
-                      {&options.gifPath, "out.gif"}, {&options.lsPath, "out.ls"}};
+      const char* suffix;
+    } redirected[] = {{&options.pngPath, ".png"}, {&options.qxPath, ".qx"},
+                      {&options.svgPath, ".svg"}, {&options.objPath, ".obj"},
+                      {&options.gifPath, ".gif"}, {&options.lsPath, ".ls"}};
     for (const auto& output : redirected) {
-      if (!RedirectToFolder(output.path, output.name, &standardOutput, &error)) {
-        return Fail("cannot make a temporary folder", error.c_str());
+      if (!RedirectToOwnFile(output.path, output.suffix, &standardOutput, &error)) {
+        return Fail("cannot make a temporary file", error.c_str());
       }
     }
   }

@@ -178,6 +178,62 @@ TEST_F(MenuCommandTest, AtTheWidestSizeTheDrawingWindowStaysInFrontAfterNestedDi
   EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
 }
 
+// Alt+C keeps the control window over the widest drawing window, through
+// drawings and size changes; again, and the drawing is in front as before.
+TEST_F(MenuCommandTest, AtTheWidestSizeControlsInFrontBringsTheControlWindowBack) {
+  HandleSizeChoice(kSize640x400Item);
+  const Rectangle c = shell.controlDialog->bounds;
+  Box controls{c.left, c.top - 18, c.right, c.bottom};
+  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
+  auto levelUp = ItemSpot(shell.controlDialog, kLevelUpButton);
+  auto shown = [&] {
+    return std::vector<uint8_t>(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+  };
+  auto sameIn = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Box& box) {
+    return Mismatches(box, [&](int x, int y) {
+             return a[y * kScreenWidth + x] == b[y * kScreenWidth + x] ? screen.pixels[y][x] : -1;
+           }) == "";
+  };
+  // What the control window looks like, drawn at a size where nothing covers it.
+  HandleSizeChoice(kSize400x400Item);
+  const std::vector<uint8_t> uncovered = shown();
+  HandleSizeChoice(kSize640x400Item);
+  ASSERT_FALSE(sameIn(shown(), uncovered, controls)) << "covered at 640 x 400";
+
+  Play({ExtendedKey(1, 0x2E, true)});  // Alt+C
+  OneTurn();
+  EXPECT_TRUE(FindMenuItem(shell.optionsMenu, kControlsInFrontItem)->checked);
+  EXPECT_TRUE(sameIn(shown(), uncovered, controls)) << "the control window shows whole";
+  uint64_t before = interpreter.segmentCount;
+  const int level = document.level;
+  Play({PressAt(10, levelUp.h, levelUp.v), ReleaseAt(11, levelUp.h, levelUp.v),
+        PressAt(20, drawButton.h, drawButton.v), ReleaseAt(21, drawButton.h, drawButton.v)});
+  OneTurn();
+  OneTurn();
+  EXPECT_EQ(document.level, level + 1) << "its level button works";
+  EXPECT_GT(interpreter.segmentCount, before) << "its Draw button draws";
+  Rectangle levelField{};
+  LookUpDialogItem(shell.controlDialog, kLevelField, nullptr, nullptr, &levelField);
+  Box field{c.left + levelField.left, c.top + levelField.top, c.left + levelField.right,
+            c.top + levelField.bottom};
+  const std::vector<uint8_t> afterDrawing = shown();
+  EXPECT_TRUE(sameIn(afterDrawing, uncovered,
+                     Box{controls.left, controls.top, controls.right, field.top - 1}))
+      << "the drawing left the control window in front";
+  HandleSizeChoice(kSize320x200Item);
+  HandleSizeChoice(kSize640x400Item);
+  EXPECT_TRUE(sameIn(shown(), afterDrawing, controls)) << "and a size change too";
+
+  // Off again: the drawing window and its figure in front, the buttons covered.
+  SetControlsInFront(false);
+  EXPECT_FALSE(FindMenuItem(shell.optionsMenu, kControlsInFrontItem)->checked);
+  EXPECT_FALSE(sameIn(shown(), afterDrawing, controls));
+  before = interpreter.segmentCount;
+  Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
+  OneTurn();
+  EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
+}
+
 TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
   auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -484,6 +485,24 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
   }
 }
 
+// An export under a program file's name is refused as Save As refuses it:
+// nothing drawn, the file as it was, the old export name kept.
+TEST_F(OpenAndSaveAsTest, ExportToAProgramFileIsRefused) {
+  for (const char* typed : {"XResource", "Tarvo.Prf", "COURB.FON"}) {
+    const std::string before = ReadWholeFile(folder / typed);
+    Start({});
+    const uint64_t drawn = interpreter.segmentCount;
+    PlayAndQuit(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
+                      TypeSaveName(typed, 200),
+                      {TypeKey(400, '\r')}}));  // the alert
+    EXPECT_FALSE(InputScriptHasSteps()) << typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kProgramFileError)) << typed;
+    EXPECT_EQ(interpreter.segmentCount, drawn) << typed << ": nothing drawn";
+    EXPECT_EQ(ReadWholeFile(folder / typed), before) << typed;
+    EXPECT_STREQ(document.objectFileName, "default.qx") << typed;
+  }
+}
+
 TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
   // The last two have a header but end before their sixteen numbers.
   const char* const contents[] = {"", "a letter, not a drawing\r\n", "Tarv",
@@ -862,6 +881,53 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     EXPECT_FALSE(fs::exists(folder / "recovered.ls"));
     EXPECT_FALSE(fs::exists(folder / "recovered.place"));
     fs::remove(folder / "sub" / "mine.ls");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class SignalDuringExportTest : public DesktopStartTest {};
+
+// A signal in the middle of an export ends the program with the export's
+// temporaries removed and the file it was writing not made.
+TEST_F(SignalDuringExportTest, TheExportsTemporariesGo) {
+  struct Case {
+    const char* name;
+    int level;  // deep enough to be drawing when the signal comes
+  };
+  const Case cases[] = {{"big.qx", 10}, {"big.svg", 11}, {"big.obj", 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::current_path(folder);
+    EXPECT_EXIT(
+        {
+          Start({});
+          PlaySteps({CloseWindow(100000)});  // never reached
+          CatchEndingSignals(EndOnSignal);
+          CopyText(document.objectFileName, c.name);
+          SetItemTextByNumber(shell.controlDialog, kLevelField, std::to_string(c.level).c_str());
+          OpenDisplay();
+          // SIGTERM a tenth of a second into the export.
+          timer_t timer{};
+          sigevent event{};
+          event.sigev_notify = SIGEV_SIGNAL;
+          event.sigev_signo = SIGTERM;
+          timer_create(CLOCK_MONOTONIC, &event, &timer);
+          itimerspec due{};
+          due.it_value.tv_nsec = 100000000;
+          timer_settime(timer, 0, &due, nullptr);
+          SaveObjectsEvent();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_EQ(NamesIn(folder),
+              (std::vector<std::string>{"COURB.FON", "TMSRB.FON", "Tarvo.Prf", "XResource", "sub"}))
+        << "no temporary and no half export left";
+    for (const std::string& name : NamesIn(folder)) {
+      if (name.rfind("big.", 0) == 0) fs::remove(folder / name);
+    }
   }
 }
 

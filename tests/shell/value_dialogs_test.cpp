@@ -331,7 +331,7 @@ const SettingsCase kSettingsCases[] = {
        EXPECT_EQ(document.zoomStep, 50.0f);
      },
      3,
-     "450.25"},  // the field typed into opens its value as it reads
+     "450.250"},
     // Start position: each button on its own field.
     {"start position buttons 15, 16, 17 raise X, Y, Z by 10",
      DoStartPositionDialog,
@@ -461,7 +461,7 @@ const SettingsCase kSettingsCases[] = {
      false,
      [] { EXPECT_EQ(document.stepLength, 12.5f); },
      3,
-     " 32.5"},
+     " 32.500"},
     {"other items do nothing",
      DoStepLengthDialog,
      &ShellState::stepLengthDialog,

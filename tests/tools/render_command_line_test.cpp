@@ -162,3 +162,24 @@ TEST_F(RenderCommandLineTest, AStandardOutputThatCannotBeWrittenFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal in the middle of a drawing for standard output leaves nothing
+// in TMPDIR.
+TEST_F(RenderCommandLineTest, ASignalLeavesNoFileForStandardOutputBehind) {
+  for (const char* option : {"--svg", "--qx"}) {
+    SCOPED_TRACE(option);
+    const std::string command = "cd " + ShellQuote(folder.string()) +
+                                " && TMPDIR=" + ShellQuote((folder / "tmp").string()) +
+                                " timeout --preserve-status -s TERM 0.3 " +
+                                ShellQuote(TARVO_RENDER_PATH) + " --level 12 " + option +
+                                " - >/dev/null 2>&1";
+    int status = -1;
+    CommandOutput(command, &status);
+    EXPECT_EQ(status, 128 + 15) << "ended by the signal, mid-drawing";
+    EXPECT_TRUE(NamesIn(folder / "tmp").empty());
+  }
+}
+
+}  // namespace

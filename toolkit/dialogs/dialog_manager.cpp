@@ -58,6 +58,15 @@ Rectangle FieldTextBox(const DialogItem& item) {
   return Inset(item.rect, 2, 4);
 }
 
+// The text of a framed item as far as it fits inside the frame's margins,
+// with the more-sign where it is cut: never part of a glyph.
+void FieldTextIn(const DlogRecord& dialog, const DialogItem& item) {
+  Rectangle inside = FieldTextBox(item);
+  inside.right = static_cast<int16_t>(inside.right - 3);
+  inside.bottom = static_cast<int16_t>(inside.bottom - 1);
+  DrawFittedText(item.text, inside, dialog.bounds, kOutlineColor);
+}
+
 void SetCurrentDialogHook(WindowHead* dialog) {
   dialogManager.currentDialog = dialog;
 }
@@ -72,12 +81,16 @@ EditEnding EditItem(DlogRecord& dialog, DialogItem& item, bool modal) {
   // loses characters by being opened.
   int length = static_cast<int>(strnlen(item.text, kItemTextSize - 1));
   if (length > limit) limit = length;
+  char original[kItemTextSize];
+  CopyText(original, item.text);
   HideMouseCursor();
   // The field being edited is black up to its frame; the editor's own area
   // stops short of it on the left, where the text keeps its margin.
   ItemBox b = BoxOf(dialog, item);
   Fill(kOutlineColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
   EditEnding ending = EditTextInBox(item.text, limit + 1, FieldTextBox(item), dialog.bounds, modal);
+  // A field passed through keeps its text as it was shown ("0.000", not "0").
+  if (!ending.textChanged) CopyText(item.text, original);
   // The field as the dialog draws it: the editor's black area reaches past
   // the text's margin, and what it leaves there is no part of the field.
   DrawDialogItem(dialog, item);
@@ -203,7 +216,7 @@ void DrawDialogItem(const DlogRecord& dialog, DialogItem& item) {
       Fill(kWhiteColor, b.x1, b.y1, b.x2, b.y2);
       SelectColor(kOutlineColor);
       DrawRectangle(kShapeOutline, b.x1, b.y1, b.x2, b.y2);
-      TextIn(dialog, item, FieldTextBox(item));
+      FieldTextIn(dialog, item);
       break;
     case kPushButton:
     case kPushButton + 1: {
@@ -414,7 +427,7 @@ void SetItemText(DialogItem& item, const char* newText) {
       // A white box: the frame stays, the text goes where the dialog draws it.
       Fill(kWhiteColor, b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1);
       ShowMouseCursor();
-      TextIn(*dialog, item, FieldTextBox(item));
+      FieldTextIn(*dialog, item);
       return;
     case kShadedText:
     case kPlainText:

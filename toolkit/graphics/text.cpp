@@ -19,7 +19,8 @@ constexpr int16_t kTextLineHeight = 12;
 constexpr int16_t kTextCharWidth = 6;
 constexpr int16_t kEditLineHeight = 10;
 constexpr int16_t kEditCharWidth = 8;
-constexpr int kLineGap = 2;  // between one line's lineHeight and the next line's top
+constexpr int kLineGap = 2;     // between one line's lineHeight and the next line's top
+constexpr int kSignColor = 14;  // the yellow of the more-sign
 
 constexpr int kFontPathSize = 4096;
 // A waiting editor sleeps in the backend this long at most between looks.
@@ -161,6 +162,88 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
 
 namespace {
 
+// Pixels the count characters from start take in the selected font.
+int WidthOf(const char* start, int count) {
+  char part[kTextBufferSize];
+  if (count > kTextBufferSize - 1) count = kTextBufferSize - 1;
+  std::memcpy(part, start, static_cast<size_t>(count));
+  part[count] = '\0';
+  return TextPixelWidth(part);
+}
+
+bool IsLineBreak(char c) {
+  return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+void DrawMoreSign(int cellLeft, int lineTop, bool pointsLeft) {
+  int middle = lineTop + (text.lineHeight - 1) / 2;
+  SelectColor(kSignColor);
+  for (int k = 0; k <= 4; ++k) {
+    int x = pointsLeft ? cellLeft + 1 + k : cellLeft + 5 - k;
+    MovePen(x, middle - k);
+    DrawLineTo(x, middle + k);
+  }
+}
+
+void DrawFittedText(const char* textToDraw, const Rectangle& box, const Rectangle& origin,
+                    int color) {
+  if (textToDraw == nullptr) return;
+  const int x = box.left + origin.left;
+  const int y = box.top + origin.top;
+  const int width = box.right - box.left + 1;
+  const int height = box.bottom - box.top + 1;
+  const int spacing = text.lineHeight + kLineGap;
+  const int length = static_cast<int>(strnlen(textToDraw, kMaxBoxText));
+  SetClipBox(x, y, box.right + origin.left, box.bottom + origin.top);
+  HideMouseCursor();
+  int start = 0;
+  for (int top = 0; start < length && top + text.lineHeight <= height; top += spacing) {
+    const char* line = textToDraw + start;
+    const int rest = length - start;
+    // The most characters that fit, up to a line end.
+    int count = 0;
+    while (count < rest && !IsLineBreak(line[count]) && WidthOf(line, count + 1) <= width)
+      ++count;
+    int next = start + count;
+    if (count < rest && IsLineBreak(line[count])) {
+      next = start + count + 1;
+    } else if (count < rest) {
+      // Broken inside the text: after its last blank, when it has one.
+      for (int k = count; k > 0; --k) {
+        if (line[k] != ' ') continue;
+        count = k;
+        next = start + k + 1;
+        break;
+      }
+    }
+    bool more = false;
+    if (top + spacing + text.lineHeight > height) {
+      for (int k = next; k < length && !more; ++k)
+        more = textToDraw[k] != ' ' && !IsLineBreak(textToDraw[k]);
+    }
+    if (more) {
+      // The last line shown: as full as the sign leaves room for.
+      count = next - start;
+      while (count > 0 && (IsLineBreak(line[count - 1]) || line[count - 1] == ' ' ||
+                           WidthOf(line, count) + kMoreSignWidth > width))
+        --count;
+    }
+    SelectColor(color);
+    std::memcpy(text.line, line, static_cast<size_t>(count));
+    text.line[count] = '\0';
+    MovePen(x, y + top);
+    DrawTextAtPen(text.line);
+    if (more) DrawMoreSign(x + WidthOf(line, count), y + top, false);
+    start = next;
+  }
+  ShowMouseCursor();
+  SetClipBox(0, 0, 639, 479);
+}
+
+namespace {
+
 // Fits on one line of width: no more characters than DrawTextBox puts on a
 // line (or it would wrap), and no more pixels than the box has.
 bool FitsOneLine(const char* candidate, size_t length, int width) {
@@ -263,7 +346,6 @@ EditArea AreaOf(const Rectangle& box, const Rectangle& origin) {
 
 // A box narrower than this shows text only, without signs.
 constexpr int kCellsForSigns = 3;
-constexpr int kSignColor = 14;
 // A glyph of the edit font is narrower than its cell; it stands this far in.
 constexpr int kGlyphInset = 1;
 
@@ -317,17 +399,9 @@ EditView ScrollToCursor(int first, int length, int cursor, int capacity) {
   return view;
 }
 
-// A small solid triangle in cell column pointing outward: there is more
-// text on that side.
+// The sign in cell column pointing outward: there is more text on that side.
 void DrawSign(const EditArea& area, int column, bool pointsLeft) {
-  int cellLeft = area.x + column * text.charWidth;
-  int middle = area.y + (text.lineHeight - 1) / 2;
-  SelectColor(kSignColor);
-  for (int k = 0; k <= 4; ++k) {
-    int x = pointsLeft ? cellLeft + 1 + k : cellLeft + 5 - k;
-    MovePen(x, middle - k);
-    DrawLineTo(x, middle + k);
-  }
+  DrawMoreSign(area.x + column * text.charWidth, area.y, pointsLeft);
 }
 
 // The field being edited: white text on black, each character in its own
@@ -430,6 +504,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
   int length = static_cast<int>(strnlen(textToEdit, static_cast<size_t>(bufferSize)));
   if (length == bufferSize) length = bufferSize - 1;
   DropInsignificantEnd(textToEdit, length);
+  const std::string opened(textToEdit, static_cast<size_t>(length));
   int capacity = (box.right - box.left) / text.charWidth;
   if (capacity < 1) capacity = 1;
   const EditArea area = AreaOf(box, origin);
@@ -446,7 +521,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     bool changed = false;
     if (in.press) {
       if (!area.FieldHolds(in.h, in.v)) {
-        ending = EditEnding{true, in.h, in.v, 0, false};
+        ending = EditEnding{true, in.h, in.v, 0, false, false};
         break;
       }
       // A press in the field puts the cursor before the character under it;
@@ -535,6 +610,7 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
   // Reading the mouse showed the pointer; leave it as it was found.
   while (events.pointerHides < hidesAtStart)
     HideMouseCursor();
+  ending.textChanged = opened != textToEdit;
   SetPointerWanted(events.pointerHides == 0);
   return ending;
 }

@@ -58,6 +58,18 @@ void DrawTextBox(char* textToDraw, const Rectangle& box, const Rectangle& origin
 // width pixels in the current font: whole when it fits, else its start and
 // its end with "..." between them.
 void FitTextWithEllipsis(const char* textToFit, int width, char* out, size_t size);
+// Draws text into box (shifted by origin's top and left) in colour, as far
+// as whole glyphs and whole lines go: each line as full as the measured
+// glyphs allow, broken after a blank where it has one and at line ends.
+// When text is left over, the last line makes room for the more-sign and
+// shows it there.
+void DrawFittedText(const char* textToDraw, const Rectangle& box, const Rectangle& origin,
+                    int color);
+// The sign of hidden text: a small yellow triangle in the kMoreSignWidth
+// pixels from cellLeft, on the line whose top is lineTop, pointing to the
+// side where the text goes on.
+void DrawMoreSign(int cellLeft, int lineTop, bool pointsLeft);
+inline constexpr int kMoreSignWidth = 6;
 // Fills the local box with colour 15 and draws text in colour 0.
 void DrawTextOnWhite(char* textToDraw, const Rectangle& box);
 // How an edit ended: by a key (Enter, also when no input can come any
@@ -67,8 +79,9 @@ struct EditEnding {
   bool byPress;
   int16_t pressH;  // where that press happened, on the screen
   int16_t pressV;
-  int key;          // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
-  bool inputEnded;  // nothing more will come: the display is gone or asked to close
+  int key;           // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
+  bool inputEnded;   // nothing more will come: the display is gone or asked to close
+  bool textChanged;  // the text differs from what the field opened with
 };
 
 // Edits text in place (buffer of bufferSize bytes) until Enter or a press

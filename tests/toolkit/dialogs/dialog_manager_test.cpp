@@ -172,6 +172,17 @@ TEST_F(DialogTest, TypingGoesToTheFirstFieldAtOnceAndOneKeyAnswers) {
   }
 }
 
+TEST_F(DialogTest, AFieldPassedThroughKeepsItsTextAsShown) {
+  // The editor opens "  0.000" as "  0"; untouched, the field shows it as before.
+  SetItemTextByNumber(dialog, 4, "  0.000");
+  SetItemTextByNumber(dialog, 9, "  1.500");
+  OpenDialog(dialog);
+  Play({TypeKey(30, '\t'), TypeKey(31, '\t'), TypeKey(32, '\r')});
+  EXPECT_EQ(RunOnce(), 1);
+  EXPECT_EQ(ItemTextOf(4), "  0.000");
+  EXPECT_EQ(ItemTextOf(9), "  1.500");
+}
+
 TEST_F(DialogTest, ACloseRequestAnswersAsEscapeWhileAFieldIsTyped) {
   OpenDialog(dialog);
   Play({TypeKey(30, '2'), CloseWindow(40)});
@@ -381,6 +392,41 @@ TEST_F(ItemTextTest, AnEditedFieldLooksAsIfTheDialogHadBeenDrawnWithItsText) {
     OpenDialog(dialog);
     EXPECT_EQ(Mismatches([&](int x, int y) { return edited[y * kScreenWidth + x]; }), "");
     DismissWindow(dialog);
+  }
+}
+
+TEST_F(ItemTextTest, AFieldShowsWholeGlyphsAndASignWhereItsTextIsCut) {
+  struct Case {
+    const char* label;
+    std::string shown;
+    bool cut;
+    std::vector<int> items;  // 3 is one line high, 4 two
+  };
+  std::string words;
+  for (int i = 0; i < 12; ++i)
+    words += "DDD LR ";
+  const Case cases[] = {
+      {"a text that fits", "D--D--D", false, {3, 4}},
+      {"96 wide letters", std::string(96, 'D'), true, {3, 4}},
+      {"words on more lines than the box has", words, true, {3, 4}},
+      {"two lines in a field of two", "DDD\nLLL", false, {4}},
+      {"two lines in a field of one", "DDD\nLLL", true, {3}},
+  };
+  OpenDialog(dialog);
+  for (const Case& c : cases) {
+    for (int number : c.items) {
+      SCOPED_TRACE(std::string(c.label) + ", item " + std::to_string(number));
+      SetItemTextByNumber(dialog, number, c.shown.c_str());
+      Rectangle rect{};
+      LookUpDialogItem(dialog, number, nullptr, nullptr, &rect);
+      int x1 = dialog->bounds.left + rect.left, y1 = dialog->bounds.top + rect.top;
+      int x2 = dialog->bounds.left + rect.right, y2 = dialog->bounds.top + rect.bottom;
+      EXPECT_EQ(CountColor(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 14) > 0, c.cut) << "the sign";
+      // No glyph runs into the right margin or under the bottom one.
+      EXPECT_EQ(CountColor(x2 - 2, y1 + 1, x2 - 1, y2 - 1, 0), 0);
+      EXPECT_EQ(CountColor(x1 + 1, y2 - 1, x2 - 1, y2 - 1, 0), 0);
+      EXPECT_GT(CountColor(x1 + 1, y1 + 1, x2 - 1, y2 - 1, 0), 10) << "the text is there";
+    }
   }
 }
 

@@ -482,7 +482,7 @@ struct MenuNeed {
 constexpr MenuNeed kMenuNeeds[] = {{kAppleMenu, kHelpItem},       {kFileMenu, kQuitItem},
                                    {kEditMenu, kPreferencesItem}, {kGeneratorMenu, kTGeneratorItem},
                                    {kDivisorMenu, kDivisor3Item}, {kSizeMenu, kSize640x400Item},
-                                   {kOptionsMenu, kStepModeItem}, {kViewMenu, kHideAxesItem}};
+                                   {kOptionsMenu, kControlsInFrontItem}, {kViewMenu, kHideAxesItem}};
 
 // The layout model the checks below rest on, against known layouts.
 TEST(XResourceLayoutModel, WrapsAndCentresLikeTheToolkit) {
@@ -878,6 +878,7 @@ TEST_F(XResourceTest, NamedMenuItemsAreTheFilesItems) {
       {kOptionsMenu, kAutoRepeatItem, "Auto Repeat"},
       {kOptionsMenu, kAutoRedrawItem, "Auto Redraw"},
       {kOptionsMenu, kStepModeItem, "Step Mode"},
+      {kOptionsMenu, kControlsInFrontItem, "Controls in Front (Alt C)"},
       {kViewMenu, kFrontViewItem, "Front View"},
       {kViewMenu, kSideViewItem, "Side View"},
       {kViewMenu, kTopViewItem, "Top View"},
