@@ -243,18 +243,44 @@ bool ReadDocumentFrom(FILE* file) {
 
 }  // namespace
 
+namespace {
+
+const char* lastReadError = "";
+
+// The read's end, with its reason noted when it failed.
+bool NoteRead(bool read) {
+  if (!read) lastReadError = "Not a Tarvo document";
+  return read;
+}
+
+}  // namespace
+
+const char* LastDocumentReadError() {
+  return lastReadError;
+}
+
 bool ReadDocumentFile(const char* path) {
+  lastReadError = "";
   if (path == nullptr) return false;
   FILE* file = OpenRegularFile(path);
-  if (file == nullptr) return false;
-  return ReadDocumentFrom(file);
+  if (file == nullptr) {
+    // The open refuses what is no regular file with EINVAL.
+    lastReadError = FileErrorText(errno == EINVAL ? kNotRegularFile : errno);
+    return false;
+  }
+  return NoteRead(ReadDocumentFrom(file));
 }
 
 bool ReadDocumentText(const std::string& text) {
-  if (text.empty() || text.size() > kDocumentFileLimit) return false;
+  lastReadError = "";
+  if (text.size() > kDocumentFileLimit) {
+    lastReadError = FileErrorText(EFBIG);
+    return false;
+  }
+  if (text.empty()) return NoteRead(false);
   FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-  if (stream == nullptr) return false;
-  return ReadDocumentFrom(stream);
+  if (stream == nullptr) return NoteRead(false);
+  return NoteRead(ReadDocumentFrom(stream));
 }
 
 bool DocumentUnsaved() {

@@ -26,6 +26,9 @@ std::string DocumentFileText(const char* name, int16_t level);
 // lines, it cannot be read to its end or it is larger than a megabyte.
 // Memory stays the same whatever the file holds.
 bool ReadDocumentFile(const char* path);
+// Why the last read refused its file or text: the system's words ("No such
+// file or directory", "Not a regular file"), or "Not a Tarvo document".
+const char* LastDocumentReadError();
 // Reads a document from text as ReadDocumentFile reads a file's bytes;
 // false, with nothing changed, when it holds none. Empty text and text
 // over a megabyte hold none.

@@ -1,5 +1,9 @@
 #include "shell/alerts.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/display.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 
@@ -48,13 +52,25 @@ const char* ErrorMessage(int16_t number) {
 }
 
 bool ReportMessage(const char* message) {
+  if (display.backend == &headlessBackend) {
+    // One line: a cause on the alert's second line follows a colon.
+    std::string line;
+    for (const char* c = message; *c != '\0'; ++c)
+      line += *c == '\n' ? std::string(": ") : std::string(1, *c);
+    std::fprintf(stderr, "tarvo: %s\n", line.c_str());
+  }
   SetItemTextByNumber(shell.alertDialog, 3, message);
   return RunOkCancelDialog(shell.alertDialog);
 }
 
-bool ReportError(int16_t number, const char*) {
-  bool first = ReportMessage(ErrorMessage(number));
+bool ReportError(int16_t number, const char*, const char* cause) {
+  std::string message = ErrorMessage(number);
+  if (cause != nullptr && *cause != '\0') message += std::string("\n") + cause;
+  bool first = ReportMessage(message.c_str());
   const ErrorEntry* entry = Find(number);
-  if (entry == nullptr || entry->endsProgram) shell.quitRequested = 1;
+  if (entry == nullptr || entry->endsProgram) {
+    shell.quitRequested = 1;
+    shell.endedByAlert = 1;
+  }
   return first;
 }

@@ -2,6 +2,7 @@
 #include "shell/file_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/directory.h"
+#include "platform/file_replace.h"
 #include "platform/program_places.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
@@ -114,7 +116,7 @@ bool OpenDocumentNamed(const char* name, const char* routine) {
   CopyText(document.documentFileName, name);
   if (!LoadDocument()) {
     document = kept;
-    ReportError(21, routine);
+    ReportError(21, routine, LastDocumentReadError());
     return false;
   }
   // The recovered document, if it was on the screen, made way by choice.
@@ -154,7 +156,8 @@ void PasteDocument() {
   const LSystemDocument kept = document;
   if (pasted.overLimit || !ReadDocumentText(pasted.text)) {
     document = kept;
-    ReportError(21, "PasteDocument");
+    ReportError(21, "PasteDocument",
+                pasted.overLimit ? FileErrorText(EFBIG) : LastDocumentReadError());
     return;
   }
   const LSystemDocument read = document;
@@ -182,7 +185,8 @@ bool SaveUnderName() {
   if (shell.saveLevelDialog != nullptr) level = ChooseSaveLevel(level);
   ReadControlValues();  // the turn angle typed into the control window is the one stored
   if (!WriteDocumentFile(document.documentFileName, document.documentFileName, level)) {
-    if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument");
+    const int cause = errno;  // the save's own reason, before the alert's calls
+    if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument", FileErrorText(cause));
     return false;
   }
   TakeDocumentAsSaved();
@@ -365,7 +369,7 @@ void SaveObjectsEvent() {
       ReportError(1, "SaveObjectsEvent");
       return;
     }
-    ReportError(20, "SaveObjectsEvent");
+    ReportError(20, "SaveObjectsEvent", error.c_str());
     return;
   }
   if (ExportObjects(document.objectFileName, DrawDocument)) {
@@ -383,7 +387,7 @@ void SaveObjectsEvent() {
     ReportError(1, "SaveObjectsEvent");
     return;
   }
-  ReportError(20, "SaveObjectsEvent");
+  ReportError(20, "SaveObjectsEvent", LastExportError());
 }
 
 // ---- quit ------------------------------------------------------------------------

@@ -71,7 +71,7 @@ int RunLoopUntilQuit() {
   recovery.started = false;
   SavePreferences();
   ReleaseAllDialogs();
-  return 0;
+  return shell.endedByAlert ? 1 : 0;
 }
 
 void RunOneEvent() {

@@ -1,6 +1,7 @@
 // Sections: the file's place, reading, the dialog, writing, check marks.
 #include "shell/preferences.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -177,7 +178,7 @@ bool WritePreferences() {
 }
 
 void SavePreferences() {
-  if (!WritePreferences()) ReportError(10, "SavePreferences");
+  if (!WritePreferences()) ReportError(10, "SavePreferences", FileErrorText(errno));
 }
 
 // ---- check marks -------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 struct ShellState {
   uint8_t quitRequested;    // ends the main loop after the current turn
+  uint8_t endedByAlert;     // an alert ended the program: its status is 1
   InputEvent theEvent;      // the one event record
   uint8_t autoRepeat;       // the turn-angle buttons repeat while held
   uint8_t controlsInFront;  // the control window stays over the drawing window (640 x 400)

@@ -616,11 +616,14 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
   struct Case {
     const char* label;
     std::string name;
-    rlim_t sizeLimit;  // a full disk: files may not grow past this; 0 none
+    rlim_t sizeLimit;   // a full disk: files may not grow past this; 0 none
+    const char* alert;  // with its cause
   };
   const Case cases[] = {
-      {"folder missing", (folder / "none" / "doc.ls").string(), 0},
-      {"disk full during the write", (folder / "doc.ls").string(), 100},
+      {"folder missing", (folder / "none" / "doc.ls").string(), 0,
+       "Cannot save file\nNo such file or directory"},
+      {"disk full during the write", (folder / "doc.ls").string(), 100,
+       "Cannot save file\nFile too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -643,7 +646,7 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     EXPECT_FALSE(SaveDocument());
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, handler);
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file");
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
     EXPECT_TRUE(DocumentUnsaved());
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";

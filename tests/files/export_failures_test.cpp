@@ -34,15 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const char* name) {
-  fs::path folder = fs::temp_directory_path() /
-                    (std::string("tarvo-") + name + "-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
 void* NoMemory(size_t) {
   return nullptr;
 }
@@ -76,7 +67,7 @@ class ExportFailureTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     OpenFigureWindow(2);
-    folder = FreshFolder("export-failures");
+    folder = FreshTestFolder("tarvo-export-failures");
   }
   void TearDown() override {
     ResetVectorExports();
@@ -125,26 +116,6 @@ TEST_F(ExportFailureTest, NoMemoryLeavesTheOldFileAndNoTemporary) {
   }
 }
 
-// Files written while it lives may not grow past `bytes`, as on a full disk.
-class SizeLimit {
- public:
-  explicit SizeLimit(rlim_t bytes) {
-    previousHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~SizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, previousHandler);
-  }
-
- private:
-  rlimit previous{};
-  sighandler_t previousHandler;
-};
-
 // A full disk is said as the system says it, and the drawing ends at the
 // first write that fails instead of running to its end.
 TEST_F(ExportFailureTest, AFullDiskStopsTheDrawingAndSaysWhy) {
@@ -159,7 +130,7 @@ TEST_F(ExportFailureTest, AFullDiskStopsTheDrawingAndSaysWhy) {
     std::string error;
     bool written;
     {
-      SizeLimit limit(100000);
+      FileSizeLimit limit(100000);
       written = ExportWith(exporter.format, path, DrawDocumentLevels, &error);
     }
     EXPECT_FALSE(written);
@@ -207,7 +178,7 @@ class ExportFailureCommandTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    folder = FreshFolder("export-command");
+    folder = FreshTestFolder("tarvo-export-command");
   }
   void TearDown() override {
     ResetVectorExports();

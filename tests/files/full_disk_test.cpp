@@ -24,26 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files written while it lives may not grow past `bytes`, as on a full disk.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    previousHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, previousHandler);
-  }
-
- private:
-  rlimit previous{};
-  sighandler_t previousHandler;
-};
-
 class FullDiskTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -71,7 +51,7 @@ TEST_F(FullDiskTest, ADocumentSaveThatRunsOutOfRoomKeepsTheOldFile) {
   // A rule long enough that the file cannot fit in 200 bytes.
   SetRuleText(kSlotUpperD, std::string(120, 'D').c_str());
   {
-    FullDisk disk(200);
+    FileSizeLimit disk(200);
     EXPECT_FALSE(WriteDocumentFile(path.c_str(), "kept", document.level));
   }
   EXPECT_EQ(ReadWholeFile(path), "the old document");
@@ -83,7 +63,7 @@ TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
   fs::path path = folder / "kept.qx";
   std::ofstream(path, std::ios::binary) << "the old objects";
   {
-    FullDisk disk(300);  // a few objects of the 48 at level 3
+    FileSizeLimit disk(300);  // a few objects of the 48 at level 3
     EXPECT_FALSE(ExportDocument(path.c_str()));
   }
   EXPECT_EQ(ReadWholeFile(path), "the old objects");

@@ -558,13 +558,14 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     const char* finalName;
     bool finalIsFolder;
     bool clean;
+    const char* cause;  // the alert's second line
   };
   // A folder under the final name fails only at the rename, after the
   // drawing has read the control window back.
   const Case cases[] = {
-      {"folder missing, clean", "missing/out.qx", false, 1},
-      {"folder under the name, clean", "taken.qx", true, 1},
-      {"folder under the name, changed", "taken.qx", true, 0},
+      {"folder missing, clean", "missing/out.qx", false, 1, "No such file or directory"},
+      {"folder under the name, clean", "taken.qx", true, 1, "Is a directory"},
+      {"folder under the name, changed", "taken.qx", true, 0, "Is a directory"},
   };
   for (const Case& c : cases) {
     fs::path path = folder / c.finalName;
@@ -575,7 +576,8 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes the alert
     SaveObjectsEvent();
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save file") << c.name;
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), std::string("Cannot save file\n") + c.cause)
+        << c.name;
     EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
     EXPECT_EQ(DocumentUnsaved(), !c.clean) << c.name;
     EXPECT_EQ(fs::is_directory(path), c.finalIsFolder) << c.name;

@@ -218,7 +218,7 @@ TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, handler);
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file");
+  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file\nFile too large");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
   EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
@@ -312,7 +312,8 @@ TEST_F(PreferencesTest, AFolderThatCannotBeWrittenShowsError10) {
   AnswerAlert();
   SavePreferences();
   EXPECT_FALSE(InputScriptHasSteps());
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file");
+  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+            "Cannot save preferences file\nNo such file or directory");
   EXPECT_EQ(shell.quitRequested, 1);
   ASSERT_EQ(chdir(folder_.c_str()), 0);
   EXPECT_FALSE(Exists("gone/Tarvo.Prf"));

@@ -527,7 +527,8 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
     uint64_t before = interpreter.segmentCount;
     RunEventLoop();
     EXPECT_FALSE(InputScriptHasSteps()) << '"' << content << '"';
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot open file") << '"' << content << '"';
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot open file\nNot a Tarvo document")
+        << '"' << content << '"';
     EXPECT_EQ(interpreter.segmentCount, before) << "no drawing: the figure stays";
     EXPECT_STREQ(document.documentFileName, "default.ls");
     EXPECT_STREQ(shell.drawingWindow->title, "default.ls");
@@ -707,7 +708,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
       {"an empty name does nothing", "", false, false, "default.ls", nullptr},
       {"a blank name does nothing", "   ", false, false, "default.ls", nullptr},
       {"a name that cannot be written", "no-such-folder/x.ls", true, true, "default.ls",
-       "Cannot save file"},
+       "Cannot save file\nNo such file or directory"},
       {"a name of 100 characters is refused; the dialog is cancelled after", tooLong.c_str(), false,
        true, "default.ls", "The name is too long: a file name has at most 79 characters"},
       {"a good name", "mine.ls", true, false, "mine.ls", nullptr},
@@ -760,14 +761,15 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
   struct Case {
     std::string path;
     bool opens;
+    const char* alert;  // with its cause; "" when the file opens
   };
   const Case cases[] = {
-      {"sub/dragon.ls", true},
-      {(folder / "sub" / "dragon.ls").string(), true},
-      {"sub/missing.ls", false},
-      {"sub/bad.ls", false},
-      {"no-such-folder/dragon.ls", false},
-      {"sub/", false},
+      {"sub/dragon.ls", true, ""},
+      {(folder / "sub" / "dragon.ls").string(), true, ""},
+      {"sub/missing.ls", false, "Cannot open file\nNo such file or directory"},
+      {"sub/bad.ls", false, "Cannot open file\nNot a Tarvo document"},
+      {"no-such-folder/dragon.ls", false, "Cannot open file"},
+      {"sub/", false, "Cannot open file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -781,7 +783,7 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
     EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(shell.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D");
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.opens ? "" : "Cannot open file");
+    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
     if (c.opens) {
       EXPECT_EQ(fs::current_path(), folder / "sub") << "a save goes back to the file";
     }

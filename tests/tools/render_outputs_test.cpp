@@ -39,11 +39,7 @@ class RenderOutputsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    folder = fs::temp_directory_path() /
-             ("tarvo-render-outputs-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = FreshTestFolder("tarvo-render-outputs");
   }
   void TearDown() override {
     fs::remove_all(folder);

@@ -43,11 +43,7 @@ class RenderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    folder = fs::temp_directory_path() /
-             ("tarvo-render-test-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = FreshTestFolder("tarvo-render-test");
   }
   void TearDown() override {
     fs::remove_all(folder);
