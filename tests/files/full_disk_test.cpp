@@ -77,7 +77,7 @@ TEST_F(FullDiskTest, AGifThatRunsOutOfRoomKeepsTheOldFile) {
   std::ofstream(path, std::ios::binary) << "the old growth";
   std::string error;
   {
-    FullDisk disk(2000);  // the first frames of five
+    FileSizeLimit disk(2000);  // the first frames of five
     EXPECT_FALSE(WriteVectorExport(ExportFormat::gif, path.c_str(), DrawDocumentLevels, &error));
   }
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
