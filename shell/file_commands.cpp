@@ -82,12 +82,14 @@ int AskAboutChanges(DlogRecord* dialog) {
 
 // True when the document may be replaced: nothing unsaved, saved now, or
 // the user chose not to save. A cancelled or failed save keeps it.
-bool ChangesMayGo(DlogRecord* dialog) {
-  if (!DocumentUnsaved()) return true;
-  int answer = AskAboutChanges(dialog);
+bool AnswerLetsChangesGo(int answer) {
   if (answer == 2) return false;
   if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
   return true;
+}
+
+bool ChangesMayGo(DlogRecord* dialog) {
+  return !DocumentUnsaved() || AnswerLetsChangesGo(AskAboutChanges(dialog));
 }
 
 }  // namespace
@@ -360,8 +362,9 @@ void SaveObjectsEvent() {
       if (LastVectorExport().stopped) {
         ReportError(22, "SaveObjectsEvent");
       } else {
-        NoteExportWritten(LastVectorExport().lines,
-                          format == ExportFormat::svg ? "lines" : "segments");
+        NoteExportWritten(LastVectorExport().lines, format == ExportFormat::svg   ? "lines"
+                                                    : format == ExportFormat::gif ? "frames"
+                                                                                  : "segments");
       }
       return;
     }
@@ -395,5 +398,13 @@ void SaveObjectsEvent() {
 void ConfirmQuit() {
   // A save that was cancelled or failed takes the quit back: the document
   // is never lost on the way out.
-  if (!ChangesMayGo(shell.quitDialog)) shell.quitRequested = 0;
+  if (!DocumentUnsaved()) return;
+  const int answer = AskAboutChanges(shell.quitDialog);
+  if (answer == 2 && dialogManager.choiceKey == kChoiceByCloseRequest) {
+    // The window closed again while asked, or a run with nobody to answer:
+    // the program ends as on a signal, the changes kept for the next start.
+    if (!KeepRecoveredDocument()) shell.quitRequested = 0;
+    return;
+  }
+  if (!AnswerLetsChangesGo(answer)) shell.quitRequested = 0;
 }

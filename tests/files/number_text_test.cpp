@@ -60,7 +60,7 @@ TEST(NumberText, FixedMatchesPrintf) {
   } formats[] = {{1, 7}, {3, 5}, {3, 7}, {0, 2}, {2, 0}, {6, 0}, {0, 0}, {1, 12}};
   for (double value : kCases) {
     for (auto f : formats) {
-      SCOPED_TRACE(Printf("%*.*g", 0, 17, value) + " %" + std::to_string(f.width) + "." +
+      SCOPED_TRACE(Printf("%*.*g", value, 0, 17) + " %" + std::to_string(f.width) + "." +
                    std::to_string(f.decimals) + "f");
       EXPECT_EQ(Fixed(value, f.decimals, f.width), Printf("%*.*f", value, f.width, f.decimals));
     }

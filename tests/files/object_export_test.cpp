@@ -462,13 +462,15 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
   const struct {
     const char* name;
     const char* begins;
+    const char* what;  // what the note after it counts
   } rows[] = {
-      {"figure.svg", "<?xml version=\"1.0\""},
-      {"FIGURE.OBJ", "# Tarvo figure: "},
-      {"growth.gif", "GIF89a"},
-      {"figure.qx", "Quarlex Object File\r\n48\r\n"},
-      {"figure", "Quarlex Object File\r\n48\r\n"},
+      {"figure.svg", "<?xml version=\"1.0\"", "lines"},
+      {"FIGURE.OBJ", "# Tarvo figure: ", "segments"},
+      {"growth.gif", "GIF89a", "frames"},
+      {"figure.qx", "Quarlex Object File\r\n48\r\n", "objects"},
+      {"figure", "Quarlex Object File\r\n48\r\n", "objects"},
   };
+  auto notePixels = [] { return CountColor(400, 5, 639, 20, 0); };
   for (auto row : rows) {
     SCOPED_TRACE(row.name);
     fs::path path = folder / row.name;
@@ -477,6 +479,20 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
     SaveObjectsEvent();
     EXPECT_EQ(ReadWholeFile(path).rfind(row.begins, 0), 0u);
     EXPECT_FALSE(shell.alertDialog->visible);
+    // A finished export is noted on the menu bar until the next event.
+    const uint64_t count = std::string(row.what) == "objects"
+                               ? static_cast<uint64_t>(ExportedObjectCount())
+                               : LastVectorExport().lines;
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(std::string(events.statusNote),
+              "Exported " + std::string(row.name) + ": " + std::to_string(count) + " " + row.what);
+    EXPECT_GT(notePixels(), 20) << "on the menu bar";
+    Play({PressAt(10, 200, 470), ReleaseAt(11, 200, 470)});
+    SetBusyIndicator(arrowCursor);
+    InputEvent event{};
+    WaitForEvent(0xFFFF, event);
+    EXPECT_EQ(notePixels(), 0) << "gone with the next event";
+    EXPECT_STREQ(events.statusNote, "");
     fs::remove(path);
   }
   EXPECT_TRUE(fs::is_empty(folder)) << "no temporary left";
@@ -605,35 +621,6 @@ TEST_F(ObjectExportCommandTest, AStoppedExportSaysHowManyObjectsTheFileHolds) {
   EXPECT_EQ(ItemText(shell.alertDialog, 3),
             "Drawing stopped: the file holds " + std::to_string(objects) + " objects");
   EXPECT_FALSE(shell.alertDialog->visible);
-}
-
-TEST_F(ObjectExportCommandTest, AFinishedExportIsNotedUntilTheNextEvent) {
-  const struct {
-    const char* name;
-    const char* what;
-  } rows[] = {{"figure.qx", "objects"}, {"figure.svg", "lines"}, {"figure.obj", "segments"}};
-  auto notePixels = [] { return CountColor(400, 5, 639, 20, 0); };
-  for (auto row : rows) {
-    SCOPED_TRACE(row.name);
-    fs::path path = folder / row.name;
-    CopyText(document.objectFileName, path.c_str());
-    PlaySteps({});  // an alert would wait for input and fail the test
-    SaveObjectsEvent();
-    const uint64_t count = std::string(row.what) == "objects"
-                               ? static_cast<uint64_t>(ExportedObjectCount())
-                               : LastVectorExport().lines;
-    ASSERT_GT(count, 0u);
-    EXPECT_EQ(std::string(events.statusNote),
-              "Exported " + std::string(row.name) + ": " + std::to_string(count) + " " + row.what);
-    EXPECT_GT(notePixels(), 20) << "on the menu bar";
-    // The main loop's next turn: the note stays while it waits, goes with the event.
-    Play({PressAt(10, 200, 470), ReleaseAt(11, 200, 470)});
-    SetBusyIndicator(arrowCursor);
-    InputEvent event{};
-    WaitForEvent(0xFFFF, event);
-    EXPECT_EQ(notePixels(), 0);
-    EXPECT_STREQ(events.statusNote, "");
-  }
 }
 
 TEST_F(ObjectExportCommandTest, TheExportNameStartsFromTheDocumentsName) {

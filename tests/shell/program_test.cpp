@@ -218,6 +218,24 @@ TEST_F(ProgramTest, QuitQuestionAnswers) {
   }
 }
 
+// Closing the window again while the quit question is up (or a run with
+// nobody to answer it) ends the program with the changes kept whole for
+// the next start; a click that would answer is never needed.
+TEST_F(ProgramTest, ASecondCloseDuringTheQuitQuestionEndsAndKeepsTheChanges) {
+  Start({});
+  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  PlaySteps(Join({{CloseWindow(100), CloseWindow(200)}, ClickAt(dontSave, 5000)}));
+  OpenDisplay();
+  document.level = 7;
+  RunEventLoopWithChanges();
+  EXPECT_EQ(shell.quitRequested, 1);
+  EXPECT_TRUE(InputScriptHasSteps()) << "ended at the second close, not by Don't Save";
+  ASSERT_TRUE(fs::exists(folder / "recovered.ls"));
+  ResetDocument();
+  ASSERT_TRUE(ReadDocumentFile((folder / "recovered.ls").c_str()));
+  EXPECT_EQ(document.level, 7);
+}
+
 TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   Start({});
   SetItemTextByNumber(shell.controlDialog, kLevelField, "9");

@@ -5,7 +5,8 @@
 # level; during a long drawing a press asks the stop question, and clicks on
 # its buttons, held as a hand holds them or quick, answer it once: Go on
 # draws on without asking again, Stop stops and the program takes the next
-# command; Alt+Q asks the quit question; answering it ends the program with
+# command; Esc asks as a press does, and other keys typed during a drawing
+# are dropped when it ends; Alt+Q asks the quit question; answering it ends the program with
 # the preferences written. Screenshots are kept in the test folder.
 #   real_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
@@ -137,6 +138,29 @@ xdotool key Return
 check "level 13 draws again" 3000 busy
 ask quick-go-on;   quick_click 298 265; goes_on quick-go-on
 ask held-stop;     held_click 394 265; stops held-stop
+
+# ---- keys typed while a figure is drawn ------------------------------------
+# Esc asks the stop question as a press does. Other keys are dropped when
+# the drawing ends, those still in the window system's queue too: a Return
+# does not draw it all again, Alt+Q does not ask afterwards.
+xdotool key Return
+check "level 13 draws for Esc" 3000 busy
+xdotool key Escape
+check "Esc: the question comes up" 3000 question_up
+quick_click 394 265
+check "Esc, Stop: the drawing ends" 3000 done_drawing
+quick_click 560 111
+sleep 0.3
+xdotool key BackSpace BackSpace BackSpace BackSpace 1 2 Return
+check "level 12 draws" 3000 busy
+xdotool key Return alt+q
+check "level 12 ends by itself" 60000 done_drawing
+sleep 1.5
+import -window root "$work/keys-dropped.png"
+quit_up() { [ "$(pixel "$1" 150 177)" = "194,194,194" ]; }
+if busy "$work/keys-dropped.png"; then echo "FAIL: a Return typed during the drawing drew again"; fail=1
+elif quit_up "$work/keys-dropped.png"; then echo "FAIL: an Alt+Q typed during the drawing asked afterwards"; fail=1
+else echo "ok: keys typed during the drawing are dropped"; fi
 
 # Alt+Q with unsaved changes asks; "Don't Save" ends the program.
 xdotool key alt+q

@@ -26,7 +26,9 @@ stop_session() {
 start_session() {
   local program="$1" work="$2" window
   # Xvfb takes a display number that nobody uses (other test runs may have
-  # theirs at the same time) and writes it down once it listens.
+  # theirs at the same time) and writes it down once it listens. The file
+  # is emptied first: a session before left its number there.
+  : >"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   app=""

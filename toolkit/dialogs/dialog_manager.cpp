@@ -531,6 +531,7 @@ bool WaitForKeyOrPress(ModalFilter filter, DlogRecord* dialog, int* chosen, int1
   for (;;) {
     if (CloseRequested()) {
       *chosen = 2;
+      dialogManager.choiceKey = kChoiceByCloseRequest;
       return false;
     }
     while (KeyWaiting()) {
@@ -582,10 +583,15 @@ void RunModalDialog(ModalFilter filter, int16_t* itemOut) {
       EditEnding ending = EditItem(*dialog, *ItemOfList(list, dialog->activeField), /*modal=*/true);
       if (ending.inputEnded) {
         chosen = 2;
+        dialogManager.choiceKey = kChoiceByCloseRequest;
       } else if (ending.byPress) {
         pressed = true;
         x = ending.pressH;
         y = ending.pressV;
+      } else if (ending.scanCode != 0 || ending.wheelTurns != 0) {
+        // Keys and turns for the dialog's list; typing goes on in the field.
+        if (filter != nullptr)
+          chosen = filter(dialog, ModalInput{ending.scanCode, ending.wheelTurns});
       } else if (ending.key == kKeyTab) {
         dialog->activeField = static_cast<int16_t>(NextEditField(list, dialog->activeField));
       } else {

@@ -21,6 +21,9 @@ struct DialogManagerState {
   int choiceKey;              // the key that made the modal loop's last choice, 0 for a press
 };
 
+// choiceKey when a close request of the window answered the dialog (as Cancel).
+inline constexpr int kChoiceByCloseRequest = -1;
+
 // What an edit field holds unless its dialog says otherwise: what the item
 // readers deliver.
 inline constexpr int kDefaultEditLimit = 79;

@@ -141,6 +141,10 @@ void WaitForRelease(int pollMilliseconds);
 void ForgetPress();
 // The mouse wheel's turns since the last call, away from the user positive.
 int TakeWheelTurns();
+// The wheel was turned and nobody has taken the turns yet.
+inline bool WheelTurnsPending() {
+  return display.input.wheelTurns != 0;
+}
 // True when the window lost the focus since the last call (the button then
 // counts as released wherever it was let go).
 bool TakeFocusLost();

@@ -439,7 +439,8 @@ struct EditInput {
   bool press;
   int key;
   int16_t h, v;
-  bool ended;  // no more input will come; key is Enter
+  bool ended;          // no more input will come; key is Enter
+  int wheelTurns = 0;  // the wheel was turned instead (key 0)
 };
 
 // The next key code or press; Enter when a wait brings neither and the
@@ -456,10 +457,11 @@ EditInput NextEditorInput() {
       ReadMouse(press.h, press.v);
       return press;
     }
+    if (WheelTurnsPending()) return EditInput{false, 0, 0, 0, false, TakeWheelTurns()};
     // The pointer shows while the editor waits, so that a press can be aimed.
     SetPointerWanted(true);
     WaitForInput(kKeyWaitMilliseconds);
-    if (KeyWaiting() || PressPending()) continue;
+    if (KeyWaiting() || PressPending() || WheelTurnsPending()) continue;
     if (InputEnded()) return EditInput{false, kKeyReturn, 0, 0, true};
   }
 }
@@ -554,8 +556,18 @@ EditEnding EditTextInBox(char* textToEdit, int bufferSize, const Rectangle& box,
     } else if (in.key == kKeyControlA) {
       changed = cursor != 0;
       cursor = 0;
+    } else if (in.wheelTurns != 0) {
+      if (dialogKeys) {
+        ending.wheelTurns = in.wheelTurns;
+        break;
+      }
     } else if (in.key == 0) {
       int scan = NextEditorInput().key;
+      if (dialogKeys &&
+          (scan == kScanUp || scan == kScanDown || scan == kScanPageUp || scan == kScanPageDown)) {
+        ending.scanCode = scan;
+        break;
+      }
       if (scan == kScanInsert && (ReadShiftState() & kShiftStateShift) != 0) {
         changed = PasteAtCursor(textToEdit, bufferSize, length, cursor);
       } else if (scan == kScanDelete && cursor < length) {

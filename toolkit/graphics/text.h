@@ -79,14 +79,17 @@ struct EditEnding {
   bool byPress;
   int16_t pressH;  // where that press happened, on the screen
   int16_t pressV;
-  int key;           // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
-  bool inputEnded;   // nothing more will come: the display is gone or asked to close
-  bool textChanged;  // the text differs from what the field opened with
+  int key;             // kKeyReturn, kKeyEscape or kKeyTab; 0 after a press
+  bool inputEnded;     // nothing more will come: the display is gone or asked to close
+  bool textChanged;    // the text differs from what the field opened with
+  int scanCode = 0;    // with dialog keys: the up, down or page key that ended it
+  int wheelTurns = 0;  // with dialog keys: the wheel turns that ended it
 };
 
 // Edits text in place (buffer of bufferSize bytes) until Enter or a press
 // outside the field (box and the two pixels left of and above it), or until
-// the display closes; with dialogKeys, Escape and Tab end it too. Trailing
+// the display closes; with dialogKeys, Escape and Tab end it too, and so
+// do the up, down and page keys and the wheel, for the dialog's list. Trailing
 // spaces go first, and in a decimal number the zeros after the point. The
 // text may grow to bufferSize - 1 characters whatever the box's width: the
 // field scrolls to keep the cursor in view and shows a sign at an edge

@@ -187,7 +187,7 @@ TEST_F(DialogTest, ACloseRequestAnswersAsEscapeWhileAFieldIsTyped) {
   OpenDialog(dialog);
   Play({TypeKey(30, '2'), CloseWindow(40)});
   EXPECT_EQ(RunOnce(), 2);
-  EXPECT_EQ(dialogManager.choiceKey, 0) << "no key chose";
+  EXPECT_EQ(dialogManager.choiceKey, kChoiceByCloseRequest) << "no key chose: the close did";
 }
 
 TEST_F(DialogTest, AnEditFieldHoldsItsLimitWhateverItsWidth) {

@@ -560,6 +560,41 @@ TEST_F(FileDialogTest, DoubleClicksOpenKeysAndTheWheelMoveThroughTheList) {
   }
 }
 
+TEST_F(FileDialogTest, InSaveAsTheNameFieldTakesTypingAndTheListTheArrowsAndTheWheel) {
+  for (int i = 1; i <= 30; ++i)
+    Touch("file" + std::to_string(100 + i) + ".ls");
+  DlogRecord* dialog = dialogManager.putFileDialog;
+  struct Case {
+    const char* label;
+    std::vector<ScriptStep> steps;
+    int selection;  // row selected at the end, from 1
+    int top;
+  } cases[] = {
+      {"down twice", {ExtendedKey(10, kScanDown), ExtendedKey(11, kScanDown)}, 3, 1},
+      {"typing between the keys",
+       {ExtendedKey(10, kScanDown), TypeKey(11, 'x'), ExtendedKey(12, kScanPageDown)},
+       14,
+       2},
+      {"the wheel", {TurnWheel(10, -3)}, 1, 10},
+      {"left and right stay in the field",
+       {ExtendedKey(10, kScanLeft), ExtendedKey(11, kScanRight)},
+       1,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Play(c.steps);
+    FileReply reply{};
+    EXPECT_THROW(PutFileDialog(Point{}, "", "name.ls", nullptr, &reply), ScriptExhausted);
+    EXPECT_EQ(GetListSelection(fileDialogs.fileList) + 1, c.selection);
+    EXPECT_EQ((*fileDialogs.fileList)->topRow, c.top);
+    bool typed =
+        c.steps.size() > 1 && c.steps[1].action == ScriptAction::Key && c.steps[1].first == 'x';
+    EXPECT_EQ(ItemText(dialog, 5), typed ? "name.lsx" : "name.ls");
+    CloseLeftDialog(dialog);
+  }
+}
+
 TEST_F(FileDialogTest, ReturnOpensTheRowUnderTheRestingPointer) {
   Folder("Inner");
   Touch("Inner/inside.ls");

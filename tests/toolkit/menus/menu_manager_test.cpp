@@ -29,6 +29,21 @@ class MenuTest : public ToolkitTest {
   }
   // The middle row of item i (from 0) of the File menu.
   static int ItemRow(int i) { return 20 + i * 14 + 6; }
+  // Over a patterned screen, the steps from a press on a title choose
+  // expected, use every step, and leave the screen as it was.
+  void ChooseOnAPattern(const std::vector<ScriptStep>& steps, MenuChoice expected) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x)
+        screen.pixels[y][x] = static_cast<uint8_t>(x % 7);
+    }
+    PaintMenuBar();
+    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    Play(steps);
+    EXPECT_EQ(TrackMenuBar(steps[0].h, steps[0].v), expected);
+    EXPECT_FALSE(InputScriptHasSteps());
+    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
+    EXPECT_EQ(after, before) << "the screen under the menu comes back";
+  }
 };
 
 TEST_F(MenuTest, BarLaysTitlesOutByTheTextFont) {
@@ -82,16 +97,8 @@ TEST_F(MenuTest, TrackingChoosesWhereTheButtonComesUp) {
        0},
   };
   for (const Case& c : cases) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x)
-        screen.pixels[y][x] = static_cast<uint8_t>(x % 7);
-    }
-    PaintMenuBar();
-    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
-    Play(c.steps);
-    EXPECT_EQ(TrackMenuBar(60, 10), c.expected) << c.label;
-    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
-    EXPECT_EQ(after, before) << c.label << ": the screen under the menu comes back";
+    SCOPED_TRACE(c.label);
+    ChooseOnAPattern(c.steps, c.expected);
   }
 }
 
@@ -141,17 +148,7 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuDownForAClickOnAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x)
-        screen.pixels[y][x] = static_cast<uint8_t>(x % 7);
-    }
-    PaintMenuBar();
-    std::vector<uint8_t> before(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
-    Play(c.steps);
-    EXPECT_EQ(TrackMenuBar(c.steps[0].h, 10), c.expected);
-    EXPECT_FALSE(InputScriptHasSteps());
-    std::vector<uint8_t> after(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
-    EXPECT_EQ(after, before) << "the screen under the menu comes back";
+    ChooseOnAPattern(c.steps, c.expected);
   }
 }
 
