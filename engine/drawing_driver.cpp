@@ -54,6 +54,7 @@ void DrawDocumentLevels() {
         static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
         static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
         document.divisor1 * document.stepLength, drawing.currentLevel);
+    if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();
   DrawStartMarker();

@@ -21,6 +21,8 @@ struct DrawingHooks {
   // Every line drawn in the drawing window, in window coordinates before
   // they are truncated to pixels (the vector picture's export).
   void (*projectedLine)(double h1, double v1, double h2, double v2);
+  void (*levelDrawn)();      // after each level's walk, before the next level's erase
+  void (*expansionStart)();  // at every rule expansion, before pollInterrupt (an export's frames)
 };
 
 struct DrawingState {

@@ -280,7 +280,12 @@ void RestoreTurtle(TurtleState& turtle) {
   if (drawing.hooks.pollInterrupt != nullptr &&
       (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
     BeforeHook(path, segments, turtle);
+    if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
     drawing.hooks.pollInterrupt();
+    LoadSegmentPath(path);
+  } else if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+    BeforeHook(path, segments, turtle);
+    drawing.hooks.expansionStart();
     LoadSegmentPath(path);
   }
   return !drawing.stopRequested;
@@ -368,7 +373,7 @@ void InterpretRule(int slot, float startX, float startY, float startZ, float hea
   // An expansion at the deepest level draws a step for each of its rule
   // symbols and starts nothing: it runs here whole, without an activation,
   // unless a stop comes at one of its steps (false then).
-  auto walkDeepest = [&](int ruleSlot, float step) {
+  auto walkDeepest = [&](int ruleSlot, float step) __attribute__((always_inline)) {
     const RuleOperation* operations = interpreter.operations[ruleSlot];
     interpreter.stepCount += static_cast<uint64_t>(lengths[ruleSlot]);
     for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {

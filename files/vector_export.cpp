@@ -144,6 +144,17 @@ void PutHundredths(VectorOutput& out, int64_t hundredths) {
   Put(out, c, static_cast<size_t>(end - c));
 }
 
+// A rect element open for more attributes.
+void PutRectangle(VectorOutput& out, int left, int top, int width, int height) {
+  const char* const names[4] = {"<rect x=\"", "\" y=\"", "\" width=\"", "\" height=\""};
+  const int values[4] = {left, top, width, height};
+  for (int i = 0; i < 4; ++i) {
+    Put(out, names[i]);
+    PutInteger(out, values[i]);
+  }
+  PutChar(out, '"');
+}
+
 void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
   if (svg.pointsInPath > 0) PutChar(svg.output, ' ');
   PutChar(svg.output, command);
@@ -155,7 +166,7 @@ void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
 
 }  // namespace
 
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height) {
   StartOutput(svg.output, stream);
   svg.colour = -1;
   svg.pointsInPath = 0;
@@ -167,17 +178,31 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height) {
   PutInteger(out, width);
   Put(out, "\" height=\"");
   PutInteger(out, height);
-  Put(out, "\" viewBox=\"0 0 ");
+  Put(out, "\" viewBox=\"");
+  PutInteger(out, left);
+  PutChar(out, ' ');
+  PutInteger(out, top);
+  PutChar(out, ' ');
   PutInteger(out, width);
   PutChar(out, ' ');
   PutInteger(out, height);
-  Put(out, "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+  Put(out, "\">\n<defs><clipPath id=\"window\">");
+  PutRectangle(out, left, top, width, height);
+  Put(out, "/></clipPath></defs>\n");
+  PutRectangle(out, left, top, width, height);
+  Put(out, " fill=\"#ffffff\"/>\n");
+  // Square ends and mitred right angles cover the end and corner pixels
+  // whole, as the window's lines do; sharper corners are bevelled.
   Put(out,
-      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" "
-      "stroke-linejoin=\"round\">\n");
+      "<g clip-path=\"url(#window)\" fill=\"none\" stroke-width=\"1\" "
+      "stroke-linecap=\"square\" stroke-linejoin=\"miter\" stroke-miterlimit=\"1.5\">\n");
 }
 
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2) {
+  h1 += 0.5;
+  v1 += 0.5;
+  h2 += 0.5;
+  v2 += 0.5;
   int64_t fromH, fromV, toH, toV;
   if (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV) || !Hundredths(h2, &toH) ||
       !Hundredths(v2, &toV) || (fromH == toH && fromV == toV)) {
@@ -265,11 +290,27 @@ void AddIndex(ObjWriter& obj, uint64_t index) {
   obj.polyline[obj.polylineLength++] = index;
 }
 
+// The "o" record's name: the document's name without its extension, its
+// blanks and line ends made underscores, since a reader ends the name there.
+void PutObjectName(VectorOutput& out, const char* documentName) {
+  const char* name = documentName != nullptr ? documentName : "";
+  const char* dot = std::strrchr(name, '.');
+  size_t length =
+      dot != nullptr && dot != name ? static_cast<size_t>(dot - name) : std::strlen(name);
+  Put(out, "o ");
+  if (length == 0) Put(out, "figure");
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    PutChar(out, c <= ' ' || c == 127 ? '_' : static_cast<char>(c));
+  }
+  PutChar(out, '\n');
+}
+
 }  // namespace
 
-void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool separate) {
+void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form) {
   StartOutput(obj.output, stream);
-  obj.separate = separate;
+  obj.form = form;
   obj.haveLast = false;
   obj.vertexCount = obj.segmentCount = 0;
   obj.polylineLength = 0;
@@ -290,21 +331,24 @@ void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool s
   if (header.materialFile != nullptr) {
     Put(out, "mtllib ");
     Put(out, header.materialFile);
-    Put(out, "\nusemtl figure\n");
+    PutChar(out, '\n');
   }
+  PutObjectName(out, header.documentName);
+  if (header.materialFile != nullptr) Put(out, "usemtl figure\n");
 }
 
 void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2) {
   ++obj.segmentCount;
-  if (obj.separate) {
-    PutVertex(obj, x1, y1, z1);
+  bool joins = obj.form != ObjForm::separate && obj.haveLast && obj.lastX == x1 &&
+               obj.lastY == y1 && obj.lastZ == z1;
+  if (obj.form != ObjForm::polylines) {
+    if (!joins) PutVertex(obj, x1, y1, z1);
+    AddIndex(obj, obj.vertexCount);
     PutVertex(obj, x2, y2, z2);
-    AddIndex(obj, obj.vertexCount - 1);
     AddIndex(obj, obj.vertexCount);
     FlushPolyline(obj);
     return;
   }
-  bool joins = obj.haveLast && obj.lastX == x1 && obj.lastY == y1 && obj.lastZ == z1;
   if (!joins) {
     FlushPolyline(obj);
     PutVertex(obj, x1, y1, z1);

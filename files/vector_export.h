@@ -39,11 +39,16 @@ struct SvgWriter {
   uint64_t linesDropped;  // shorter than the precision
 };
 
-// Starts the picture: width x height window pixels, y down, a white
-// background. Nothing is written to stream before this.
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int width, int height);
+// Starts the picture of the window's content rectangle, width x height
+// pixels from (left, top) in window coordinates, y down: a white
+// background, and the lines clipped to it as the window clips them.
+// Nothing is written to stream before this.
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height);
 
 // One line in window coordinates (untruncated), in palette colour colour.
+// A coordinate's pixel is its whole part, and the line runs through the
+// pixels' centres, so that one-pixel lines at whole positions cover their
+// pixels as the window's do.
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2);
 
 // Ends the picture; a non-empty note becomes a comment before the end (for
@@ -57,9 +62,14 @@ inline constexpr int kObjPolylineLength = 64;
 // Coordinates whose text is kept.
 inline constexpr int kObjNumberCacheSize = 4096;
 
+// How the segments become "l" elements: one element of two indices each
+// over shared vertices (what every reader takes), joined runs as
+// polylines, or two vertices of its own for every segment.
+enum class ObjForm : uint8_t { lines, polylines, separate };
+
 struct ObjWriter {
   VectorOutput output;
-  bool separate;  // two vertices for every segment, one "l" each
+  ObjForm form;
   bool haveLast;  // lastX..lastZ hold the vertex written last
   float lastX, lastY, lastZ;
   uint64_t vertexCount;
@@ -75,7 +85,8 @@ struct ObjWriter {
   } cache[kObjNumberCacheSize];
 };
 
-// What the header comments say about the figure.
+// What the header comments say about the figure; the "o" record is the
+// document's name without its extension.
 struct ObjHeader {
   const char* documentName;
   int level;
@@ -83,11 +94,11 @@ struct ObjHeader {
   const char* materialFile;  // "mtllib" line and "usemtl" when not null
 };
 
-// Starts the file with its header comments.
-void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, bool separate);
+// Starts the file with its header comments and the object's name.
+void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form);
 
-// One segment in turtle coordinates; a segment starting where the last one
-// ended reuses that vertex.
+// One segment in turtle coordinates; unless separate, a segment starting
+// where the last one ended reuses that vertex.
 void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2);
 
 // Writes what is still waiting; true when every write succeeded.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,12 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/segment_forecast.h"
+#include "files/gif_export.h"
 #include "files/vector_export.h"
 #include "platform/directory.h"
 #include "platform/file_replace.h"
+#include "platform/screen.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 
@@ -32,8 +36,8 @@ using WriterMemory = std::unique_ptr<Writer, FreeWriter>;
 struct SvgExportState {
   WriterMemory<SvgWriter> writer;
   std::FILE* stream;
-  int width, height;
-  int16_t level;  // the level the picture holds; a new level starts it again
+  int left, top, width, height;  // the window's content rectangle, in window coordinates
+  int16_t level;                 // the level the picture holds; a new level starts it again
   bool restartFailed;
   int restartError;  // why the restart failed
   void (*previous)(double h1, double v1, double h2, double v2);
@@ -111,6 +115,7 @@ ExportFormat ExportFormatForName(const char* name) {
   };
   if (endsWith(".svg")) return ExportFormat::svg;
   if (endsWith(".obj")) return ExportFormat::obj;
+  if (endsWith(".gif")) return ExportFormat::gif;
   return ExportFormat::objectFile;
 }
 
@@ -123,21 +128,29 @@ void ResetVectorExports() {
   objState = ObjExportState{};
   lastSummary = VectorExportSummary{};
   allocateVectorWriter = AllocateWithNew;
+  ResetGifExports();
 }
 
 double BytesPerSegment(ExportFormat format) {
-  // Measured on the examples: an object record is four lines of fixed
-  // width; a joined SVG point about 14 characters; an OBJ vertex about 30
-  // and its index about 7.
+  // Measured: an object record is four lines of fixed width; a joined SVG
+  // point about 14 characters; an OBJ vertex about 30 and its "l a b" 11
+  // (41 bytes a segment for the snowflake at level 12, 36 at level 8).
   switch (format) {
     case ExportFormat::svg:
       return 14.0;
     case ExportFormat::obj:
-      return 37.0;
+      return 41.0;
+    case ExportFormat::gif:
     case ExportFormat::objectFile:
       break;
   }
   return 170.0;
+}
+
+double ForecastExportBytes(ExportFormat format, int level) {
+  if (format == ExportFormat::gif) return ForecastGifBytes(level);
+  SegmentCount deepest = ForecastDrawing(level).deepest;
+  return deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
 }
 
 // ---- the SVG export -------------------------------------------------------------
@@ -153,7 +166,7 @@ void RestartSvg() {
     svg.restartFailed = true;
     drawing.stopRequested = 1;
   }
-  BeginSvg(*svg.writer, svg.stream, svg.width, svg.height);
+  BeginSvg(*svg.writer, svg.stream, svg.left, svg.top, svg.width, svg.height);
   svg.level = drawing.currentLevel;
 }
 
@@ -173,14 +186,17 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   svg.writer = NewWriter<SvgWriter>();
   if (svg.writer == nullptr) return NoMemory(final, error);
   svg.stream = final.stream;
+  // Inside the window's outline and on the screen, where its lines are drawn.
   WindowSize size = DrawingWindowSize(WindowSizeIndex());
-  svg.width = size.width;
-  svg.height = size.height;
-  if (drawing.drawingWindow != nullptr) {
-    const Rectangle& r = drawing.drawingWindow->bounds;
-    svg.width = r.right - r.left;
-    svg.height = r.bottom - r.top;
-  }
+  Rectangle bounds{};
+  SetRectangle(bounds, 0, 0, size.width, size.height);
+  if (drawing.drawingWindow != nullptr) bounds = drawing.drawingWindow->bounds;
+  svg.left = std::max(bounds.left + 1, 0) - bounds.left;
+  svg.top = std::max(bounds.top + 1, 0) - bounds.top;
+  svg.width =
+      std::max(0, std::min(bounds.right - 1, kScreenWidth - 1) - bounds.left - svg.left + 1);
+  svg.height =
+      std::max(0, std::min(bounds.bottom - 1, kScreenHeight - 1) - bounds.top - svg.top + 1);
   svg.level = -1;
   RestartSvg();
   svg.previous = drawing.hooks.projectedLine;
@@ -220,7 +236,7 @@ void TakeSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
 
 }  // namespace
 
-bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile& final,
+bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& final,
                     std::string* error) {
   if (!StageFile(path, final, error)) return false;
   ObjExportState& obj = objState;
@@ -229,7 +245,7 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
   if (obj.writer == nullptr) return NoMemory(final, error);
   ObjHeader header{FileNameOf(document.documentFileName), document.level,
                    static_cast<double>(document.turnAngle), nullptr};
-  BeginObj(*obj.writer, final.stream, header, separate);
+  BeginObj(*obj.writer, final.stream, header, form);
   obj.previous = drawing.hooks.exportSegment;
   drawing.hooks.exportSegment = TakeSegment;
   const uint8_t wasActive = document.exportActive;
@@ -264,8 +280,17 @@ bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile&
 
 bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), std::string* error) {
   StagedFile staged;
-  bool ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
-                                        : StageObjExport(path, draw, false, staged, error);
+  bool ok = false;
+  if (format == ExportFormat::gif) {
+    ok = StageGifExport(path, draw, staged, error);
+    lastSummary = VectorExportSummary{};
+    lastSummary.lines = LastGifExport().frames;
+    lastSummary.stopped = LastGifExport().stopped;
+    lastSummary.levelShown = drawing.currentLevel;
+  } else {
+    ok = format == ExportFormat::svg ? StageSvgExport(path, draw, staged, error)
+                                     : StageObjExport(path, draw, ObjForm::lines, staged, error);
+  }
   if (!ok) return false;
   if (!CommitStagedFile(staged, error)) {
     DiscardStagedFile(staged);

@@ -9,15 +9,16 @@
 #include <string>
 
 struct StagedFile;
+enum class ObjForm : uint8_t;
 
 // The format an export name asks for, by its extension (case ignored):
-// ".svg", ".obj", anything else the object file format.
-enum class ExportFormat : uint8_t { objectFile, svg, obj };
+// ".svg", ".obj", ".gif", anything else the object file format.
+enum class ExportFormat : uint8_t { objectFile, svg, obj, gif };
 ExportFormat ExportFormatForName(const char* name);
 
 // What the last vector export wrote.
 struct VectorExportSummary {
-  uint64_t lines;      // lines (SVG) or segments (OBJ) written
+  uint64_t lines;      // lines (SVG), segments (OBJ) or frames (GIF) written
   uint64_t vertices;   // OBJ vertices
   bool stopped;        // the drawing was stopped: the file holds what it drew
   bool outOfMemory;    // the export failed for want of memory
@@ -32,11 +33,12 @@ struct VectorExportSummary {
 bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::string* error);
 
 // Draws with the OBJ writer taking every deepest-level segment of an
-// export; separate gives two vertices for every segment.
-bool StageObjExport(const char* path, void (*draw)(), bool separate, StagedFile& final,
+// export, written in the given form.
+bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& final,
                     std::string* error);
 
-// Stages and commits: the whole export of one format to path.
+// Stages and commits: the whole export of one format to path (SVG, OBJ
+// or GIF).
 bool WriteVectorExport(ExportFormat format, const char* path, void (*draw)(), std::string* error);
 
 // What the export running or last run wrote.
@@ -53,3 +55,7 @@ void ResetVectorExports();
 // Bytes one deepest-level segment takes in the format's file, about: for
 // the forecast of an export's size.
 double BytesPerSegment(ExportFormat format);
+
+// Bytes about that the export of levels 1..level of the prepared rules
+// takes in the format; a huge number when it could never be written.
+double ForecastExportBytes(ExportFormat format, int level);

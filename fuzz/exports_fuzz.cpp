@@ -1,5 +1,5 @@
 // The SVG and OBJ writers on any segments. The first byte picks the
-// writer (SVG, joined OBJ, separate OBJ); the rest are segments of six
+// writer (SVG, OBJ lines, separate OBJ, OBJ polylines); the rest are segments of six
 // floats (any bits: infinities, NaN, huge and tiny values) each after a
 // colour byte. The SVG must be whole (header, every path closed, the end),
 // with as many lines written or dropped as were given; every OBJ "l" index
@@ -51,7 +51,7 @@ struct MemoryFile {
 void CheckSvg(const uint8_t* data, size_t segments) {
   auto svg = std::make_unique<SvgWriter>();
   MemoryFile file;
-  BeginSvg(*svg, file.stream, 400, 400);
+  BeginSvg(*svg, file.stream, 1, 1, 399, 399);
   for (size_t i = 0; i < segments; ++i) {
     const uint8_t* at = data + i * kSegmentBytes;
     AddSvgLine(*svg, at[0] & 15, FloatAt(at + 1), FloatAt(at + 5), FloatAt(at + 9),
@@ -70,11 +70,11 @@ void CheckSvg(const uint8_t* data, size_t segments) {
             "the SVG holds a number that is not finite");
 }
 
-void CheckObj(const uint8_t* data, size_t segments, bool separate) {
+void CheckObj(const uint8_t* data, size_t segments, ObjForm form) {
   auto obj = std::make_unique<ObjWriter>();
   MemoryFile file;
   ObjHeader header{"fuzz.ls", 3, 60.0, nullptr};
-  BeginObj(*obj, file.stream, header, separate);
+  BeginObj(*obj, file.stream, header, form);
   for (size_t i = 0; i < segments; ++i) {
     const uint8_t* at = data + i * kSegmentBytes + 1;
     AddObjSegment(*obj, FloatAt(at), FloatAt(at + 4), FloatAt(at + 8), FloatAt(at + 12),
@@ -109,19 +109,25 @@ void CheckObj(const uint8_t* data, size_t segments, bool separate) {
     start = end + 1;
   }
   FuzzCheck(vertices == obj->vertexCount, "the OBJ's vertices differ from the writer's count");
-  if (separate) FuzzCheck(indices == 2 * segments, "separate lines do not have two ends each");
+  if (form != ObjForm::polylines) {
+    FuzzCheck(indices == 2 * segments, "two-index lines do not have two ends each");
+  }
+  if (form == ObjForm::separate) {
+    FuzzCheck(vertices == 2 * segments, "separate lines do not have two vertices each");
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const int writer = data[0] % 3;
+  const int writer = data[0] % 4;
   const size_t segments = std::min<size_t>((size - 1) / kSegmentBytes, 20000);
   if (writer == 0) {
     CheckSvg(data + 1, segments);
   } else {
-    CheckObj(data + 1, segments, writer == 2);
+    const ObjForm forms[3] = {ObjForm::lines, ObjForm::separate, ObjForm::polylines};
+    CheckObj(data + 1, segments, forms[writer - 1]);
   }
   return 0;
 }

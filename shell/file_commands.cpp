@@ -137,7 +137,8 @@ void OpenStartFile(const char* path) {
   const std::string folder(path, static_cast<size_t>(name - path));
   bool found = folder.empty() || ChangeFolder(folder.c_str());
   if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
-    ReportError(21, "OpenStartFile");
+    const int cause = !found ? errno : *name == '\0' ? EISDIR : ENAMETOOLONG;
+    ReportError(21, "OpenStartFile", FileErrorText(cause));
     return;
   }
   OpenDocumentNamed(name, "OpenStartFile");
@@ -273,8 +274,7 @@ bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
   PrepareRules();
   DrawingForecast forecast = ForecastDrawing(document.level);
-  SegmentCount deepest = forecast.deepest;
-  double bytes = deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
+  double bytes = ForecastExportBytes(format, document.level);
   double steps = forecast.steps.more ? 1e30 : static_cast<double>(forecast.steps.value);
   if (bytes <= kLargeExportBytes && steps <= kLongExportSteps) return true;
   char question[kItemTextSize];
@@ -338,7 +338,7 @@ bool ChooseExportName() {
     LookUpDialogItem(dialog, kPutFilePromptItem, &kind, &promptItem, &box);
     if (promptItem != nullptr) {
       CopyText(prompt, promptItem->text);
-      CopyText(promptItem->text, "Name (.qx, .svg or .obj):");
+      CopyText(promptItem->text, "Name (.qx, .svg, .obj, .gif):");
     }
   }
   char name[kFileNameSize];
@@ -363,8 +363,9 @@ void SaveObjectsEvent() {
       if (LastVectorExport().stopped) {
         ReportError(22, "SaveObjectsEvent");
       } else {
-        NoteExportWritten(LastVectorExport().lines,
-                          format == ExportFormat::svg ? "lines" : "segments");
+        NoteExportWritten(LastVectorExport().lines, format == ExportFormat::svg   ? "lines"
+                                                    : format == ExportFormat::gif ? "frames"
+                                                                                  : "segments");
       }
       return;
     }

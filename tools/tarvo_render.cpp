@@ -2,7 +2,8 @@
 // port code as the program, and writes what the drawing window would show.
 //
 //   tarvo-render [--level N] [--window-size K] [--png OUT.png]
-//                [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]
+//                [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]
+//                [--obj OUT.obj [--obj-polylines | --obj-separate]]
 //                [--ls OUT.ls] [--count] [--] [DOCUMENT]
 //
 // It reads and draws as the program does: the program's start state (as
@@ -33,8 +34,11 @@
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
+#include "files/gif_export.h"
 #include "files/object_export.h"
+#include "files/vector_export.h"
 #include "files/vector_files.h"
+#include "platform/bounded_text.h"
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/file_replace.h"
@@ -60,22 +64,31 @@ struct RenderOptions {
   const char* qxPath;
   const char* svgPath;
   const char* objPath;
-  bool objSeparate;  // two vertices for every segment
+  const char* gifPath;
+  ObjForm objForm;
+  bool objFormGiven;
   bool count;
   bool forceSize;  // no check of the free space before drawing
 };
 
 const char kUsage[] =
     "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
-    "                    [--qx OUT.qx] [--svg OUT.svg] [--obj OUT.obj [--obj-separate]]\n"
-    "                    [--ls OUT.ls] [--count] [--] [DOCUMENT]\n"
+    "                    [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]\n"
+    "                    [--obj OUT.obj [--obj-polylines | --obj-separate]]\n"
+    "                    [--ls OUT.ls] [--count] [--force-size] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
-    "  --png OUT.png    write the drawing window as a palette PNG\n"
+    "  --png OUT.png    write the drawing window, its outline included, as a palette PNG:\n"
+    "                   321x201, 321x321, 401x401, 640x401 pixels\n"
     "  --qx OUT.qx      export the deepest level as a wireframe object file\n"
-    "  --svg OUT.svg    write what the drawing window shows as an SVG picture\n"
-    "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines\n"
+    "  --svg OUT.svg    write what the drawing window shows inside its outline as an SVG\n"
+    "                   picture: 319x199, 319x319, 399x399, 638x399 pixels\n"
+    "  --gif OUT.gif    write the drawing window as it grows, level by level, as an\n"
+    "                   animated GIF of the PNG's size\n"
+    "  --obj OUT.obj    export the deepest level as Wavefront OBJ lines, one \"l a b\"\n"
+    "                   for every segment, joined segments sharing their vertex\n"
+    "  --obj-polylines  with --obj: joined segments as one polyline \"l a b c ...\"\n"
     "  --obj-separate   with --obj: two vertices for every segment, one line each\n"
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
@@ -125,6 +138,8 @@ enum OptionCode {
   kOptionSvg,
   kOptionObj,
   kOptionObjSeparate,
+  kOptionObjPolylines,
+  kOptionGif,
   kOptionLs,
   kOptionCount,
   kOptionForceSize,
@@ -141,6 +156,8 @@ const option kLongOptions[] = {
     {"svg", required_argument, nullptr, kOptionSvg},
     {"obj", required_argument, nullptr, kOptionObj},
     {"obj-separate", no_argument, nullptr, kOptionObjSeparate},
+    {"obj-polylines", no_argument, nullptr, kOptionObjPolylines},
+    {"gif", required_argument, nullptr, kOptionGif},
     {"ls", required_argument, nullptr, kOptionLs},
     {"count", no_argument, nullptr, kOptionCount},
     {"force-size", no_argument, nullptr, kOptionForceSize},
@@ -163,8 +180,9 @@ enum class Asked { render, help, version };
 // Fills options from the arguments; returns 0, or the exit status after a
 // message.
 int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) {
-  *options = RenderOptions{nullptr, -1,      2,     nullptr, nullptr, nullptr,
-                           nullptr, nullptr, false, false,   false};
+  *options = RenderOptions{nullptr, -1,      2,       nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, ObjForm::lines,
+                           false,   false,   false};
   *asked = Asked::render;
   bool seen[kOptionEnd] = {};
   opterr = 0;  // the messages are ours, in our one-line form
@@ -223,8 +241,16 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
       case kOptionLs:
         path = &options->lsPath;
         break;
+      case kOptionGif:
+        path = &options->gifPath;
+        break;
       case kOptionObjSeparate:
-        options->objSeparate = true;
+      case kOptionObjPolylines:
+        if (options->objFormGiven) {
+          return Fail("--obj-polylines and --obj-separate exclude each other");
+        }
+        options->objForm = code == kOptionObjSeparate ? ObjForm::separate : ObjForm::polylines;
+        options->objFormGiven = true;
         break;
       case kOptionCount:
         options->count = true;
@@ -245,14 +271,16 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
     options->documentPath = argv[i];
   }
   if (options->pngPath == nullptr && options->lsPath == nullptr && options->qxPath == nullptr &&
-      options->svgPath == nullptr && options->objPath == nullptr && !options->count) {
-    return Fail("no output asked for (use --png, --qx, --svg, --obj, --ls or --count)");
+      options->svgPath == nullptr && options->objPath == nullptr && options->gifPath == nullptr &&
+      !options->count) {
+    return Fail("no output asked for (use --png, --qx, --svg, --gif, --obj, --ls or --count)");
   }
-  if (options->objSeparate && options->objPath == nullptr) {
-    return Fail("--obj-separate needs --obj");
+  if (options->objFormGiven && options->objPath == nullptr) {
+    return Fail(options->objForm == ObjForm::separate ? "--obj-separate needs --obj"
+                                                      : "--obj-polylines needs --obj");
   }
-  const char* outputs[] = {options->pngPath, options->qxPath, options->svgPath, options->objPath,
-                           options->lsPath};
+  const char* outputs[] = {options->pngPath, options->qxPath,  options->svgPath,
+                           options->objPath, options->gifPath, options->lsPath};
   int toStandardOutput = options->count ? 1 : 0;
   for (const char* output : outputs)
     toStandardOutput += ToStandardOutput(output) ? 1 : 0;
@@ -310,14 +338,14 @@ std::string Reason(const char* path, const std::string& error) {
 // The exports that listen to the one drawing, each wrapped round the
 // next: the innermost draws. The first failure is kept for the message.
 struct ExportLayer {
-  enum Kind { objectFile, svg, obj } kind;
+  enum Kind { objectFile, svg, obj, gif } kind;
   const char* path;
 };
 
 struct LayeredDrawing {
   std::vector<ExportLayer> layers;
   size_t next;
-  bool objSeparate;
+  ObjForm objForm;
   Outputs* outputs;
   const char* failedWhat;
   std::string failure;
@@ -347,7 +375,11 @@ void DrawThroughLayers() {
       break;
     case ExportLayer::obj:
       what = "cannot write OBJ";
-      ok = StageObjExport(layer.path, DrawThroughLayers, layered.objSeparate, staged, &error);
+      ok = StageObjExport(layer.path, DrawThroughLayers, layered.objForm, staged, &error);
+      break;
+    case ExportLayer::gif:
+      what = "cannot write GIF";
+      ok = StageGifExport(layer.path, DrawThroughLayers, staged, &error);
       break;
   }
   if (ok) {
@@ -466,7 +498,11 @@ int CheckOutputs(const RenderOptions& options) {
   if (options.svgPath != nullptr) planned.push_back({options.svgPath, bytes(ExportFormat::svg)});
   if (options.objPath != nullptr) {
     // Separate lines repeat every vertex.
-    planned.push_back({options.objPath, bytes(ExportFormat::obj) * (options.objSeparate ? 2 : 1)});
+    planned.push_back({options.objPath,
+                       bytes(ExportFormat::obj) * (options.objForm == ObjForm::separate ? 2 : 1)});
+  }
+  if (options.gifPath != nullptr) {
+    planned.push_back({options.gifPath, ForecastExportBytes(ExportFormat::gif, document.level)});
   }
   if (const char* twice = PathGivenTwice(planned)) {
     return Fail("the same file given to two outputs", twice);
@@ -519,11 +555,9 @@ int Render(int argc, char** argv) {
     const struct {
       const char** path;
       const char* suffix;
-    } redirected[] = {{&options.pngPath, ".png"},
-                      {&options.qxPath, ".qx"},
-                      {&options.svgPath, ".svg"},
-                      {&options.objPath, ".obj"},
-                      {&options.lsPath, ".ls"}};
+    } redirected[] = {{&options.pngPath, ".png"}, {&options.qxPath, ".qx"},
+                      {&options.svgPath, ".svg"}, {&options.objPath, ".obj"},
+                      {&options.gifPath, ".gif"}, {&options.lsPath, ".ls"}};
     for (const auto& output : redirected) {
       if (!RedirectToOwnFile(output.path, output.suffix, &standardOutput, &error)) {
         return Fail("cannot make a temporary file", error.c_str());
@@ -542,6 +576,10 @@ int Render(int argc, char** argv) {
   if (options.documentPath != nullptr && !ReadDocumentFile(options.documentPath)) {
     return Fail("cannot read document", options.documentPath);
   }
+  // The exports name the document's file, as the program's do.
+  if (options.documentPath != nullptr) {
+    CopyText(document.documentFileName, FileNameOf(options.documentPath));
+  }
   if (options.level >= 0) document.level = static_cast<int16_t>(options.level);
   // Read back through the control window's text and limits, as the
   // program does before every drawing and save.
@@ -553,16 +591,17 @@ int Render(int argc, char** argv) {
   std::string error;
   bool drawn = false;
   if (options.pngPath != nullptr || options.qxPath != nullptr || options.svgPath != nullptr ||
-      options.objPath != nullptr) {
+      options.objPath != nullptr || options.gifPath != nullptr) {
     InitScreen();
     OpenFigureWindow(options.windowSizeIndex);
     SetDrawColor(kOutlineColor);
     // One drawing serves every output: each export listens to it.
-    layered = LayeredDrawing{{}, 0, options.objSeparate, &outputs, nullptr, ""};
+    layered = LayeredDrawing{{}, 0, options.objForm, &outputs, nullptr, ""};
     if (options.qxPath != nullptr)
       layered.layers.push_back({ExportLayer::objectFile, options.qxPath});
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
+    if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
     StartProgress();
     DrawThroughLayers();
     EndProgress();

@@ -15,12 +15,15 @@ ensure_packages() {
 }
 
 # Packages the program needs to build and run.
-TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev)
+TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev libgif-dev)
 # What the tests need besides.
 TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils xclip librsvg2-bin assimp-utils
-  desktop-file-utils shared-mime-info man-db dpkg-dev file)
+  desktop-file-utils shared-mime-info man-db dpkg-dev file python3-pil)
 # What the Debian package needs besides the build (scripts/package).
 TARVO_PACKAGE_PACKAGES=(dpkg-dev file)
+# Readers of the exports that the tests skip where they cannot be
+# installed: Blender (about 115 MB, 35 s to install here).
+TARVO_READER_PACKAGES=(blender)
 # What the benchmarks need besides.
 TARVO_BENCH_PACKAGES=(libbenchmark-dev jq)
 

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/drawing_driver.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
+#include "files/vector_files.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
 #include "tools/figure_window.h"
@@ -65,6 +67,21 @@ TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_FALSE(ExportDocument(path.c_str()));
   }
   EXPECT_EQ(ReadWholeFile(path), "the old objects");
+  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+}
+
+TEST_F(FullDiskTest, AGifThatRunsOutOfRoomKeepsTheOldFile) {
+  OpenFigureWindow(2);
+  document.level = 5;
+  fs::path path = folder / "kept.gif";
+  std::ofstream(path, std::ios::binary) << "the old growth";
+  std::string error;
+  {
+    FileSizeLimit disk(2000);  // the first frames of five
+    EXPECT_FALSE(WriteVectorExport(ExportFormat::gif, path.c_str(), DrawDocumentLevels, &error));
+  }
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_EQ(ReadWholeFile(path), "the old growth");
   EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
 }
 

@@ -1,6 +1,7 @@
 // The wireframe object export: the object lines byte for byte, the count
 // line, stops, large counts, and failures that leave no file behind.
 #include "files/object_export.h"
+#include "files/vector_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -465,6 +466,7 @@ TEST_F(ObjectExportCommandTest, TheNamesExtensionChoosesTheFormat) {
   } rows[] = {
       {"figure.svg", "<?xml version=\"1.0\"", "lines"},
       {"FIGURE.OBJ", "# Tarvo figure: ", "segments"},
+      {"growth.gif", "GIF89a", "frames"},
       {"figure.qx", "Quarlex Object File\r\n48\r\n", "objects"},
       {"figure", "Quarlex Object File\r\n48\r\n", "objects"},
   };
@@ -506,7 +508,7 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   const uint64_t before = interpreter.segmentCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
-  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 1862 MB"), std::string::npos)
+  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 2064 MB"), std::string::npos)
       << ItemText(shell.yesNoDialog, 3);
   EXPECT_FALSE(shell.yesNoDialog->visible);
   EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
@@ -519,6 +521,36 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   SaveObjectsEvent();
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(ItemText(shell.yesNoDialog, 3), "Are you sure?");
+}
+
+// The program's drawing gives the GIF its frames inside long levels too:
+// level 7 of the snowflake draws 12,288 segments.
+TEST_F(ObjectExportCommandTest, TheProgramsGifGrowsInsideLongLevels) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
+  fs::path path = folder / "growth.gif";
+  CopyText(document.objectFileName, path.c_str());
+  PlaySteps({});  // an alert would wait for input and fail the test
+  SaveObjectsEvent();
+  EXPECT_FALSE(shell.alertDialog->visible);
+  EXPECT_EQ(ReadWholeFile(path).rfind("GIF89a", 0), 0u);
+  EXPECT_EQ(LastVectorExport().lines, 6u + 30u) << "frames";
+}
+
+// The GIF's size is forecast from its frames: deep levels of a figure
+// whose level 8 is modest still make far too many frames to write.
+TEST_F(ObjectExportCommandTest, AGifOfVeryManyFramesAsksFirst) {
+  SetItemTextByNumber(shell.controlDialog, kLevelField, "10000");
+  fs::path path = folder / "growth.gif";
+  CopyText(document.objectFileName, path.c_str());
+  const uint64_t before = interpreter.segmentCount;
+  Play({TypeKey(5, 27)});  // Escape: No
+  SaveObjectsEvent();
+  const std::string question = ItemText(shell.yesNoDialog, 3);
+  EXPECT_TRUE(question.find(" MB. Export it?") != std::string::npos ||
+              question.find("far too large") != std::string::npos)
+      << question;
+  EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {

@@ -10,6 +10,8 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/rules.h"
+#include "files/gif_export.h"
 #include "platform/file_replace.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
@@ -80,11 +82,18 @@ TEST_F(VectorFilesTest, ThePictureHoldsOnlyTheLevelDrawnLast) {
 
 TEST_F(VectorFilesTest, AStoppedDrawingIsWrittenAndSaysSo) {
   document.level = 6;
-  for (ExportFormat format : {ExportFormat::svg, ExportFormat::obj}) {
-    SCOPED_TRACE(format == ExportFormat::svg ? "svg" : "obj");
+  const struct {
+    ExportFormat format;
+    const char* name;
+  } rows[] = {{ExportFormat::svg, "stopped.svg"},
+              {ExportFormat::obj, "stopped.obj"},
+              {ExportFormat::gif, "stopped.gif"}};
+  for (const auto& row : rows) {
+    const ExportFormat format = row.format;
+    SCOPED_TRACE(row.name);
     pollsSeen = 0;
     drawing.hooks.pollInterrupt = StopAtThirdPoll;
-    fs::path path = folder / (format == ExportFormat::svg ? "stopped.svg" : "stopped.obj");
+    fs::path path = folder / row.name;
     std::string error;
     ASSERT_TRUE(Export(format, path, &error)) << error;
     EXPECT_TRUE(LastVectorExport().stopped);
@@ -94,11 +103,20 @@ TEST_F(VectorFilesTest, AStoppedDrawingIsWrittenAndSaysSo) {
       EXPECT_GT(LastVectorExport().lines, 0u) << "what the window showed";
       EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
     }
+    if (format == ExportFormat::gif) {
+      // A frame for every level finished and the window as the stop left
+      // it; the file ends as a GIF does.
+      EXPECT_GE(LastVectorExport().levelShown, 1);
+      EXPECT_LT(LastVectorExport().levelShown, document.level);
+      EXPECT_EQ(LastVectorExport().lines, static_cast<uint64_t>(LastVectorExport().levelShown));
+      EXPECT_EQ(text.rfind("GIF89a", 0), 0u);
+      EXPECT_EQ(text.back(), ';');
+    }
   }
 }
 
 TEST_F(VectorFilesTest, AFailedExportLeavesNothing) {
-  for (ExportFormat format : {ExportFormat::svg, ExportFormat::obj}) {
+  for (ExportFormat format : {ExportFormat::svg, ExportFormat::obj, ExportFormat::gif}) {
     std::string error;
     fs::path path = folder / "missing" / "out.svg";
     EXPECT_FALSE(Export(format, path, &error));
@@ -107,18 +125,37 @@ TEST_F(VectorFilesTest, AFailedExportLeavesNothing) {
   }
 }
 
+// The GIF of levels 1..5 of the snowflake: a frame for each level, the
+// last the window as the drawing left it; level 8 adds thirty frames for
+// each of its two levels past 10,000 segments.
+TEST_F(VectorFilesTest, TheGifHasAFrameForEveryLevelAndGrowsInsideLongOnes) {
+  const struct {
+    int16_t level;
+    uint64_t frames;
+  } rows[] = {{1, 1}, {5, 5}, {6, 6}, {7, 6 + 30}, {8, 6 + 30 + 30}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.level);
+    document.level = row.level;
+    fs::path path = folder / "growth.gif";
+    std::string error;
+    ASSERT_TRUE(Export(ExportFormat::gif, path, &error)) << error;
+    EXPECT_EQ(LastVectorExport().lines, row.frames);
+    EXPECT_FALSE(LastVectorExport().stopped);
+    PrepareRules();
+    EXPECT_EQ(ForecastGifFrames(row.level), row.frames);
+  }
+}
+
 TEST(ExportFormat, TheExtensionChoosesTheFormat) {
   const struct {
     const char* name;
     ExportFormat format;
   } rows[] = {
-      {"figure.svg", ExportFormat::svg},
-      {"FIGURE.SVG", ExportFormat::svg},
-      {"a/b.obj", ExportFormat::obj},
-      {"figure.Obj", ExportFormat::obj},
-      {"default.qx", ExportFormat::objectFile},
-      {"svg", ExportFormat::objectFile},
-      {"figure.svg.qx", ExportFormat::objectFile},
+      {"figure.svg", ExportFormat::svg},     {"FIGURE.SVG", ExportFormat::svg},
+      {"a/b.obj", ExportFormat::obj},        {"figure.Obj", ExportFormat::obj},
+      {"growth.gif", ExportFormat::gif},     {"GROWTH.GIF", ExportFormat::gif},
+      {"figure.gif.svg", ExportFormat::svg}, {"default.qx", ExportFormat::objectFile},
+      {"svg", ExportFormat::objectFile},     {"figure.svg.qx", ExportFormat::objectFile},
       {"", ExportFormat::objectFile},
   };
   for (auto row : rows)

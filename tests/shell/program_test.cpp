@@ -786,8 +786,8 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
       {(folder / "sub" / "dragon.ls").string(), true, ""},
       {"sub/missing.ls", false, "Cannot open file\nNo such file or directory"},
       {"sub/bad.ls", false, "Cannot open file\nNot a Tarvo document"},
-      {"no-such-folder/dragon.ls", false, "Cannot open file"},
-      {"sub/", false, "Cannot open file"},
+      {"no-such-folder/dragon.ls", false, "Cannot open file\nNo such file or directory"},
+      {"sub/", false, "Cannot open file\nIs a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

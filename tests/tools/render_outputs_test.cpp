@@ -351,3 +351,24 @@ TEST_F(RenderOutputsTest, AFailedCallAnywhereLeavesEveryFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file the system will not let anyone replace (immutable) is found out
+// before the first rename, as the folder's other outputs are written.
+TEST_F(RenderOutputsTest, AnImmutableTargetLeavesEveryOtherFileAsItWas) {
+  WriteOld({"keep.svg", "fixed.qx"});
+  int status = -1;
+  CommandOutput("chattr +i " + ShellQuote((folder / "fixed.qx").string()) + " 2>/dev/null",
+                &status);
+  if (status != 0) GTEST_SKIP() << "chattr +i is not allowed here";
+  RunResult result = Run({"--svg", "keep.svg", "--obj", "new.obj", "--qx", "fixed.qx"});
+  CommandOutput("chattr -i " + ShellQuote((folder / "fixed.qx").string()));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.text.rfind("tarvo-render: cannot write: fixed.qx: ", 0), 0u) << result.text;
+  EXPECT_EQ(ReadWholeFile(folder / "keep.svg"), "OLD keep.svg");
+  EXPECT_EQ(ReadWholeFile(folder / "fixed.qx"), "OLD fixed.qx");
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"fixed.qx", "keep.svg"}));
+}
+
+}  // namespace

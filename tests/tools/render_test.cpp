@@ -93,6 +93,10 @@ TEST_F(RenderTest, BadArgumentsFailWithOneLineAndNoOutputFile) {
       {"missing svg", {"--svg"}},
       {"missing obj", {"--png", out, "--obj"}},
       {"separate lines without an OBJ file", {"--png", out, "--obj-separate"}},
+      {"polylines without an OBJ file", {"--png", out, "--obj-polylines"}},
+      {"polylines and separate lines", {"--obj", out, "--obj-polylines", "--obj-separate"}},
+      {"missing gif", {"--png", out, "--gif"}},
+      {"unwritable GIF", {"--gif", "no-such-folder/out.png"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -437,20 +441,22 @@ namespace {
 
 class RenderOutputTest : public RenderTest {};
 
-const char* const kOlderFiles[] = {"good.qx", "good.ls", "good.png", "good.svg", "good.obj"};
+const char* const kOlderFiles[] = {"good.qx",  "good.ls",  "good.png",
+                                   "good.svg", "good.obj", "good.gif"};
 
 TEST_F(RenderOutputTest, EveryOutputComesFromTheOneDrawing) {
   const fs::path png = folder / "k.png", svg = folder / "k.svg", obj = folder / "k.obj",
-                 qx = folder / "k.qx";
+                 qx = folder / "k.qx", gif = folder / "k.gif";
   RunResult result = Run({"--level", "3", "--png", png.string(), "--svg", svg.string(), "--obj",
-                          obj.string(), "--qx", qx.string()});
+                          obj.string(), "--qx", qx.string(), "--gif", gif.string()});
   ASSERT_EQ(result.status, 0) << result.err;
   // Levels 1 to 3 drawn once: 3 + 12 + 48 segments.
   EXPECT_EQ(result.out.rfind("63 segments in ", 0), 0u) << result.out;
   EXPECT_EQ(ReadWholeFile(qx).rfind("Quarlex Object File\r\n48\r\n", 0), 0u);
   const std::string picture = ReadWholeFile(svg);
   EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
-  EXPECT_NE(picture.find("viewBox=\"0 0 400 400\""), std::string::npos);
+  EXPECT_NE(picture.find("viewBox=\"1 1 399 399\""), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(gif).rfind("GIF89a", 0), 0u);
   const std::string lines = ReadWholeFile(obj);
   EXPECT_EQ(lines.rfind("# Tarvo figure: default.ls\n# level 3, turn angle 60 degrees\n", 0), 0u)
       << lines;
@@ -459,7 +465,7 @@ TEST_F(RenderOutputTest, EveryOutputComesFromTheOneDrawing) {
   for (size_t at = lines.find("\nv "); at != std::string::npos; at = lines.find("\nv ", at + 1))
     ++vertices;
   EXPECT_EQ(vertices, 49u);
-  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"k.obj", "k.png", "k.qx", "k.svg"}));
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"k.gif", "k.obj", "k.png", "k.qx", "k.svg"}));
 }
 
 TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
@@ -478,6 +484,9 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
        {"--png", "good.png", "--obj", "good.obj", "--qx", "good.qx", "--svg", "nodir/x.svg"}},
       {"everything when the OBJ fails",
        {"--svg", "good.svg", "--qx", "good.qx", "--ls", "good.ls", "--obj", "nodir/x.obj"}},
+      {"everything when the GIF fails",
+       {"--png", "good.png", "--obj", "good.obj", "--svg", "good.svg", "--gif", "nodir/x.gif"}},
+      {"an older GIF when the PNG fails", {"--gif", "good.gif", "--png", "nodir/x.png"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -494,8 +503,8 @@ TEST_F(RenderOutputTest, AFailureLeavesEveryExistingFileAsItWas) {
     for (const char* name : kOlderFiles)
       EXPECT_EQ(ReadWholeFile(folder / name), std::string("OLD ") + name) << name;
     EXPECT_EQ(ReadWholeFile(folder / "in.ls"), input);
-    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.ls", "good.obj", "good.png", "good.qx",
-                                                     "good.svg", "in.ls"}))
+    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"good.gif", "good.ls", "good.obj", "good.png",
+                                                     "good.qx", "good.svg", "in.ls"}))
         << "no temporary left";
   }
 }
@@ -545,6 +554,7 @@ TEST_F(RenderOutputTest, AFileSizeLimitIsReportedAsAFullDisk) {
       {"export", "--qx", "big.qx"},
       {"document", "--ls", "big.ls"},
       {"PNG", "--png", "big.png"},
+      {"GIF", "--gif", "big.gif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

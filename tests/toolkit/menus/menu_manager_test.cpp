@@ -152,9 +152,20 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuDownForAClickOnAnItem) {
   }
 }
 
-// What the screen showed when the menu waited with no input left.
+// What the screen showed when the menu first waited with no input left;
+// one Escape then, not one at every later look for keys, which would never
+// let the menu's key loop run dry.
 std::vector<uint8_t> waitingScreen;
+int waitsAfterEscape = 0;
 void TakeWaitingScreenAndTypeEscape() {
+  if (!waitingScreen.empty()) {
+    // A menu that never takes the Escape ends the test instead of hanging it.
+    if (++waitsAfterEscape == 100000) {
+      ADD_FAILURE() << "the menu did not close on Escape";
+      display.input.closeRequested = true;
+    }
+    return;
+  }
   waitingScreen.assign(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
   PushKey(kKeyEscape, 0, 0);
 }
@@ -164,6 +175,7 @@ TEST_F(MenuTest, TheOpenMenusTitleIsLitAndItsItemUnderThePointer) {
   Play({PressAt(0, 60, 10), ReleaseAt(5, 60, 10), MoveTo(10, 60, ItemRow(1))});
   inputScript.onExhausted = TakeWaitingScreenAndTypeEscape;
   waitingScreen.clear();
+  waitsAfterEscape = 0;
   EXPECT_EQ(TrackMenuBar(60, 10), 0u);
   ASSERT_FALSE(waitingScreen.empty());
   auto was = [&](int x, int y) { return int{before[y * kScreenWidth + x]}; };
