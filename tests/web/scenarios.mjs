@@ -216,6 +216,11 @@ const scenarios = {
     const before = await b.browserMemory(page.browser(), page);
     await typeLevel(page, 12);
     await exportAs(page, 'koch.obj', 1000);
+    // Past 500 MB the program asks first ("Export it?"): yes.
+    if ((await downloadNames(page)).length === 0) {
+      await page.keyboard.press('Enter');
+      await b.idle(page, 1000, 120000);
+    }
     const downloads = await page.evaluate(() => window.tarvoState.downloads);
     check(downloads.length === 1 && downloads[0].name === 'koch.obj' &&
       JSON.stringify(Object.keys(downloads[0])) === '["name","size"]',
