@@ -512,11 +512,16 @@ function tarvoOpenLinkFromAddress() {
 // Gives text to the program as a paste: a document in it is opened as
 // Edit > Paste opens it, asking first over unsaved changes.
 function tarvoGiveText(text) {
+  tarvoCallWithText(function(buffer) { Module._TarvoWebPaste(buffer); }, text);
+}
+
+// Calls call with text as a NUL-ended UTF-8 copy in the program's memory.
+function tarvoCallWithText(call, text) {
   var size = lengthBytesUTF8(text) + 1;
   var buffer = Module._malloc(size);
   if (!buffer) return;
   stringToUTF8(text, buffer, size);
-  Module._TarvoWebPaste(buffer);
+  call(buffer);
   Module._free(buffer);
 }
 
@@ -619,12 +624,7 @@ Module.onRuntimeInitialized = function() {
     var text = keys.value;
     keys.value = '';
     if (!text || Module.tarvoPage.ended || !Module.tarvoPage.state.ready) return;
-    var size = lengthBytesUTF8(text) + 1;
-    var buffer = Module._malloc(size);
-    if (!buffer) return;
-    stringToUTF8(text, buffer, size);
-    Module._TarvoWebType(buffer);
-    Module._free(buffer);
+    tarvoCallWithText(function(buffer) { Module._TarvoWebType(buffer); }, text);
   });
   var bar = document.getElementById('bar');
   // A key typed into a control of the bar is the control's; every other key

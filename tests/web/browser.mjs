@@ -147,24 +147,27 @@ export async function altKey(page, code) {
   await page.keyboard.up('Alt');
 }
 
+// In the page: the ImageData of a PNG at a URL (source text, evaluated there).
+const decodePng = `(async (url) => {
+  const image = new Image();
+  image.src = url;
+  await image.decode();
+  const c = document.createElement('canvas');
+  c.width = image.width;
+  c.height = image.height;
+  const g = c.getContext('2d');
+  g.drawImage(image, 0, 0);
+  return g.getImageData(0, 0, c.width, c.height);
+})`;
+
 // The canvas's pixels compared with a PNG of the native tools, placed with
 // its top left at screen (left, top). With a base PNG, only the box where
 // the PNG differs from the base is compared (a menu or dialog over the
 // windows). Answers the number of differing pixels and the box.
 export async function compareWithPng(page, pngPath, left = 0, top = 0, basePath = null) {
   const toUrl = (p) => 'data:image/png;base64,' + fs.readFileSync(p).toString('base64');
-  return page.evaluate(async (png, base, left, top) => {
-    const pixels = async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const c = document.createElement('canvas');
-      c.width = image.width;
-      c.height = image.height;
-      const g = c.getContext('2d');
-      g.drawImage(image, 0, 0);
-      return g.getImageData(0, 0, c.width, c.height);
-    };
+  return page.evaluate(async (png, base, left, top, decode) => {
+    const pixels = eval(decode);
     const want = await pixels(png);
     let box = { left: 0, top: 0, right: want.width - 1, bottom: want.height - 1 };
     if (base) {
@@ -198,7 +201,22 @@ export async function compareWithPng(page, pngPath, left = 0, top = 0, basePath 
       }
     }
     return { differing, box };
-  }, toUrl(pngPath), basePath ? toUrl(basePath) : null, left, top);
+  }, toUrl(pngPath), basePath ? toUrl(basePath) : null, left, top, decodePng);
+}
+
+// The number of pixels of a PNG (base64) that are none of the canvas's own colours.
+export async function pixelsOfOtherColours(page, png) {
+  return page.evaluate(async (png, decode) => {
+    const seen = (await eval(decode)('data:image/png;base64,' + png)).data;
+    const own = new Set();
+    const screen = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
+    for (let i = 0; i < screen.length; i += 4) own.add((screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2]);
+    let count = 0;
+    for (let i = 0; i < seen.length; i += 4) {
+      if (!own.has((seen[i] << 16) | (seen[i + 1] << 8) | seen[i + 2])) count++;
+    }
+    return count;
+  }, png, decodePng);
 }
 
 // The canvas as a PNG file, to look at.

@@ -403,25 +403,7 @@ const scenarios = {
           // Drawn crisp: every pixel of the page's picture of the screen is
           // one of the screen's own colours, none a blend of two.
           const shot = await page.screenshot({ encoding: 'base64', clip: box.clip });
-          const blended = await page.evaluate(async (png) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + png;
-            await image.decode();
-            const c = document.createElement('canvas');
-            c.width = image.width;
-            c.height = image.height;
-            const g = c.getContext('2d');
-            g.drawImage(image, 0, 0);
-            const seen = g.getImageData(0, 0, c.width, c.height).data;
-            const own = new Set();
-            const screen = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
-            for (let i = 0; i < screen.length; i += 4) own.add((screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2]);
-            let count = 0;
-            for (let i = 0; i < seen.length; i += 4) {
-              if (!own.has((seen[i] << 16) | (seen[i + 1] << 8) | seen[i + 2])) count++;
-            }
-            return count;
-          }, shot);
+          const blended = await b.pixelsOfOtherColours(page, shot);
           check(blended === 0, `${label}: ${blended} device pixels are blends of the screen's colours`);
         }
       }
