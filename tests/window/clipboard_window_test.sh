@@ -7,13 +7,8 @@
 #   clipboard_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; data="$2"; work="$3"
-for tool in Xvfb xdotool xclip import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$work"; mkdir -p "$work/run"
-cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
-
 . "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+prepare_session "$data" "$work" Xvfb xdotool xclip import
 server=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
@@ -21,12 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 start_session "$program" "$work"
-at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
 
-fail=0
-expect() {  # label actual expected
-  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
-}
 # The clipboard's text into a file, once the program has answered.
 read_clipboard() {  # file
   for _ in $(seq 20); do

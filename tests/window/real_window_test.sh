@@ -11,28 +11,15 @@
 #   real_window_test.sh PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
 program="$1"; data="$2"; work="$3"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$work"; mkdir -p "$work/run"
-cp "$data/XResource" "$data/TMSRB.FON" "$data/COURB.FON" "$data/Tarvo.Prf" "$work/run/"
-
 . "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+prepare_session "$data" "$work" Xvfb xdotool import convert
 trap stop_session EXIT
 start_session "$program" "$work"
 
-# Screen pixel (h, v) of the program's 640 x 480 screen, read from a shot.
-pixel() {  # shot h v
-  convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
-    -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
-}
+# A press and release on the program's screen pixel (h, v).
 click() {  # h v
-  xdotool mousemove $(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))
+  xdotool mousemove $(at "$1" "$2")
   xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
-}
-fail=0
-expect() {  # label actual expected
-  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
 }
 
 import -window root "$work/start.png"
@@ -52,8 +39,6 @@ level_after=$(convert "$work/level-up.png" -crop "$(( 60 * scale ))x$(( 14 * sca
 if [ "$level_before" = "$level_after" ]; then echo "FAIL: the level field did not change"; fail=1; else echo "ok: the level field changed"; fi
 
 # ---- the stop question during a long drawing -------------------------------
-# Screen point of program pixel (h, v), for xdotool.
-at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
 # A click as a hand makes it: press, 0.08 s, release.
 held_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 mousedown 1 sleep 0.08 mouseup 1; }
 quick_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1; }

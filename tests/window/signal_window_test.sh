@@ -11,15 +11,6 @@ program="$1"; render="$2"; data="$3"; work="$4"
 . "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 prepare_session "$data" "$work" Xvfb xdotool import convert
 trap stop_session EXIT
-at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
-pixel() {  # shot h v
-  convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
-    -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
-}
-fail=0
-expect() {  # label actual expected
-  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
-}
 # Waits up to the tenths of a second given for the program to end; its
 # status in $status, or "running".
 wait_for_end() {  # tenths

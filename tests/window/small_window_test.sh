@@ -11,10 +11,6 @@ prepare_session "$data" "$work" Xvfb xdotool import convert
 trap stop_session EXIT
 start_session "$program" "$work"
 window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -1)
-fail=0
-expect() {  # label actual expected
-  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
-}
 colour() {  # shot x y (display pixels)
   convert "$1" -crop "1x1+$2+$3" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }

@@ -2,7 +2,9 @@
 # program started in WORK/run with its window found, and where the
 # program's 640 x 480 screen stands on the display. Sets DISPLAY, xvfb,
 # app, scale, offset_x and offset_y; the caller's EXIT trap runs
-# stop_session.
+# stop_session. Also the checks' helpers: at and pixel place and read the
+# program's screen pixel (h, v) on the display, expect compares and counts
+# a failure in fail.
 #   prepare_session DATA WORK TOOL...
 #   start_session PROGRAM WORK
 
@@ -48,4 +50,16 @@ start_session() {
   [ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
   offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
   offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+}
+
+# Where the program's screen pixel (h, v) stands on the display.
+at() { echo "$(( offset_x + $1 * scale + scale / 2 )) $(( offset_y + $2 * scale + scale / 2 ))"; }
+# The colour of the program's screen pixel (h, v) in a shot of the display.
+pixel() {  # shot h v
+  convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
+    -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+fail=0
+expect() {  # label actual expected
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi
 }
