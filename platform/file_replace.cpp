@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include "platform/directory.h"
 #include "platform/file_written.h"
 
 #include <fcntl.h>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the system's own limit on links in a path
 constexpr int kNameTries = 100;
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Sets *error and errno (for callers that give no error string).
 void SetError(std::string* error, int number) {
@@ -162,7 +158,7 @@ bool TargetReplaceable(const std::string& target) {
   long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
   if (nameMax < 0 && errno != 0) return false;  // no such folder
   if (nameMax <= 0) nameMax = NAME_MAX;
-  if (static_cast<long>(BaseOf(target).size()) > nameMax) {
+  if (static_cast<long>(std::strlen(FileNameOf(target.c_str()))) > nameMax) {
     errno = ENAMETOOLONG;
     return false;
   }
@@ -216,7 +212,7 @@ std::FILE* CreateNewFile(const char* name) {
 
 std::FILE* CreateTemporaryBeside(const char* path, std::string* name, std::string* error) {
   const std::string full = path != nullptr ? path : "";
-  const std::string base = BaseOf(full);
+  const std::string base = FileNameOf(full.c_str());
   if (base.empty()) {
     SetError(error, EISDIR);
     return nullptr;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/directory.h"
+#include "platform/file_replace.h"
 
 ProgramPlaces programPlaces;
 
@@ -21,12 +22,6 @@ constexpr size_t kUserDirsLineLimit = 4096;
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string Resolved(const std::string& path) {
@@ -89,7 +84,7 @@ std::string ExecutablePath() {
 void FindProgramPlaces(const std::string& executable) {
   ResetProgramPlaces();
   if (executable.empty()) return;
-  const std::string data = FolderOf(FolderOf(Resolved(executable))) + "/share/tarvo";
+  const std::string data = FolderOfPath(FolderOfPath(Resolved(executable))) + "/share/tarvo";
   if (!IsFolder(data)) return;
   const std::string home = HomeFolder();
   std::string configHome = AbsoluteVariable("XDG_CONFIG_HOME");
@@ -112,7 +107,7 @@ bool IsReadableFile(const std::string& path) {
 
 std::string DataFolderShown() {
   if (programPlaces.installed) return programPlaces.dataFolder;
-  std::string folder = FolderOf(ProgramFilePath("x"));
+  std::string folder = FolderOfPath(ProgramFilePath("x"));
   if (folder == ".") {
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) != nullptr) folder = here;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/directory.h"
 #include "platform/file_written.h"
 
 namespace {
@@ -73,8 +74,7 @@ std::string ResolvedTarget(const char* path) {
   std::string target;
   if (!LinkTarget(path, &target)) return path;
   const std::string folder = FolderOfPath(target);
-  size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const char* base = FileNameOf(target.c_str());
   char resolved[PATH_MAX];
   if (realpath(folder.c_str(), resolved) == nullptr) return target;
   return std::string(resolved) + "/" + base;
