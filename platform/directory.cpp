@@ -116,28 +116,3 @@ bool PathExists(const char* path) {
   struct stat status {};
   return path != nullptr && lstat(path, &status) == 0;
 }
-
-namespace {
-
-bool SameEntry(const char* a, const char* b) {
-  struct stat first {};
-  struct stat second {};
-  return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-// The folder part of path ("." for a bare name).
-std::string FolderPart(const std::string& path) {
-  std::string folder = path.substr(0, static_cast<size_t>(FileNameOf(path.c_str()) - path.c_str()));
-  return folder.empty() ? "." : folder;
-}
-
-}  // namespace
-
-bool NamesSameFile(const char* path, const std::string& file) {
-  if (path == nullptr) return false;
-  if (SameEntry(path, file.c_str())) return true;
-  // Neither there yet: the same name in the same folder.
-  return std::strcmp(FileNameOf(path), FileNameOf(file.c_str())) == 0 &&
-         SameEntry(FolderPart(path).c_str(), FolderPart(file).c_str());
-}

@@ -42,6 +42,3 @@ const char* FileNameOf(const char* path);
 
 // True when something (a file, a folder, a link) stands at path.
 bool PathExists(const char* path);
-// True when path and file name one file: the same file, or, where it is
-// not there yet, the same name in the same folder.
-bool NamesSameFile(const char* path, const std::string& file);

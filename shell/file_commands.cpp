@@ -19,6 +19,7 @@
 #include "platform/directory.h"
 #include "platform/file_replace.h"
 #include "platform/program_places.h"
+#include "platform/staged_outputs.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/recovery.h"
@@ -206,9 +207,9 @@ constexpr const char kPreferencesFile[] = "Tarvo.Prf";
 
 bool IsProgramFileName(const char* name) {
   for (const char* own : kProgramDataFiles) {
-    if (NamesSameFile(name, DataFilePath(own))) return true;
+    if (SameTarget(name, DataFilePath(own).c_str())) return true;
   }
-  return NamesSameFile(name, UserFilePath(kPreferencesFile));
+  return SameTarget(name, UserFilePath(kPreferencesFile).c_str());
 }
 
 // True, after the alert that says so, when name is one of the program's
