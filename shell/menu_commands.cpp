@@ -126,7 +126,7 @@ void HandleAppleChoice(int item) {
   if (item == kAboutItem) ShowAboutBox(shell.aboutDialog);
   // The help file lives with the program's data, whatever folder a dialog moved to.
   if (item == kHelpItem && !ShowHelp(DataFilePath("Tarvo.hlp").c_str()))
-    ReportError(12, "HandleAppleChoice");
+    ReportError(kHelpFileNotFoundError, "HandleAppleChoice");
 }
 
 // ---- File and quit -------------------------------------------------------------
