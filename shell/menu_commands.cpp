@@ -213,8 +213,7 @@ void SetWindowSize(int item) {
   SetMenuItemCheck(shell.sizeMenu, item, true);
   WindowSize size = DrawingWindowSize(index);
   SetCurrentPort(shell.drawingWindow);
-  delete shell.figureImage;
-  shell.figureImage = nullptr;
+  shell.figureImage = SavedImage{};
   ResizeWindow(shell.drawingWindow, size.width, size.height, shell.drawingWindowLeft);
   // The new window shows the drawing's background, not the window colour.
   SetCurrentPort(shell.drawingWindow);
