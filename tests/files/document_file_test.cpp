@@ -598,8 +598,8 @@ TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   SetItemTextByNumber(shell.controlDialog, kTurnAngleField, "22.5");
   shell.documentInFile = 1;
   // The level dialog: one press on its raise item, then OK.
-  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
-  for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 30))
+  std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.saveLevelDialog, 4), 10);
+  for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.saveLevelDialog, "OK"), 30))
     steps.push_back(s);
   Play(steps);
   EXPECT_TRUE(SaveDocument());

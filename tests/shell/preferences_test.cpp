@@ -397,7 +397,7 @@ TEST_F(PreferencesTest, DialogTogglesBytesAndAppliesThemOnConfirmOnly) {
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
     for (int item : c.toggles) {
-      for (const ScriptStep& s : Click(shell.preferencesDialog, item, at))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.preferencesDialog, item), at))
         steps.push_back(s);
       at += 10;
     }
@@ -464,7 +464,7 @@ TEST_F(PreferencesTest, DialogTextIsTakenOnConfirmAndPutBackOnCancel) {
     CopyText(document.preferenceText, "11:00pm");
     SetItemTextByNumber(shell.preferencesDialog, 4, "11:00pm");
     CentreDialog(shell.preferencesDialog);
-    std::vector<ScriptStep> steps = Click(shell.preferencesDialog, 4, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.preferencesDialog, 4), 10);
     for (int i = 0; i < 7; ++i)
       steps.push_back(TypeKey(20, '\b'));
     for (char ch : std::string("7:30am"))
