@@ -14,7 +14,8 @@
 class ShellTest : public ToolkitTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  // The program's whole reset table, its hooks included.
+  void ResetRecords() override;
 
   // The text of item of dialog.
   static std::string ItemText(DlogRecord* dialog, int item);
