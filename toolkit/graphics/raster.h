@@ -150,9 +150,13 @@ inline void TraceLine(Error dx, Error dy, Place at, Place end, Step stepX, Step 
 // columns, nothing else: no pen, no change count. Inline, so that a caller
 // drawing many short lines keeps its own values in registers.
 inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1, int y1, uint8_t color) {
-  TraceLine(std::abs(x1 - x0), -std::abs(y1 - y0), pixels + y0 * kScreenWidth + x0,
-            pixels + y1 * kScreenWidth + x1, x0 < x1 ? 1 : -1,
-            y0 < y1 ? kScreenWidth : -kScreenWidth, [color](uint8_t* at) { *at = color; });
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int stepX = x0 < x1 ? 1 : -1;
+  const int stepY = y0 < y1 ? kScreenWidth : -kScreenWidth;
+  uint8_t* const at = pixels + y0 * kScreenWidth + x0;
+  uint8_t* const end = pixels + y1 * kScreenWidth + x1;
+  TraceLine(dx, dy, at, end, stepX, stepY, [color](uint8_t* place) { *place = color; });
 }
 
 // True when (x, y) lies inside the clip box.
