@@ -33,10 +33,10 @@
 
 // ---- state -----------------------------------------------------------------
 
-ParallelDrawingState parallelDrawing{1, 0};
+ParallelDrawingState parallelDrawing{1, 0, 0};
 
 void ResetParallelDrawing() {
-  parallelDrawing = ParallelDrawingState{1, 0};
+  parallelDrawing = ParallelDrawingState{1, 0, 0};
 }
 
 int MachineThreads() {
@@ -192,6 +192,7 @@ struct WalkFrame {
 //        expansion starts, with the segments counted since the last call
 //   void Steps(int count);                         an expansion's symbols
 //   void Pushed(WalkFrame& frame);                 after an expansion's record is pushed
+//   bool SkipExpansion(slot, remaining, step, turtle, segments);  an expansion done at once
 template <typename Walker>
 [[gnu::always_inline]] inline void WalkOn(WalkFrame& frame, const int16_t lengths[],
                                           Walker& walker) {
@@ -229,6 +230,7 @@ template <typename Walker>
     turtle.z = fromZ;
     float step = DivideStep(current->step, divisor1);
     walker.Steps(lengths[target]);
+    if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments)) continue;
     if (current->remaining == 1) {
       // The deepest expansion, whole: it starts nothing.
       const RuleOperation* operations = interpreter.operations[target];
@@ -304,6 +306,7 @@ struct StretchDrawer {
   int penY;
 
   bool AtExpansion(const TurtleState&, uint64_t&) { return ++expansions != endExpansion; }
+  bool SkipExpansion(int, int, float, TurtleState&, uint64_t&) { return false; }
   void Steps(int) {}
   void Pushed(WalkFrame&) {}
 
@@ -465,6 +468,175 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
   }
 }
 
+// ---- the walk ahead's memo -------------------------------------------------
+// Within one binade a float is a whole number of ulps, and a sum rounded to
+// float moves it by the rounded number of ulps of the double added, unless
+// that lies near a half. So an expansion without brackets moves each
+// coordinate by the same whole number of ulps wherever it starts within the
+// binade, as long as it stays inside: the memo keeps that number per
+// coordinate, keyed by the rule, its depth, the headings, the step and the
+// binades, and the walk ahead adds it at once. Every other case walks.
+
+constexpr int kMemoEntries = 4096;
+constexpr int kMemoDepths = 16;            // expansions up to this many levels deep
+constexpr int64_t kMemoSteps = 4096;       // and this many steps, brackets nowhere
+constexpr int32_t kMantissaLow = 1 << 23;  // a binade's mantissas, the hidden bit set
+constexpr int32_t kMantissaHigh = (1 << 24) - 1;
+
+struct MemoKey {
+  int16_t slot;
+  int16_t remaining;
+  uint32_t headingXZ, headingYZ, headingXY;  // float bits
+  uint32_t step;
+  uint32_t exponents;  // the biased exponents of x, y and z, a byte each
+  bool operator==(const MemoKey&) const = default;
+};
+
+struct MemoEntry {
+  MemoKey key;
+  bool filled;
+  bool usable;        // every step away from a half ulp, every touched coordinate normal
+  bool touched[3];    // x, y, z: changed by some step
+  int64_t total[3];   // ulps each coordinate moves
+  int64_t lowest[3];  // the least and greatest of its running sums
+  int64_t highest[3];
+  float headingXZ, headingYZ, headingXY;  // the headings afterwards
+  uint64_t segments;
+  uint64_t steps;       // symbols of the expansions inside it
+  uint64_t expansions;  // expansions begun inside it
+};
+
+inline uint32_t FloatBits(float value) {
+  return __builtin_bit_cast(uint32_t, value);
+}
+
+inline int BiasedExponent(float value) {
+  return static_cast<int>((FloatBits(value) >> 23) & 0xFF);
+}
+
+// One ulp of a float with this biased exponent, as a double.
+inline double UlpOf(int exponent) {
+  return __builtin_bit_cast(double, static_cast<uint64_t>(exponent - 150 + 1023) << 52);
+}
+
+struct DeepestMemo {
+  bool slotUsable[kRuleSlotCount];  // no bracket in the slot
+  // Per slot and depth: whether the whole expansion may be kept (no bracket
+  // anywhere, few enough steps) and how often keeping it paid.
+  bool kept[kRuleSlotCount][kMemoDepths];
+  uint32_t fills[kRuleSlotCount][kMemoDepths];
+  uint32_t hits[kRuleSlotCount][kMemoDepths];
+  MemoEntry entries[kMemoEntries];
+};
+
+// The steps of the expansion of slot at that depth, the rule's own
+// included, held at kMemoSteps + 1; -1 when a bracket is met.
+int64_t ExpansionSteps(const DeepestMemo& memo, const int16_t lengths[], int slot, int remaining) {
+  if (!memo.slotUsable[slot]) return -1;
+  int64_t steps = lengths[slot];
+  for (int i = 0; i < lengths[slot] && steps <= kMemoSteps; ++i) {
+    const RuleOperation& operation = interpreter.operations[slot][i];
+    if (operation.kind != kRule || remaining <= 0 || operation.target == kSlotH) continue;
+    int64_t inner = ExpansionSteps(memo, lengths, operation.target, remaining - 1);
+    if (inner < 0) return -1;
+    steps += inner;
+  }
+  return std::min(steps, kMemoSteps + 1);
+}
+
+struct MemoFill {
+  MemoEntry& entry;
+  TrigTable& trig;
+  const int16_t* lengths;
+  int exponents[3];
+
+  void Add(int axis, double amount) {
+    entry.touched[axis] = true;
+    int exponent = exponents[axis];
+    if (exponent < 2 || exponent > 253) {
+      entry.usable = false;
+      return;
+    }
+    double ulps = amount / UlpOf(exponent);  // exact: a power of two
+    if (!(std::fabs(ulps) < 1e9)) {
+      entry.usable = false;
+      return;
+    }
+    double whole = std::nearbyint(ulps);
+    if (std::fabs(ulps - whole) > 0.5 - 1.0 / (1 << 20)) entry.usable = false;
+    entry.total[axis] += static_cast<int64_t>(whole);
+    entry.lowest[axis] = std::min(entry.lowest[axis], entry.total[axis]);
+    entry.highest[axis] = std::max(entry.highest[axis], entry.total[axis]);
+  }
+
+  // The expansion's symbols as WalkOn takes them, the position as ulps.
+  void Walk(int slot, int remaining, TurtleState& headings, float step) {
+    const RuleOperation* operations = interpreter.operations[slot];
+    BracketStack none{};
+    for (int i = 0; i < lengths[slot] && entry.usable; ++i) {
+      const RuleOperation& operation = operations[i];
+      if (operation.kind != kRule) {
+        ApplySymbol(operation, headings, step, none);
+        continue;
+      }
+      if (remaining > 0 && operation.target != kSlotH) {
+        ++entry.expansions;
+        entry.steps += static_cast<uint64_t>(lengths[operation.target]);
+        Walk(operation.target, remaining - 1, headings, DivideStep(step, document.divisor1));
+        continue;
+      }
+      if (operation.target != kSlotLowerD) ++entry.segments;
+      bool flatXZ = IsFlat(headings.headingXZ);
+      bool flatYZ = IsFlat(headings.headingYZ);
+      bool flatXY = IsFlat(headings.headingXY);
+      if (flatXZ && flatYZ) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingXY);
+        Add(0, t.sine * step);
+        Add(1, t.cosine * step);
+      } else if (flatXZ && flatXY) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingYZ);
+        Add(1, t.cosine * step);
+        Add(2, t.sine * step);
+      } else if (flatYZ && flatXY) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingXZ);
+        Add(0, t.cosine * step);
+        Add(2, t.sine * step);
+      }
+    }
+  }
+};
+
+[[gnu::noinline]] void FillMemo(MemoEntry& entry, const MemoKey& key, TrigTable& trig,
+                                const int16_t lengths[], TurtleState turtle, float step) {
+  entry = MemoEntry{};
+  entry.key = key;
+  entry.filled = true;
+  entry.usable = true;
+  MemoFill fill{entry,
+                trig,
+                lengths,
+                {BiasedExponent(turtle.x), BiasedExponent(turtle.y), BiasedExponent(turtle.z)}};
+  fill.Walk(key.slot, key.remaining, turtle, step);
+  entry.headingXZ = turtle.headingXZ;
+  entry.headingYZ = turtle.headingYZ;
+  entry.headingXY = turtle.headingXY;
+}
+
+// Whether all the coordinate's running sums keep it inside its binade,
+// with a whole ulp to spare at either end.
+[[gnu::always_inline]] inline bool StaysInBinade(float value, int64_t lowest, int64_t highest) {
+  int64_t mantissa = (FloatBits(value) & 0x7FFFFF) | 0x800000;
+  bool negative = value < 0.0f;
+  int64_t least = negative ? mantissa - highest : mantissa + lowest;
+  int64_t most = negative ? mantissa - lowest : mantissa + highest;
+  return least > kMantissaLow && most < kMantissaHigh;
+}
+
+// Exact: the result is a float of the same binade.
+[[gnu::always_inline]] inline float MovedBy(float value, int64_t ulps) {
+  return static_cast<float>(value + static_cast<double>(ulps) * UlpOf(BiasedExponent(value)));
+}
+
 // The calling thread's walk: motion only, counting, polling, and keeping
 // the state at the start of each stretch.
 struct AheadWalker {
@@ -474,9 +646,57 @@ struct AheadWalker {
   uint64_t expansions;
   uint64_t spanSteps;
   uint64_t nextSpanAt;  // the step count from which the next stretch may start
+  DeepestMemo& memo;
+  const int16_t* lengths;
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
+
+  [[gnu::always_inline]] bool SkipExpansion(int slot, int remaining, float step,
+                                            TurtleState& turtle, uint64_t& segments) {
+    if (remaining >= kMemoDepths || !memo.kept[slot][remaining]) return false;
+    MemoKey key{static_cast<int16_t>(slot),
+                static_cast<int16_t>(remaining),
+                FloatBits(turtle.headingXZ),
+                FloatBits(turtle.headingYZ),
+                FloatBits(turtle.headingXY),
+                FloatBits(step),
+                static_cast<uint32_t>(BiasedExponent(turtle.x) | BiasedExponent(turtle.y) << 8 |
+                                      BiasedExponent(turtle.z) << 16)};
+    uint32_t hash = key.headingXZ * 0x9E3779B1u ^ key.headingYZ * 0x85EBCA77u ^
+                    key.headingXY * 0xC2B2AE3Du ^ key.step * 0x27D4EB2Fu ^
+                    key.exponents * 0x165667B1u ^ static_cast<uint32_t>(slot * 31 + remaining);
+    MemoEntry& entry = memo.entries[(hash ^ (hash >> 15)) % kMemoEntries];
+    if (!entry.filled || !(entry.key == key)) [[unlikely]] {
+      // Kept expansions that seldom come again cost more than they save.
+      uint32_t& fills = memo.fills[slot][remaining];
+      if (++fills > 256 && fills > memo.hits[slot][remaining] / 4) {
+        memo.kept[slot][remaining] = false;
+        return false;
+      }
+      FillMemo(entry, key, trig, lengths, turtle, step);
+    } else {
+      ++memo.hits[slot][remaining];
+    }
+    if (!entry.usable) return false;
+    if (entry.touched[0] && !StaysInBinade(turtle.x, entry.lowest[0], entry.highest[0]))
+      return false;
+    if (entry.touched[1] && !StaysInBinade(turtle.y, entry.lowest[1], entry.highest[1]))
+      return false;
+    if (entry.touched[2] && !StaysInBinade(turtle.z, entry.lowest[2], entry.highest[2]))
+      return false;
+    if (entry.touched[0]) turtle.x = MovedBy(turtle.x, entry.total[0]);
+    if (entry.touched[1]) turtle.y = MovedBy(turtle.y, entry.total[1]);
+    if (entry.touched[2]) turtle.z = MovedBy(turtle.z, entry.total[2]);
+    turtle.headingXZ = entry.headingXZ;
+    turtle.headingYZ = entry.headingYZ;
+    turtle.headingXY = entry.headingXY;
+    segments += entry.segments;
+    ++parallelDrawing.remembered;
+    interpreter.stepCount += entry.steps;
+    expansions += entry.expansions;
+    return true;
+  }
 
   bool AtExpansion(const TurtleState& turtle, uint64_t& segments) {
     ++expansions;
@@ -595,12 +815,29 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
   for (int i = 1; i < threads; ++i)
     workers.emplace_back(DrawWaitingSpans, std::ref(shared), std::ref(pictures[i]));
 
+  parallelDrawing.remembered = 0;
+  auto memo = std::make_unique<DeepestMemo>();
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    memo->slotUsable[slot] = true;
+    for (int i = 0; i < lengths[slot]; ++i) {
+      uint8_t kind = interpreter.operations[slot][i].kind;
+      if (kind == kPush || kind == kPop) memo->slotUsable[slot] = false;
+    }
+  }
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    for (int remaining = 0; remaining < kMemoDepths; ++remaining) {
+      int64_t steps = ExpansionSteps(*memo, lengths, slot, remaining);
+      memo->kept[slot][remaining] = steps >= 0 && steps <= kMemoSteps;
+    }
+  }
   AheadWalker ahead{interpreter.headingTrig,
                     shared,
                     spans,
                     0,
                     parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
-                    0};
+                    0,
+                    *memo,
+                    lengths};
   WalkFrame frame{};
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion(frame.turtle, frame.segments);

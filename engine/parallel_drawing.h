@@ -10,8 +10,9 @@
 #include <cstdint>
 
 struct ParallelDrawingState {
-  int threads;         // threads drawing the deepest level; 1: the calling thread alone
-  uint64_t spanSteps;  // steps walked between two kept states; 0: the default
+  int threads;          // threads drawing the deepest level; 1: the calling thread alone
+  uint64_t spanSteps;   // steps walked between two kept states; 0: the default
+  uint64_t remembered;  // expansions the last drawing's walk ahead took from its memo
 };
 
 extern ParallelDrawingState parallelDrawing;

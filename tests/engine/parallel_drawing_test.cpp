@@ -220,4 +220,45 @@ TEST_F(ParallelDrawingTest, LinesCutAtTheWindowAndTheLimitDrawAsOnOneThread) {
   }
 }
 
+// Figures whose expansions the walk ahead takes from its memo, moving
+// through many binades (across zero, by powers of two) and in 3D.
+TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
+  const struct {
+    const char* label;
+    const char* axiom;
+    const char* rule;  // of D
+    float turnAngle;
+    int level;
+    int startX, startY;
+    float stepLength, divisor1;
+  } rows[] = {
+      {"snowflake across zero", "D--D--D", "D+D--D+D", 60.0f, 8, 0, 0, 250.0f, 3.0f},
+      {"snowflake by powers of two", "D--D--D", "D+D--D+D", 60.0f, 8, 64, -128, 190.0f, 3.0f},
+      {"dragon with scales", "D", "D+{D}-D<D>", 90.0f, 7, 2, 1, 120.0f, 2.0f},
+      {"in depth", "D&D", "D+D^D-D&D", 90.0f, 6, -1, 3, 160.0f, 2.5f},
+      {"an odd angle", "D", "D+D--D+D", 25.7f, 8, 5, 5, 200.0f, 2.2f},
+  };
+  for (const auto& row : rows) {
+    GeneratedDocument made{};
+    made.rules[0] = row.axiom;
+    made.rules[2] = row.rule;
+    made.level = row.level;
+    made.windowSize = 2;
+    made.turnAngle = row.turnAngle;
+    made.divisor1 = row.divisor1;
+    made.divisor2 = 1.5f;
+    made.divisor3 = 1.25f;
+    made.stepLength = row.stepLength;
+    made.zoom = 300.0f;
+    made.startX = row.startX;
+    made.startY = row.startY;
+    made.headingXY = 90;
+    made.viewY = 0.4;
+    const DrawingResult one = Draw(made, 1, 0);
+    const DrawingResult many = Draw(made, 5, 64);
+    EXPECT_GT(parallelDrawing.remembered, 100u) << row.label;
+    ExpectSame(one, many, row.label);
+  }
+}
+
 }  // namespace
