@@ -13,6 +13,7 @@
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"

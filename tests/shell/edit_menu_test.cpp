@@ -18,6 +18,7 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/resource_numbers.h"

@@ -23,6 +23,7 @@
 #include "platform/ending_signals.h"
 #include "platform/program_places.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"

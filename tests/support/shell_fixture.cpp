@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "program/record_resets.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -14,9 +15,7 @@
 #include "toolkit/windows/window_manager.h"
 
 void ShellTest::SetUp() {
-  ToolkitTest::SetUp();
-  ResetShellRecords();
-  ConnectShell();
+  StartToolkit();
   // The program's start-up from its resource file on, without the screen,
   // the fonts (the toolkit fixture registered them), the preferences and
   // the first drawing.
@@ -30,9 +29,8 @@ void ShellTest::SetUp() {
   ShowControlValues();
 }
 
-void ShellTest::TearDown() {
-  ResetShell();
-  ToolkitTest::TearDown();
+void ShellTest::ResetRecords() {
+  ResetProgram();
 }
 
 ShellTest::Spot ShellTest::ItemSpot(DlogRecord* dialog, int item) {

@@ -13,7 +13,8 @@
 class ShellTest : public ToolkitTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  // The program's whole reset table, its hooks included.
+  void ResetRecords() override;
 
   struct Spot {
     int h, v;
