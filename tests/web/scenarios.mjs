@@ -737,21 +737,19 @@ const scenarios = {
     const input = await page.$('#file');
     await input.uploadFile(given);
     await page.waitForFunction(() => FS.analyzePath('/tarvo/a-dragon.ls').exists, { timeout: 5000 });
-    // Twice: once given, once after a reload, from the kept copy.
-    for (const round of ['given', 'after a reload']) {
-      // Rows: ".", "..", then a-dragon.ls before COURB.FON.
-      await b.altKey(page, 'KeyO');
-      await b.idle(page);
-      await b.click(page, 200, 183 + 2 * 12);
-      await b.click(page, 435, 200);
-      await b.idle(page);
-      await expectFigure(page, ref('dragon.png'), `the given dragon, ${round}`);
-      if (round === 'given') {
-        await page.reload();
-        await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
-        await b.idle(page);
-      }
-    }
+    // Opened at once; after a reload, the kept copy through the Open dialog.
+    await b.idle(page, 400, 10000);
+    await expectFigure(page, ref('dragon.png'), 'the given dragon');
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    await b.idle(page);
+    // Rows: ".", "..", then a-dragon.ls before COURB.FON.
+    await b.altKey(page, 'KeyO');
+    await b.idle(page);
+    await b.click(page, 200, 183 + 2 * 12);
+    await b.click(page, 435, 200);
+    await b.idle(page);
+    await expectFigure(page, ref('dragon.png'), 'the given dragon after a reload');
   },
 
   async 'F12, quit and start again'(page) {
