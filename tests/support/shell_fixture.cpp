@@ -33,22 +33,6 @@ void ShellTest::ResetRecords() {
   ResetProgram();
 }
 
-ShellTest::Spot ShellTest::ItemSpot(DlogRecord* dialog, int item) {
-  Rectangle rect{};
-  LookUpDialogItem(dialog, item, nullptr, nullptr, &rect);
-  return {dialog->bounds.left + (rect.left + rect.right) / 2,
-          dialog->bounds.top + (rect.top + rect.bottom) / 2};
-}
-
-std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, int item, uint32_t at) {
-  Spot spot = ItemSpot(dialog, item);
-  return {PressAt(at, spot.h, spot.v), ReleaseAt(at + 1, spot.h, spot.v)};
-}
-
-std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, const char* text, uint32_t at) {
-  return Click(dialog, DialogItemNumber(dialog, text), at);
-}
-
 std::string ShellTest::ItemText(DlogRecord* dialog, int item) {
   DialogItem* record = nullptr;
   LookUpDialogItem(dialog, item, nullptr, &record, nullptr);
