@@ -462,9 +462,8 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
 // A link made by the page's own script opens the document it was made of:
 // copied, it gives the bytes a copy of that document gives.
 TEST_F(EditMenuTest, AShareLinkMadeByThePageIsItsDocument) {
+  if (!HaveProgram("node")) GTEST_SKIP() << "node is not installed";
   int status = 0;
-  CommandOutput("command -v node", &status);
-  if (status != 0) GTEST_SKIP() << "node is not installed";
   const std::string dragon = DragonText();
   clipboard.heldText = dragon;
   Play({Chord(100, kKeyControlV), Chord(200, kKeyControlC)});
