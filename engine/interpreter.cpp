@@ -121,110 +121,26 @@ void CountSegmentOnly(float, float, float, float, float, float) {}
 
 // ---- the interpreter loop --------------------------------------------------
 
-namespace {
-
-constexpr int kSlotH = 11;  // H: one drawn step at every depth, no rule
-
-enum OperationKind : uint8_t {
-  kIgnore,     // not a turtle symbol
-  kRule,       // d D L R X Y T B t b H
-  kTurn,       // + - & ^ ( ) |
-  kDivide2,    // {
-  kMultiply2,  // }
-  kDivide3,    // <
-  kMultiply3,  // >
-  kPush,       // [
-  kPop,        // ]
-};
-
-RuleOperation Decode(unsigned char symbol, float turnAngle) {
-  RuleOperation operation{kIgnore, 0, static_cast<char>(symbol), 0.0f};
-  auto rule = [&](int slot) {
-    operation.kind = kRule, operation.target = static_cast<uint8_t>(slot);
-  };
-  auto turn = [&](int axis, float angle) {
-    operation.kind = kTurn;
-    operation.target = static_cast<uint8_t>(axis);
-    operation.angle = angle;
-  };
-  switch (symbol) {
-    case 'd':
-      rule(kSlotLowerD);
+RuleOperation DecodeSymbol(char symbol, float turnAngle) {
+  const SymbolRow& row = SymbolRowOf(symbol);
+  RuleOperation operation{row.kind, row.target, symbol, 0.0f};
+  switch (row.turn) {
+    case kTurnForward:
+      operation.angle = turnAngle;
       break;
-    case 'D':
-      rule(kSlotUpperD);
+    case kTurnBack:
+      operation.angle = -turnAngle;
       break;
-    case 'L':
-      rule(kSlotL);
+    case kTurnHalf:
+      operation.angle = 180.0f;
       break;
-    case 'R':
-      rule(kSlotR);
-      break;
-    case 'X':
-      rule(kSlotX);
-      break;
-    case 'Y':
-      rule(kSlotY);
-      break;
-    case 'T':
-      rule(kSlotT);
-      break;
-    case 'B':
-      rule(kSlotMirrorT);
-      break;
-    case 't':
-      rule(kSlotReversedT);
-      break;
-    case 'b':
-      rule(kSlotReversedMirrorT);
-      break;
-    case 'H':
-      rule(kSlotH);
-      break;
-    case '+':
-      turn(kAxisXY, turnAngle);
-      break;
-    case '-':
-      turn(kAxisXY, -turnAngle);
-      break;
-    case '&':
-      turn(kAxisYZ, turnAngle);
-      break;
-    case '^':
-      turn(kAxisYZ, -turnAngle);
-      break;
-    case ')':
-      turn(kAxisXZ, turnAngle);
-      break;
-    case '(':
-      turn(kAxisXZ, -turnAngle);
-      break;
-    case '|':
-      turn(kAxisXZ, 180.0f);
-      break;  // whatever the turn angle
-    case '{':
-      operation.kind = kDivide2;
-      break;
-    case '}':
-      operation.kind = kMultiply2;
-      break;
-    case '<':
-      operation.kind = kDivide3;
-      break;
-    case '>':
-      operation.kind = kMultiply3;
-      break;
-    case '[':
-      operation.kind = kPush;
-      break;
-    case ']':
-      operation.kind = kPop;
-      break;
-    default:
+    case kTurnNone:
       break;
   }
   return operation;
 }
+
+namespace {
 
 // Decodes every slot up to its measured length, at most 127 symbols.
 void DecodeRules(int16_t lengths[kRuleSlotCount]) {
@@ -232,7 +148,7 @@ void DecodeRules(int16_t lengths[kRuleSlotCount]) {
     lengths[slot] = std::clamp<int16_t>(document.ruleLengths[slot], 0, kMaxRuleLength);
     for (int i = 0; i < lengths[slot]; ++i) {
       interpreter.operations[slot][i] =
-          Decode(static_cast<unsigned char>(document.ruleTable[slot][i]), document.turnAngle);
+          DecodeSymbol(document.ruleTable[slot][i], document.turnAngle);
     }
   }
 }

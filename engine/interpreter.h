@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/alphabet.h"
+
 // Position in drawing units and the three plane headings in degrees.
 struct TurtleState {
   float x;
@@ -21,11 +23,6 @@ struct TurtleState {
 inline constexpr int kTurtleStackSize = 32;
 inline constexpr int kRuleSlotOperations = 11;      // one decoded list per rule slot
 inline constexpr int kRuleSlotOperationSize = 128;  // a slot holds at most 127 symbols
-
-// Heading axes of TurnTurtle.
-inline constexpr int kAxisXZ = 0;
-inline constexpr int kAxisXY = 1;
-inline constexpr int kAxisYZ = 2;
 
 // Degrees to radians, as every document has always been drawn.
 inline constexpr double kRadiansPerDegree = 0.017453292;
@@ -51,8 +48,8 @@ inline constexpr uint32_t kEmptyHeadingBits = 0x7F800001u;
 
 // One decoded symbol of a rule slot.
 struct RuleOperation {
-  uint8_t kind;    // what the symbol does (see interpreter.cpp)
-  uint8_t target;  // rule slot of a rule symbol (11 for H), axis of a turn
+  uint8_t kind;    // what the symbol does: a SymbolKind
+  uint8_t target;  // rule slot of a rule symbol (kSlotH for H), axis of a turn
   char symbol;     // the symbol itself, for the step display
   float angle;     // signed angle of a turn
 };
@@ -82,6 +79,10 @@ void ResetTurtleStack();
 // three headings are taken only for slot 0. Levels below 1 do nothing.
 void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
                    float headingXY, float headingYZ, float length, int16_t level);
+
+// The symbol as the interpreter walks it: its alphabet row, with the signed
+// angle of a turn for this turn angle.
+RuleOperation DecodeSymbol(char symbol, float turnAngle);
 
 // Adds angle degrees to one heading (kAxisXZ, kAxisXY or kAxisYZ), folding
 // once into 0..360; 360 itself stays 360.

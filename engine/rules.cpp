@@ -3,54 +3,11 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/alphabet.h"
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 
 namespace {
-
-// Each turn pair turns one heading both ways; B/T and b/t call each other's mirror.
-char MirrorSymbol(char symbol) {
-  switch (symbol) {
-    case '+':
-      return '-';
-    case '-':
-      return '+';
-    case '&':
-      return '^';
-    case '^':
-      return '&';
-    case '(':
-      return ')';
-    case ')':
-      return '(';
-    case 'B':
-      return 'T';
-    case 'T':
-      return 'B';
-    case 'b':
-      return 't';
-    case 't':
-      return 'b';
-    default:
-      return symbol;
-  }
-}
-
-// A reversed walk divides where the forward walk multiplied, and back.
-char SwapScaleSymbol(char symbol) {
-  switch (symbol) {
-    case '<':
-      return '>';
-    case '>':
-      return '<';
-    case '{':
-      return '}';
-    case '}':
-      return '{';
-    default:
-      return symbol;
-  }
-}
 
 size_t BoundedLength(const char* text) {
   return strnlen(text, kMaxRuleLength);
@@ -72,7 +29,7 @@ void PrepareRules() {
 
   size_t length = BoundedLength(rules[kSlotT]);
   for (size_t i = 0; i < length; ++i)
-    rules[kSlotMirrorT][i] = MirrorSymbol(rules[kSlotT][i]);
+    rules[kSlotMirrorT][i] = SymbolRowOf(rules[kSlotT][i]).mirror;
   rules[kSlotMirrorT][length] = '\0';
 
   CopyText(rules[kSlotReversedT], rules[kSlotT]);
@@ -80,8 +37,8 @@ void PrepareRules() {
   CopyText(rules[kSlotReversedMirrorT], rules[kSlotMirrorT]);
   ReverseRuleText(rules[kSlotReversedMirrorT]);
   for (size_t i = 0; rules[kSlotReversedT][i] != '\0'; ++i) {
-    rules[kSlotReversedT][i] = SwapScaleSymbol(rules[kSlotReversedT][i]);
-    rules[kSlotReversedMirrorT][i] = SwapScaleSymbol(rules[kSlotReversedMirrorT][i]);
+    rules[kSlotReversedT][i] = SymbolRowOf(rules[kSlotReversedT][i]).reversed;
+    rules[kSlotReversedMirrorT][i] = SymbolRowOf(rules[kSlotReversedMirrorT][i]).reversed;
   }
 
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {

@@ -3,35 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-int RuleSymbolSlot(char symbol) {
-  switch (symbol) {
-    case 'd':
-      return kSlotLowerD;
-    case 'D':
-      return kSlotUpperD;
-    case 'L':
-      return kSlotL;
-    case 'R':
-      return kSlotR;
-    case 'X':
-      return kSlotX;
-    case 'Y':
-      return kSlotY;
-    case 'T':
-      return kSlotT;
-    case 'B':
-      return kSlotMirrorT;
-    case 't':
-      return kSlotReversedT;
-    case 'b':
-      return kSlotReversedMirrorT;
-    case 'H':
-      return kSegmentCountSlotH;
-    default:
-      return -1;
-  }
-}
-
 SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b) {
   uint64_t sum = 0;
   if (a.more || b.more || __builtin_add_overflow(a.value, b.value, &sum)) {
@@ -64,14 +35,14 @@ SegmentCount CountNextLevel(SegmentCounter* counter) {
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
     SegmentCount steps{static_cast<uint64_t>(counter->lengths[slot]), false};
     for (int target : counter->targets[slot]) {
-      if (depth > 0 && target != kSegmentCountSlotH) {
+      if (depth > 0 && target != kSlotH) {
         steps = AddSegmentCounts(steps, counter->previousSteps[target]);
       }
     }
     currentSteps[slot] = steps;
     SegmentCount sum{0, false};
     for (int target : counter->targets[slot]) {
-      if (target == kSegmentCountSlotH) {
+      if (target == kSlotH) {
         sum = AddSegmentCounts(sum, SegmentCount{1, false});
       } else if (depth == 0) {
         sum = AddSegmentCounts(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});

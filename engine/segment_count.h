@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/alphabet.h"
 #include "engine/document.h"
 
 // A segment count held at the 64-bit limit, marked when it went past it.
@@ -15,21 +16,14 @@ struct SegmentCount {
   bool more;
 };
 
-// The slot H stands for: one step at every depth, no rule of its own.
-inline constexpr int kSegmentCountSlotH = kRuleSlotCount;
-
 struct SegmentCounter {
-  std::vector<int> targets[kRuleSlotCount];    // each slot's rule symbols, as slots (kH for H)
+  std::vector<int> targets[kRuleSlotCount];    // each slot's rule symbols, as slots (kSlotH for H)
   SegmentCount previous[kRuleSlotCount];       // every slot's count one depth less
   int lengths[kRuleSlotCount];                 // each slot's symbols, all walked by an expansion
   SegmentCount previousSteps[kRuleSlotCount];  // every slot's steps one depth less
   SegmentCount steps;                          // the interpreter's steps of the level last given
   int levelsCounted;                           // levels given so far
 };
-
-// The rule slot a symbol expands (1..10), kSegmentCountSlotH for H, -1 for
-// every other symbol.
-int RuleSymbolSlot(char symbol);
 
 // The sum, marked as more than 64 bits hold once it overflows.
 SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b);
