@@ -14,16 +14,6 @@ void ResetDrawing() {
   drawing = DrawingState{};
 }
 
-void ResetDrawingPath() {
-  ResetDisplay();
-  ResetRaster();
-  ResetPort();
-  ResetDocument();
-  ResetInterpreter();
-  ResetProjection();
-  ResetDrawing();
-}
-
 void EraseDrawingWindow() {
   if (drawing.drawingWindow == nullptr) return;
   SetCurrentPort(drawing.drawingWindow);

@@ -41,10 +41,6 @@ extern DrawingState drawing;
 // No level, no stop, no windows, no hooks.
 void ResetDrawing();
 
-// Every record the drawing path uses back at program start: display,
-// raster, port, document, interpreter, projection and this driver.
-void ResetDrawingPath();
-
 // Fills the inside of the drawing window with colour 15, keeping the pen
 // colour, then makes the control window the current port.
 void EraseDrawingWindow();

@@ -3,6 +3,7 @@
 #include "engine/document.h"
 #include "engine/projection.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/control_window.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"

@@ -44,6 +44,7 @@
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
 #include "platform/staged_outputs.h"
+#include "program/record_resets.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -568,7 +569,7 @@ int Render(int argc, char** argv) {
   // The summary keeps out of the way of an output on standard output.
   std::FILE* summary = standardOutput.path.empty() ? stdout : stderr;
 
-  ResetDrawingPath();
+  ResetRecordsThrough<ResetLayer::files>();
   UseDisplayBackend(&headlessBackend);
   // The program's start state, as without a preferences file.
   SetStartPreferences();

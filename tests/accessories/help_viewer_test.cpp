@@ -88,11 +88,12 @@ class HelpViewerTest : public ShellTest {
   }
   // A click on row (from 1) of the topic list.
   std::vector<ScriptStep> Row(int row, uint32_t at) {
-    Spot spot = ItemSpot(shell.helpDialog, 2);
+    ScreenSpot spot = DialogItemSpot(shell.helpDialog, 2);
     Rectangle r{};
     LookUpDialogItem(shell.helpDialog, 2, nullptr, nullptr, &r);
-    int v = shell.helpDialog->bounds.top + r.top + (row - 1) * text.lineHeight + 5;
-    return {PressAt(at, spot.h - 20, v), ReleaseAt(at + 1, spot.h - 20, v)};
+    spot.h -= 20;
+    spot.v = shell.helpDialog->bounds.top + r.top + (row - 1) * text.lineHeight + 5;
+    return ClickOn(spot, at);
   }
   std::string path_;
 };

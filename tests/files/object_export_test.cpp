@@ -365,9 +365,12 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
     } else {
       EXPECT_FALSE(fs::exists(path)) << c.name;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}),
-              c.finalIsFolder ? 1 : 0)
+    EXPECT_EQ(NamesIn(folder),
+              c.finalIsFolder ? std::vector<std::string>{c.finalName} : std::vector<std::string>{})
         << c.name << ": no temporary left";
+    if (c.finalIsFolder) {
+      EXPECT_EQ(NamesIn(path), std::vector<std::string>{"kept"}) << c.name << ": nothing added";
+    }
     EXPECT_EQ(document.exportActive, 0) << c.name;
   }
 }
@@ -393,7 +396,7 @@ TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
     if (!leftIsFolder) {
       EXPECT_EQ(ReadWholeFile(folder / "mine.qx.tmp"), "left by a killed export");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2)
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"mine.qx", "mine.qx.tmp"}))
         << "no temporary of its own left";
     fs::remove_all(folder / "mine.qx.tmp");
     fs::remove(path);
@@ -403,7 +406,7 @@ TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
     const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");
     ASSERT_TRUE(ExportObjects(longName.c_str(), DrawDeepestLevel));
     EXPECT_EQ(ReadWholeFile(longName).rfind(kHeader + " 1\r\n", 0), 0u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{longName.filename().string()})
         << "no temporary left";
     fs::remove(longName);
   }

@@ -17,6 +17,7 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/resource_numbers.h"
@@ -94,14 +95,10 @@ class EditMenuTest : public ::testing::Test {
       RunOneEvent();
   }
 
-  static Steps Click(DlogRecord* dialog, int item, uint32_t at, bool whenOpen = false) {
-    ScreenSpot spot = DialogItemSpot(dialog, item, whenOpen);
-    return ClickOn(spot, at);
-  }
   // Clicks the dialog's field once it is open, empties it, types text and
   // ends with Return twice: the field's edit and the dialog.
   static Steps TypeIntoDialog(DlogRecord* dialog, int field, const std::string& text, uint32_t at) {
-    Steps steps = Click(dialog, field, at, true);
+    Steps steps = ClickOn(DialogItemSpot(dialog, field, true), at);
     for (int i = 0; i < 20; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
     for (char c : text)
@@ -135,20 +132,25 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     const char* stepName;
   };
   const Case cases[] = {
-      {"a level button", [] { return Click(shell.controlDialog, kLevelUpButton, 100); }, "Level"},
+      {"a level button",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100); }, "Level"},
       {"the level field",
        [] {
-         Steps steps = Click(shell.controlDialog, kLevelField, 100);
+         Steps steps = ClickOn(DialogItemSpot(shell.controlDialog, kLevelField), 100);
          steps.push_back(TypeKey(110, '\b'));
          steps.push_back(TypeKey(120, '5'));
          steps.push_back(TypeKey(130, '\r'));
          return steps;
        },
        "Level"},
-      {"a turn-angle button", [] { return Click(shell.controlDialog, kTurnAngleUpButton, 100); },
+      {"a turn-angle button",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 100); },
        "Turn Angle"},
-      {"the view pad", [] { return Click(shell.controlDialog, kRotateRightButton, 100); }, "View"},
-      {"the zoom buttons", [] { return Click(shell.controlDialog, kZoomInButton, 100); }, "Zoom"},
+      {"the view pad",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kRotateRightButton), 100); },
+       "View"},
+      {"the zoom buttons",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kZoomInButton), 100); }, "Zoom"},
       {"a view preset", [] { return ChooseFromMenu("View", "Side View", 100); }, "Side View"},
       {"a generator",
        [] {
@@ -164,14 +166,15 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
        "Divisor #2"},
       {"a settings dialog's button",
        [] {
-         return Join({ChooseFromMenu("Options", "Start Headings", 100),
-                      Click(shell.startHeadingsDialog, kHeadingXYUpButton, 200, true),
-                      {TypeKey(300, '\r')}});
+         return Join(
+             {ChooseFromMenu("Options", "Start Headings", 100),
+              ClickOn(DialogItemSpot(shell.startHeadingsDialog, kHeadingXYUpButton, true), 200),
+              {TypeKey(300, '\r')}});
        },
        "Start Headings"},
       {"the initial string",
        [] {
-         return Join({Click(shell.controlDialog, kInitialStringBox, 100),
+         return Join({ClickOn(DialogItemSpot(shell.controlDialog, kInitialStringBox), 100),
                       TypeIntoDialog(shell.stringDialog, kEntryField, "D", 200)});
        },
        "Initial String"},
@@ -192,7 +195,7 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
          ScreenSpot row{open->bounds.left + list.left + 20, open->bounds.top + list.top + 42};
          open->bounds = saved;
          return Join({ChooseFromMenu("File", "Open", 100), ClickOn(row, 200),
-                      Click(open, DialogItemNumber(open, "Open"), 300, true)});
+                      ClickOn(DialogItemSpot(open, "Open", true), 300)});
        },
        "Open"},
   };
@@ -240,9 +243,9 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
 
 TEST_F(EditMenuTest, StepsGoBackInOrderAndANewChangeEndsTheRedo) {
   document.autoRedraw = 0;
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
-             Click(shell.controlDialog, kZoomInButton, 200),
-             Click(shell.controlDialog, kTurnAngleUpButton, 300)}));
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kZoomInButton), 200),
+             ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 300)}));
   const int level = document.level;
   const float zoom = document.zoom;
   const float angle = document.turnAngle;
@@ -258,7 +261,7 @@ TEST_F(EditMenuTest, StepsGoBackInOrderAndANewChangeEndsTheRedo) {
   EXPECT_EQ(document.level, level);
   EXPECT_EQ(ItemText(kUndoItem), "Undo Level (Ctrl Z)");
   // A new change: what was undone cannot come back.
-  Play(Click(shell.controlDialog, kLevelDownButton, 100));
+  Play(ClickOn(DialogItemSpot(shell.controlDialog, kLevelDownButton), 100));
   EXPECT_EQ(document.level, level - 1);
   EXPECT_FALSE(Enabled(kRedoItem));
   Play({Chord(100, kKeyControlY)});
@@ -275,7 +278,7 @@ TEST_F(EditMenuTest, AHundredStepsAreKept) {
   const float start = document.turnAngle;
   Steps presses;
   for (uint32_t i = 0; i < 105; ++i) {
-    Steps click = Click(shell.controlDialog, kTurnAngleUpButton, 100 + 10 * i);
+    Steps click = ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 100 + 10 * i);
     presses.insert(presses.end(), click.begin(), click.end());
   }
   Play(presses);
@@ -296,9 +299,9 @@ TEST_F(EditMenuTest, AHundredStepsAreKept) {
 
 TEST_F(EditMenuTest, ActionsThatChangeNothingMakeNoStep) {
   const LSystemDocument before = document;
-  Steps level = Click(shell.controlDialog, kLevelField, 700);
+  Steps level = ClickOn(DialogItemSpot(shell.controlDialog, kLevelField), 700);
   level.push_back(TypeKey(710, '\r'));  // the same level again
-  Play(Join({Click(shell.controlDialog, kDrawButton, 100),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kDrawButton), 100),
              {TypeKey(200, '\r'), ExtendedKey(300, 0x22, true)},  // Return, Alt+G
              ChooseFromMenu("Generators", "D Generator", 400),
              {TypeKey(500, '\x1b')},  // the dialog cancelled
@@ -313,7 +316,7 @@ TEST_F(EditMenuTest, ActionsThatChangeNothingMakeNoStep) {
 }
 
 TEST_F(EditMenuTest, UndoAfterSaveLeavesTheDocumentChanged) {
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
              ChooseFromMenu("File", "Save", 200),
              {TypeKey(300, '\r')}}));  // the level question
   ASSERT_FALSE(DocumentUnsaved());
@@ -326,8 +329,8 @@ TEST_F(EditMenuTest, UndoAfterSaveLeavesTheDocumentChanged) {
 // ---- the document on the clipboard ----------------------------------------------
 
 TEST_F(EditMenuTest, CopyGivesTheBytesOfSaveAndPasteReadsThemBack) {
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
-             Click(shell.controlDialog, kRotateRightButton, 200),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kRotateRightButton), 200),
              ChooseFromMenu("Edit", "Copy", 300)}));
   const LSystemDocument copied = document;
   Play(Join({ChooseFromMenu("File", "Save", 100), {TypeKey(200, '\r')}}));
@@ -337,8 +340,8 @@ TEST_F(EditMenuTest, CopyGivesTheBytesOfSaveAndPasteReadsThemBack) {
   const std::string onClipboard = clipboard.heldText;
 
   // Another document, then the copied one pasted back: the name stays.
-  Play(Join({Click(shell.controlDialog, kZoomOutButton, 100),
-             Click(shell.controlDialog, kLevelDownButton, 200)}));
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kZoomOutButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kLevelDownButton), 200)}));
   TakeDocumentAsSaved();
   CopyText(document.documentFileName, "other.ls");
   Play({Chord(100, kKeyControlV)});
@@ -405,14 +408,15 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
 
 TEST_F(EditMenuTest, PasteOverUnsavedChangesAsksFirst) {
   clipboard.heldText = DragonText();
-  Play(Click(shell.controlDialog, kLevelUpButton, 100));
+  Play(ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100));
   const LSystemDocument before = document;
   Play({Chord(100, kKeyControlV), TypeKey(200, '\x1b')});  // the question cancelled
   EXPECT_TRUE(SameDocumentContent(before, document));
   EXPECT_EQ(ItemText(kUndoItem), "Undo Level (Ctrl Z)");
-  Play(
-      Join({{Chord(100, kKeyControlV)},
-            Click(shell.openDialog, DialogItemNumber(shell.openDialog, "Don't Save"), 200, true)}));
+  Play(Join({{Chord(100, kKeyControlV)},
+             ClickOn(DialogItemSpot(shell.openDialog,
+                                    DialogItemNumber(shell.openDialog, "Don't Save"), true),
+                     200)}));
   EXPECT_EQ(document.level, 11);
   EXPECT_EQ(ItemText(kUndoItem), "Undo Paste (Ctrl Z)");
 }

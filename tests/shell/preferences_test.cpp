@@ -2,7 +2,6 @@
 // file whole at exit, and the check marks of the option flags.
 #include "shell/preferences.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -55,17 +54,6 @@ class PreferencesTest : public ShellTest {
   static bool Exists(const std::string& name) {
     struct stat info {};
     return stat(name.c_str(), &info) == 0;
-  }
-  // The names in the current folder besides . and ..
-  static std::vector<std::string> FilesHere() {
-    std::vector<std::string> names;
-    DIR* here = opendir(".");
-    while (dirent* entry = here != nullptr ? readdir(here) : nullptr) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    if (here != nullptr) closedir(here);
-    return names;
   }
   static bool Checked(int item) { return FindMenuItem(shell.optionsMenu, item)->checked != 0; }
   // Return a while after now closes the alert.
@@ -221,7 +209,7 @@ TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file\nFile too large");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
   EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
+  EXPECT_EQ(NamesIn("."), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
 }
 
 // The save's temporary is its own: a user's Tarvo.Prf.tmp stays as it is.
@@ -409,7 +397,7 @@ TEST_F(PreferencesTest, DialogTogglesBytesAndAppliesThemOnConfirmOnly) {
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
     for (int item : c.toggles) {
-      for (const ScriptStep& s : Click(shell.preferencesDialog, item, at))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.preferencesDialog, item), at))
         steps.push_back(s);
       at += 10;
     }
@@ -476,7 +464,7 @@ TEST_F(PreferencesTest, DialogTextIsTakenOnConfirmAndPutBackOnCancel) {
     CopyText(document.preferenceText, "11:00pm");
     SetItemTextByNumber(shell.preferencesDialog, 4, "11:00pm");
     CentreDialog(shell.preferencesDialog);
-    std::vector<ScriptStep> steps = Click(shell.preferencesDialog, 4, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.preferencesDialog, 4), 10);
     for (int i = 0; i < 7; ++i)
       steps.push_back(TypeKey(20, '\b'));
     for (char ch : std::string("7:30am"))

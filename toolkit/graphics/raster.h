@@ -57,7 +57,7 @@ void SetVideoMode(int16_t mode);
 // Palette index shows colour 0x00BBGGRR (components 0..63) from now on.
 void RemapPalette(int index, uint32_t colorBgr63);
 
-// Selects the drawing colour; an index above 15 selects 15.
+// Selects the drawing colour; an index above 15, or below 0, selects 15.
 void SelectColor(int index);
 int CurrentColor();
 
