@@ -47,7 +47,7 @@ struct Case {
 class DeepestLevelTest : public EngineTest {
  protected:
   void Load(const Case& c) {
-    ResetDrawingPath();
+    ResetRecords();
     UseDisplayBackend(&headlessBackend);
     InitScreen();
     OpenFigureWindow(2);
