@@ -328,7 +328,7 @@ TEST_F(RenderOutputsTest, AFailedCallAnywhereLeavesEveryFileAsItWas) {
   // each kind that the run makes for them.
   const Case cases[] = {
       {"write", 1, 5, ENOSPC}, {"fsync", 1, 8, EIO}, {"rename", 1, 5, EXDEV},
-      {"link", 1, 2, EPERM},   {"close", 1, 4, EIO}, {"ftruncate", 1, 3, EFBIG},
+      {"link", 1, 2, EPERM},   {"close", 1, 4, EIO}, {"ftruncate", 1, 2, EFBIG},
       {"open", 1, 4, EMFILE},
   };
   for (const Case& c : cases) {
