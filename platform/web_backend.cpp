@@ -194,17 +194,7 @@ bool OpenWeb() {
 }
 
 void PresentWeb() {
-  uint32_t lookup[kPaletteSize];
-  for (int index = 0; index < kPaletteSize; ++index) {
-    const PaletteColor& color = screen.palette[index];
-    // Little-endian bytes R, G, B, A as ImageData wants them.
-    lookup[index] = 0xFF000000u | (uint32_t{color.blue} << 16) | (uint32_t{color.green} << 8) |
-                    uint32_t{color.red};
-  }
-  const uint8_t* source = &screen.pixels[0][0];
-  uint32_t* target = reinterpret_cast<uint32_t*>(web.rgba);
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-    target[i] = lookup[source[i] & 15];
+  ConvertScreenPixels(reinterpret_cast<uint32_t*>(web.rgba), PixelLayout::rgbaBytes);
   TarvoPageShow(web.rgba);
 }
 

@@ -235,7 +235,7 @@ TEST_F(HelpViewerTest, AMissingFileAnswersFalseAndTheMenuShowsAlertTwelve) {
   Play({TypeKey(10, '\r')});
   shell.quitRequested = 0;
   HandleAppleChoice(kHelpItem);
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Error: Help File not found");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Error: Help File not found");
   EXPECT_EQ(shell.quitRequested, 0);
 }
 

@@ -647,7 +647,7 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     EXPECT_FALSE(SaveDocument());
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, handler);
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
     EXPECT_TRUE(DocumentUnsaved());
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";

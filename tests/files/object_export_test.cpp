@@ -564,7 +564,7 @@ TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {
   allocateWorkRecord = NoMemory;
   Play({TypeKey(5, 27)});
   SaveObjectsEvent();
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Out of Memory  --  Try closing some windows and give more memory to the application");
   EXPECT_EQ(shell.quitRequested, 1);
   EXPECT_FALSE(DocumentUnsaved()) << "nothing was drawn";
@@ -595,7 +595,8 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes the alert
     SaveObjectsEvent();
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), std::string("Cannot save file\n") + c.cause)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+              std::string("Cannot save file\n") + c.cause)
         << c.name;
     EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
     EXPECT_EQ(DocumentUnsaved(), !c.clean) << c.name;
@@ -621,7 +622,7 @@ TEST_F(ObjectExportCommandTest, AStoppedExportSaysHowManyObjectsTheFileHolds) {
   const int objects = std::stoi(lines[1]);
   EXPECT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(objects));
   EXPECT_LT(objects, 16384 * 3) << "stopped before the end";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Drawing stopped: the file holds " + std::to_string(objects) + " objects");
   EXPECT_FALSE(shell.alertDialog->visible);
 }

@@ -339,14 +339,14 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
     bool ends;
   };
   const Case cases[] = {
-      {1, "Out of Memory  --  Try closing some windows and give more memory to the application",
-       true},
-      {9, "File not found Error", true},
-      {10, "Cannot save preferences file", true},
-      {11, "Cannot find preferences file", false},
-      {12, "Error: Help File not found", false},
-      {20, "Cannot save file", false},
-      {21, "Cannot open file", false},
+      {kOutOfMemoryError,
+       "Out of Memory  --  Try closing some windows and give more memory to the application", true},
+      {kFileNotFoundError, "File not found Error", true},
+      {kPreferencesNotSavedError, "Cannot save preferences file", true},
+      {kPreferencesNotFoundError, "Cannot find preferences file", false},
+      {kHelpFileNotFoundError, "Error: Help File not found", false},
+      {kFileNotSavedError, "Cannot save file", false},
+      {kFileNotOpenedError, "Cannot open file", false},
       {0, "Unknown Error number", true},
       {-3, "Unknown Error number", true},
       {13, "Unknown Error number", true},
@@ -355,7 +355,7 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes it as well as Return
     ReportError(c.number, "test");
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.message) << c.number;
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.message) << c.number;
     EXPECT_EQ(shell.quitRequested, c.ends ? 1 : 0) << c.number;
     EXPECT_FALSE(shell.alertDialog->visible) << c.number;
   }

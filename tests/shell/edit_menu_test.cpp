@@ -401,7 +401,7 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
     EXPECT_FALSE(DocumentUnsaved());
     EXPECT_FALSE(Enabled(kUndoItem)) << "a failed paste is nothing to undo";
     char shown[kItemReadSize];
-    GetItemTextByNumber(shell.alertDialog, 3, shown);
+    GetItemTextByNumber(shell.alertDialog, kAlertMessageItem, shown);
     EXPECT_NE(std::string(shown).find("Cannot open file"), std::string::npos) << shown;
   }
 }

@@ -18,6 +18,7 @@
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
@@ -152,7 +153,7 @@ TEST_F(PreferencesTest, AMissingFileShowsAlert11AndTheProgramGoesOn) {
   AnswerAlert();
   InitPreferences();
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot find preferences file");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Cannot find preferences file");
   EXPECT_EQ(shell.quitRequested, 0);
   EXPECT_STREQ(document.preferenceText, "11:00pm");
   EXPECT_EQ(ItemText(shell.preferencesDialog, 4), "11:00pm");
@@ -206,7 +207,8 @@ TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, handler);
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file\nFile too large");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+            "Cannot save preferences file\nFile too large");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
   EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
   EXPECT_EQ(NamesIn("."), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
@@ -284,7 +286,7 @@ TEST_F(PreferencesTest, AFileWithoutEndIsAsAMissingOne) {
     AnswerAlert();
     InitPreferences();
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot find preferences file");
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Cannot find preferences file");
     EXPECT_STREQ(document.preferenceText, "11:00pm");
     EXPECT_EQ(document.preferenceFlags[5], 0);
     EXPECT_EQ(document.autoRedraw, 0);
@@ -300,7 +302,7 @@ TEST_F(PreferencesTest, AFolderThatCannotBeWrittenShowsError10) {
   AnswerAlert();
   SavePreferences();
   EXPECT_FALSE(InputScriptHasSteps());
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Cannot save preferences file\nNo such file or directory");
   EXPECT_EQ(shell.quitRequested, 1);
   ASSERT_EQ(chdir(folder_.c_str()), 0);

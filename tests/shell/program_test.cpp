@@ -491,7 +491,7 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
     EXPECT_FALSE(InputScriptHasSteps()) << "no alert to close";
     EXPECT_STREQ(document.objectFileName, "default.qx");
     EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn for an export";
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "");
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "");
   }
 }
 
@@ -506,7 +506,8 @@ TEST_F(OpenAndSaveAsTest, ExportToAProgramFileIsRefused) {
                       TypeSaveName(typed, 200),
                       {TypeKey(400, '\r')}}));  // the alert
     EXPECT_FALSE(InputScriptHasSteps()) << typed;
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kProgramFileError)) << typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), ErrorMessage(kProgramFileError))
+        << typed;
     EXPECT_EQ(interpreter.segmentCount, drawn) << typed << ": nothing drawn";
     EXPECT_EQ(ReadWholeFile(folder / typed), before) << typed;
     EXPECT_STREQ(document.objectFileName, "default.qx") << typed;
@@ -537,7 +538,8 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
     uint64_t before = interpreter.segmentCount;
     RunEventLoop();
     EXPECT_FALSE(InputScriptHasSteps()) << '"' << content << '"';
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot open file\nNot a Tarvo document")
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+              "Cannot open file\nNot a Tarvo document")
         << '"' << content << '"';
     EXPECT_EQ(interpreter.segmentCount, before) << "no drawing: the figure stays";
     EXPECT_STREQ(document.documentFileName, "default.ls");
@@ -667,7 +669,8 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
       EXPECT_EQ(existed ? ReadWholeFile(target) : "", before) << c.label;
       EXPECT_STREQ(document.documentFileName, "default.ls") << c.label;
     }
-    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem) == ErrorMessage(kProgramFileError),
+              c.refused)
         << c.label;
     fs::remove(folder / "new.ls");
   }
@@ -696,7 +699,8 @@ TEST_F(OpenAndSaveAsTest, InstalledTheProgramsFilesAreRefusedWhereTheyAre) {
     steps.push_back(TypeKey(350, '\r'));  // the alert, or the level to store
     PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.typed;
-    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem) == ErrorMessage(kProgramFileError),
+              c.refused)
         << c.typed;
     EXPECT_EQ(ReadWholeFile(folder / c.typed).rfind("Tarvo File", 0) == 0, !c.refused) << c.typed;
     ResetProgramPlaces();
@@ -737,7 +741,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
     EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
     if (c.alert != nullptr) {
-      EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert) << c.label;
+      EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert) << c.label;
     }
   }
 }
@@ -793,7 +797,7 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
     EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(shell.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D");
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     if (c.opens) {
       EXPECT_EQ(fs::current_path(), folder / "sub") << "a save goes back to the file";
     }
@@ -888,7 +892,7 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     EXPECT_STREQ(shell.drawingWindow->title, "mine.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], "DD");
     EXPECT_EQ(document.level, 4);
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kRecoveredAlert));
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), ErrorMessage(kRecoveredAlert));
     EXPECT_EQ(fs::exists(folder / "sub" / "mine.ls"), c.save) << "saved where it belongs";
     EXPECT_FALSE(fs::exists(folder / "recovered.ls"));
     EXPECT_FALSE(fs::exists(folder / "recovered.place"));

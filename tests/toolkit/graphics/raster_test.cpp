@@ -436,7 +436,7 @@ void FillPattern() {
   }
 }
 
-TEST_F(RasterImage, SizeCountsOnlyTheOnScreenPart) {
+TEST_F(RasterImage, SaveImageKeepsOnlyTheOnScreenPart) {
   struct Case {
     const char* label;
     int x1, y1, x2, y2;
@@ -451,9 +451,7 @@ TEST_F(RasterImage, SizeCountsOnlyTheOnScreenPart) {
       {"16-bit extremes", -32768, -32768, 32767, 32767, 640 * 480},
       {"wholly off screen", 640, 480, 700, 500, 0},
   };
-  int32_t onePixel = ImageSize(3, 3, 3, 3);
   for (const Case& c : cases) {
-    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2) - onePixel, c.pixels - 1) << c.label;
     SavedImage image;
     SaveImage(c.x1, c.y1, c.x2, c.y2, image);
     EXPECT_EQ(image.width * image.height, c.pixels) << c.label;
