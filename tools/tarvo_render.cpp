@@ -50,6 +50,7 @@
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
+#include "tools/deepest_level.h"
 #include "tools/figure_window.h"
 #include "tools/render_outputs.h"
 
@@ -618,6 +619,8 @@ int Render(int argc, char** argv) {
     parallelDrawing.threads = !layered.layers.empty() ? 1
                               : options.threads > 0   ? options.threads
                                                       : MachineThreads();
+    // Only the GIF shows the levels before the deepest.
+    if (options.gifPath == nullptr) SkipToDeepestLevel();
     StartProgress();
     DrawThroughLayers();
     EndProgress();
