@@ -63,6 +63,8 @@ inline uint8_t ControlChordCode(char letter) {
 }
 
 inline constexpr int kKeyQueueSize = 64;
+// A file given to open: its path, NUL-ended.
+inline constexpr int kGivenFileSize = 256;
 
 // What the backend has seen of the user. Backends only write it; the
 // toolkit reads it.
@@ -79,6 +81,7 @@ struct InputRecord {
   KeyEntry keys[kKeyQueueSize];  // typed keys not yet read, oldest at keyHead
   uint16_t keyHead;
   uint16_t keyCount;
+  char givenFile[kGivenFileSize];  // a file given to open (one dropped on the page); empty: none
 };
 
 // Appends a key; a full queue drops it.

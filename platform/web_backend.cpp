@@ -248,6 +248,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebType(const char* text) {
   TarvoPageWake();
 }
 
+// A file the page was given (dropped on it, or chosen in its bar), to be
+// opened as File > Open would once the program next waits for an event.
+extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebOpen(const char* path) {
+  if (strnlen(path, kGivenFileSize) >= static_cast<size_t>(kGivenFileSize)) return;
+  std::strcpy(display.input.givenFile, path);
+  TarvoPageWake();
+}
+
 // The text of the page's paste event, then the key that pastes it.
 extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebPaste(const char* text) {
   clipboard.heldText.assign(text, strnlen(text, kClipboardLimit + 1));

@@ -13,10 +13,12 @@
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
+#include "files/share_link.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/directory.h"
+#include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/program_places.h"
 #include "platform/staged_outputs.h"
@@ -145,6 +147,14 @@ void OpenStartFile(const char* path) {
   OpenDocumentNamed(name, "OpenStartFile");
 }
 
+void OpenGivenFile() {
+  char path[kGivenFileSize];
+  CopyText(path, display.input.givenFile);
+  display.input.givenFile[0] = '\0';
+  if (!ChangesMayGo(shell.openDialog)) return;
+  OpenStartFile(path);
+}
+
 // ---- the clipboard ---------------------------------------------------------------
 
 void CopyDocument() {
@@ -154,7 +164,14 @@ void CopyDocument() {
 }
 
 void PasteDocument() {
-  const ClipboardText pasted = TakeClipboardText();
+  ClipboardText pasted = TakeClipboardText();
+  // The page's Share link is the document it holds; a damaged one is no
+  // document, as an empty text is.
+  std::string linked;
+  if (!pasted.overLimit) {
+    const ShareLinkRead link = ReadShareLink(pasted.text, kClipboardLimit, linked);
+    if (link != ShareLinkRead::notALink) pasted.text = linked;
+  }
   // The text is read before anything is asked: one that holds no document
   // changes nothing.
   const LSystemDocument kept = document;

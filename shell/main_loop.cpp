@@ -114,6 +114,10 @@ void HandleEvent() {
       // The window's close button is File > Quit, question included.
       HandleMenuChoice(MakeMenuChoice(kFileMenu, kQuitItem));
       break;
+    case OpenRequest:
+      NameUndoAction("Open");
+      OpenGivenFile();
+      break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 // back, with hostile clipboard texts.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/undo_history.h"
+#include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/user_steps.h"
@@ -124,6 +126,43 @@ class EditMenuTest : public ::testing::Test {
 // The dragon example as its file holds it: a document on the clipboard.
 std::string DragonText() {
   return ReadWholeFile(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls");
+}
+
+// Raw deflate data of text, as the page's CompressionStream makes it.
+std::string Deflated(const std::string& text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string packed(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// A Share link as the page makes one: the bytes in base64url after "#doc=".
+std::string LinkOfBytes(const std::string& packed) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string link = "https://example.org/tarvo.html#doc=";
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : packed) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      link += kDigits[(bits >> held) & 63];
+    }
+  }
+  if (held > 0) link += kDigits[(bits << (6 - held)) & 63];
+  return link;
+}
+
+std::string LinkOf(const std::string& text) {
+  return LinkOfBytes(Deflated(text));
 }
 
 TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
@@ -382,6 +421,20 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
       {"two megabytes", std::string(2u << 20, 'x'), false},
       {"a document padded past a megabyte", dragon + std::string(kClipboardLimit, '\n'), false},
       {"plain words", "koch snowflake, level 4", false},
+      {"a Share link", LinkOf(dragon), true},
+      {"a Share link on a line of its own", " " + LinkOf(dragon) + "\r\n", true},
+      {"a Share link cut short", LinkOf(dragon).substr(0, LinkOf(dragon).size() - 12), false},
+      // The first block's type 3, which deflate does not have.
+      {"a Share link of no deflate data",
+       LinkOfBytes(std::string(1, '\x07') + Deflated(dragon).substr(1)), false},
+      {"a Share link with a character that is no base64url", LinkOf(dragon) + "=", false},
+      {"a Share link of words", LinkOf("koch snowflake, level 4"), false},
+      {"a Share link of no bytes", "https://example.org/tarvo.html#doc=", false},
+      // Kilobytes that inflate past the clipboard's megabyte: refused
+      // once the megabyte is passed, not inflated to the end.
+      {"a Share link of a document padded past a megabyte",
+       LinkOf(dragon + std::string(kClipboardLimit, '\n')), false},
+      {"a Share link of 64 megabytes", LinkOf(std::string(64u << 20, 'x')), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -405,6 +458,29 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
     GetItemTextByNumber(shell.alertDialog, kAlertMessageItem, shown);
     EXPECT_NE(std::string(shown).find("Cannot open file"), std::string::npos) << shown;
   }
+}
+
+// A link made by the page's own script opens the document it was made of:
+// copied, it gives the bytes a copy of that document gives.
+TEST_F(EditMenuTest, AShareLinkMadeByThePageIsItsDocument) {
+  if (!HaveProgram("node")) GTEST_SKIP() << "node is not installed";
+  int status = 0;
+  const std::string dragon = DragonText();
+  clipboard.heldText = dragon;
+  Play({Chord(100, kKeyControlV), Chord(200, kKeyControlC)});
+  const std::string copied = clipboard.heldText;
+  ASSERT_EQ(document.level, 11);
+  const fs::path script = fs::path(TARVO_SOURCE_DIR) / "tests" / "web" / "share_link.mjs";
+  const fs::path file = fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls";
+  const std::string link = CommandOutput(
+      "node " + ShellQuote(script.string()) + " " + ShellQuote(file.string()), &status);
+  ASSERT_EQ(status, 0) << link;
+  ASSERT_NE(link.find("#doc="), std::string::npos) << link;
+  Start();
+  clipboard.heldText = link;
+  Play({Chord(100, kKeyControlV), Chord(200, kKeyControlC)});
+  EXPECT_EQ(document.level, 11);
+  EXPECT_EQ(clipboard.heldText, copied);
 }
 
 TEST_F(EditMenuTest, PasteOverUnsavedChangesAsksFirst) {
