@@ -2,17 +2,13 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "engine/segment_path.h"
 #include "platform/display.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
-
-DrawingState drawing;
-
-void ResetDrawing() {
-  drawing = DrawingState{};
-}
 
 void ResetDrawingPath() {
   ResetDisplay();
@@ -34,6 +30,11 @@ void EraseDrawingWindow() {
   SetCurrentPort(drawing.controlWindow);
 }
 
+namespace {
+// The rules each level walks, decoded before it.
+DecodedRules levelRules;
+}  // namespace
+
 void DrawDocumentLevels() {
   ResetTurtleStack();
   PrepareRules();
@@ -49,11 +50,13 @@ void DrawDocumentLevels() {
     EraseDrawingWindow();
     SetCurrentPort(drawing.drawingWindow);
     ++drawing.currentLevel;
-    InterpretRule(
-        kSlotInitial, static_cast<float>(document.startX), static_cast<float>(document.startY),
-        static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
-        static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
-        document.divisor1 * document.stepLength, drawing.currentLevel);
+    DecodeRules(&levelRules);
+    WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
+                         static_cast<float>(document.startY), static_cast<float>(document.startZ),
+                         static_cast<float>(document.startHeadingXZ),
+                         static_cast<float>(document.startHeadingXY),
+                         static_cast<float>(document.startHeadingYZ),
+                         document.divisor1 * document.stepLength, drawing.currentLevel);
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();
