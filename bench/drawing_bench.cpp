@@ -13,6 +13,7 @@
 #include "engine/projection.h"
 #include "files/document_file.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/figure_window.h"
@@ -21,7 +22,7 @@ namespace {
 
 // The default document, or the example of that name from the data folder.
 bool Prepare(const char* example, int level, bool draw) {
-  ResetDrawingPath();
+  ResetRecordsThrough<ResetLayer::drawing>();
   UseDisplayBackend(&headlessBackend);
   if (example != nullptr) {
     std::string path = std::string(TARVO_DATA_DIR) + "/examples/" + example + ".ls";

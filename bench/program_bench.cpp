@@ -12,6 +12,7 @@
 
 #include "engine/interpreter.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/startup.h"

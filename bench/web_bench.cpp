@@ -13,6 +13,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/figure_window.h"
@@ -20,7 +21,7 @@
 namespace {
 
 void PrepareKoch(int level, const DisplayBackend* backend) {
-  ResetDrawingPath();
+  ResetRecordsThrough<ResetLayer::drawing>();
   if (backend != nullptr) UseDisplayBackend(backend);
   InitScreen();
   OpenFigureWindow(2);

@@ -8,15 +8,13 @@
 
 #include "engine/drawing_state.h"
 
-// Every record the drawing path uses back at program start: display,
-// raster, port, document, interpreter, projection and this driver.
-void ResetDrawingPath();
-
 // Fills the inside of the drawing window with colour 15, keeping the pen
 // colour, then makes the control window the current port.
 void EraseDrawingWindow();
 
 // Resets the bracket stack, prepares the rules, draws levels 1..level (the
 // last with lastLevelFlag set; a stop ends the loop; level 0 only erases),
-// then the axes and the start cross, and clears stopRequested.
+// then the axes and the start cross, and clears stopRequested. With
+// firstLevel 2..level it starts there: for a caller that knows the levels
+// before it hand nothing on and show nothing.
 void DrawDocumentLevels();

@@ -27,6 +27,7 @@ struct DrawingHooks {
 
 struct DrawingState {
   int16_t currentLevel;       // the level being drawn, 1..level; 0 before the first
+  int16_t firstLevel;         // levels below it are not drawn (0: all); see DrawDocumentLevels
   uint8_t lastLevelFlag;      // set while the deepest level is drawn
   uint8_t stopRequested;      // the user chose to stop; cleared when the drawing ends
   uint8_t stoppedEarly;       // the drawing last ended was stopped before its end

@@ -18,13 +18,9 @@ DecodedRules interpretedRules;
 // ---- state -----------------------------------------------------------------
 
 void ResetInterpreter() {
-  interpreter.turtle = TurtleState{};
-  ResetTurtleStack();
-  interpreter.segmentCount = 0;
-  interpreter.stepCount = 0;
-  interpreter.activations.clear();
+  interpreter = InterpreterState{};
   for (HeadingTrig& entry : interpreter.headingTrig)
-    entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
+    entry = HeadingTrig{kEmptyHeadingBits, 0, 0, 0};
 }
 
 void ResetTurtleStack() {

@@ -38,6 +38,7 @@ struct Activation {
 // Sine and cosine of one heading, remembered while headings repeat.
 struct HeadingTrig {
   uint32_t headingBits;  // the heading's float bits; kEmptyHeadingBits when empty
+  uint32_t unused;       // named, so that a reset leaves no byte of the entry as it was
   double sine;
   double cosine;
 };

@@ -7,6 +7,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/segment_path.h"
 #include "platform/screen.h"
+#include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
@@ -266,13 +267,13 @@ void DrawCross(float cx, float cy, float cz, float armLength, const int colors[3
 
 void DrawAxes() {
   if (document.hideAxes) return;
-  static constexpr int kAxisColors[3] = {4, 2, 1};
+  static constexpr int kAxisColors[3] = {kAxisXColor, kAxisYColor, kAxisZColor};
   DrawCross(0.0f, 0.0f, 0.0f, 30.0f, kAxisColors);
 }
 
 void DrawStartMarker() {
   if (document.hideStartMarker) return;
-  static constexpr int kMarkerColors[3] = {3, 5, 0};
+  static constexpr int kMarkerColors[3] = {kMarkerXColor, kMarkerYColor, kMarkerZColor};
   DrawCross(static_cast<float>(document.startX), static_cast<float>(document.startY),
             static_cast<float>(document.startZ), 15.0f, kMarkerColors);
 }

@@ -10,6 +10,7 @@
 #include "files/document_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/clipboard.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/drawing_driver.h"
 #include "platform/directory.h"
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "shell/startup.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -64,13 +63,6 @@ std::string WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
   if (size > 0) FuzzCheck(std::fwrite(data, 1, size, file) == size, "short write of the input");
   std::fclose(file);
   return path;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream whole;
-  whole << file.rdbuf();
-  return whole.str();
 }
 
 void StartFuzzToolkit() {

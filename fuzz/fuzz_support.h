@@ -16,9 +16,6 @@ void EnterFuzzFolder();
 // returns the file's path.
 std::string WriteFuzzFile(const char* name, const uint8_t* data, size_t size);
 
-// The whole content of a file ("" when it cannot be read).
-std::string ReadWholeFile(const std::string& path);
-
 // Every record of the program as at process start, then the program's own
 // start without a window: toolkit, resources, dialogs, menus, the default
 // document, the preferences, the control window and the first drawing.

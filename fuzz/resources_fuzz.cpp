@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
+#include "program/record_resets.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/port.h"
@@ -116,11 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadResourceText(reinterpret_cast<const char*>(data), size);
     InitDialogManager();
   } catch (const FatalExit&) {
-    ResetResources();
+    ResetProgram();
     return 0;
   }
   DrawEveryScreen();
-  ResetWindowManager();
-  ResetResources();
+  ResetProgram();
   return 0;
 }

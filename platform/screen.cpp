@@ -47,3 +47,17 @@ void SetPaletteEntry(int index, uint32_t colorBgr63) {
   screen.palette[index].blue = ScaleComponent((colorBgr63 >> 16) & 0xFF);
   MarkScreenChanged();
 }
+
+void ConvertScreenPixels(uint32_t* pixels, PixelLayout layout) {
+  const int redShift = layout == PixelLayout::argb ? 16 : 0;
+  const int blueShift = layout == PixelLayout::argb ? 0 : 16;
+  uint32_t lookup[kPaletteSize];
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const PaletteColor& color = screen.palette[index];
+    lookup[index] = 0xFF000000u | (uint32_t{color.red} << redShift) | (uint32_t{color.green} << 8) |
+                    (uint32_t{color.blue} << blueShift);
+  }
+  const uint8_t* source = &screen.pixels[0][0];
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+    pixels[i] = lookup[source[i] & 15];
+}

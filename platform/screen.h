@@ -31,6 +31,15 @@ void ResetScreen();
 // 0x00BBGGRR whose components run 0..63, scaled to 0..255 as c * 255 / 63.
 void SetPaletteEntry(int index, uint32_t colorBgr63);
 
+// How a backend lays out a shown pixel's 32 bits: 0xAARRGGBB (SDL's
+// ARGB8888), or the bytes R, G, B, A in memory (a canvas's ImageData, on a
+// little-endian machine).
+enum class PixelLayout { argb, rgbaBytes };
+
+// The screen's image through its palette into kScreenWidth * kScreenHeight
+// opaque pixels of that layout, row by row.
+void ConvertScreenPixels(uint32_t* pixels, PixelLayout layout);
+
 // Notes that the image changed, so that the display shows it when due.
 inline void MarkScreenChanged() {
   ++screen.changeCount;

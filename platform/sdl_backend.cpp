@@ -330,15 +330,7 @@ bool OpenSdl() {
 }
 
 void PresentSdl() {
-  uint32_t lookup[kPaletteSize];
-  for (int index = 0; index < kPaletteSize; ++index) {
-    const PaletteColor& color = screen.palette[index];
-    lookup[index] = 0xFF000000u | (uint32_t{color.red} << 16) | (uint32_t{color.green} << 8) |
-                    uint32_t{color.blue};
-  }
-  const uint8_t* source = &screen.pixels[0][0];
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-    sdl.argb[i] = lookup[source[i] & 15];
+  ConvertScreenPixels(sdl.argb, PixelLayout::argb);
   SDL_UpdateTexture(sdl.texture, nullptr, sdl.argb, kScreenWidth * 4);
   SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl.renderer);

@@ -194,17 +194,7 @@ bool OpenWeb() {
 }
 
 void PresentWeb() {
-  uint32_t lookup[kPaletteSize];
-  for (int index = 0; index < kPaletteSize; ++index) {
-    const PaletteColor& color = screen.palette[index];
-    // Little-endian bytes R, G, B, A as ImageData wants them.
-    lookup[index] = 0xFF000000u | (uint32_t{color.blue} << 16) | (uint32_t{color.green} << 8) |
-                    uint32_t{color.red};
-  }
-  const uint8_t* source = &screen.pixels[0][0];
-  uint32_t* target = reinterpret_cast<uint32_t*>(web.rgba);
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-    target[i] = lookup[source[i] & 15];
+  ConvertScreenPixels(reinterpret_cast<uint32_t*>(web.rgba), PixelLayout::rgbaBytes);
   TarvoPageShow(web.rgba);
 }
 
@@ -255,6 +245,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebType(const char* text) {
     const bool control = byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
     if (!control) PushKey(byte, 0, 0);
   }
+  TarvoPageWake();
+}
+
+// A file the page was given (dropped on it, or chosen in its bar), to be
+// opened as File > Open would once the program next waits for an event.
+extern "C" EMSCRIPTEN_KEEPALIVE void TarvoWebOpen(const char* path) {
+  if (strnlen(path, kGivenFileSize) >= static_cast<size_t>(kGivenFileSize)) return;
+  std::strcpy(display.input.givenFile, path);
   TarvoPageWake();
 }
 

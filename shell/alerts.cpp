@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "toolkit/dialogs/dialog_items.h"
 
@@ -16,16 +17,16 @@ struct ErrorEntry {
 };
 
 constexpr ErrorEntry kErrors[] = {
-    {1, "Out of Memory  --  Try closing some windows and give more memory to the application",
-     true},
-    {8, "Volume Error -- Disk may have been taken out of the drive", true},
-    {9, "File not found Error", true},
-    {10, "Cannot save preferences file", true},
-    {11, "Cannot find preferences file", false},
-    {12, "Error: Help File not found", false},
-    {20, "Cannot save file", false},
-    {21, "Cannot open file", false},
-    {22, "Drawing stopped: the file holds what was drawn", false},
+    {kOutOfMemoryError,
+     "Out of Memory  --  Try closing some windows and give more memory to the application", true},
+    {kVolumeError, "Volume Error -- Disk may have been taken out of the drive", true},
+    {kFileNotFoundError, "File not found Error", true},
+    {kPreferencesNotSavedError, "Cannot save preferences file", true},
+    {kPreferencesNotFoundError, "Cannot find preferences file", false},
+    {kHelpFileNotFoundError, "Error: Help File not found", false},
+    {kFileNotSavedError, "Cannot save file", false},
+    {kFileNotOpenedError, "Cannot open file", false},
+    {kDrawingStoppedAlert, "Drawing stopped: the file holds what was drawn", false},
     {kNameTooLongError, "The name is too long: a file name has at most 79 characters", false},
     {kNameControlError, "A file name cannot hold a line end or another control character", false},
     {kRecoveredAlert, "Tarvo was ended with unsaved changes: here they are again, not yet saved",
@@ -59,7 +60,7 @@ bool ReportMessage(const char* message) {
       line += *c == '\n' ? std::string(": ") : std::string(1, *c);
     std::fprintf(stderr, "tarvo: %s\n", line.c_str());
   }
-  SetItemTextByNumber(shell.alertDialog, 3, message);
+  SetItemTextByNumber(shell.alertDialog, kAlertMessageItem, message);
   return RunOkCancelDialog(shell.alertDialog);
 }
 

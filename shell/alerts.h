@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+// The alert table's numbers (alerts.cpp), each named after its message.
+inline constexpr int16_t kOutOfMemoryError = 1;
+inline constexpr int16_t kVolumeError = 8;
+inline constexpr int16_t kFileNotFoundError = 9;
+inline constexpr int16_t kPreferencesNotSavedError = 10;
+inline constexpr int16_t kPreferencesNotFoundError = 11;
+inline constexpr int16_t kHelpFileNotFoundError = 12;
+inline constexpr int16_t kFileNotSavedError = 20;
+inline constexpr int16_t kFileNotOpenedError = 21;
+// An export stopped before its end: what was drawn is in the file.
+inline constexpr int16_t kDrawingStoppedAlert = 22;
 // Save As to one of the program's own files, refused.
 inline constexpr int16_t kProgramFileError = 25;
 // Said at start when the last run ended on a signal with unsaved changes.

@@ -41,17 +41,15 @@ void PollForStop() {
 }
 
 void ForgetFigure() {
-  delete shell.figureImage;
-  shell.figureImage = nullptr;
+  shell.figureImage = SavedImage{};
 }
 
 // What the drawing window shows as the drawing ends, stopped or not.
 void KeepFigure() {
   ForgetFigure();
   if (shell.drawingWindow == nullptr) return;
-  shell.figureImage = new SavedImage{};
   const Rectangle& r = shell.drawingWindow->bounds;
-  SaveImage(r.left, r.top, r.right, r.bottom, *shell.figureImage);
+  SaveImage(r.left, r.top, r.right, r.bottom, shell.figureImage);
 }
 
 // The nearest whole number, held to 16 bits: a turtle at -49.9999 is shown
@@ -149,9 +147,10 @@ void ShowKeptFigure() {
   if (shell.drawingWindow == nullptr) return;
   SetCurrentPort(shell.drawingWindow);
   const Rectangle& r = shell.drawingWindow->bounds;
-  if (shell.figureImage != nullptr && shell.figureImage->width == r.right - r.left + 1 &&
-      shell.figureImage->height == r.bottom - r.top + 1) {
-    RestoreImage(r.left, r.top, *shell.figureImage, kRestoreAsSaved);
+  // An empty figure (none kept, or one forgotten) matches no window.
+  if (shell.figureImage.width == r.right - r.left + 1 &&
+      shell.figureImage.height == r.bottom - r.top + 1) {
+    RestoreImage(r.left, r.top, shell.figureImage, kRestoreAsSaved);
   }
   DrawAxes();
   DrawStartMarker();

@@ -13,10 +13,12 @@
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
+#include "files/share_link.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/directory.h"
+#include "platform/display.h"
 #include "platform/file_replace.h"
 #include "platform/program_places.h"
 #include "platform/staged_outputs.h"
@@ -70,13 +72,13 @@ bool Blank(const char* name) {
 }
 
 // Asks with dialog (the quit or the open question) what becomes of unsaved
-// changes: 1 save, 2 cancel, 3 do not save. Return counts as 1, Escape as 2.
+// changes: kSaveChangesItem, kKeepChangesItem or kDropChangesItem.
 int AskAboutChanges(DlogRecord* dialog) {
   OpenDialog(dialog);
   int16_t item = 0;
   do {
     RunModalDialog(nullptr, &item);
-  } while (item < 1 || item > 3);
+  } while (item < kSaveChangesItem || item > kDropChangesItem);
   DismissWindow(dialog);
   return item;
 }
@@ -84,8 +86,8 @@ int AskAboutChanges(DlogRecord* dialog) {
 // True when the document may be replaced: nothing unsaved, saved now, or
 // the user chose not to save. A cancelled or failed save keeps it.
 bool AnswerLetsChangesGo(int answer) {
-  if (answer == 2) return false;
-  if (answer == 1) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
+  if (answer == kKeepChangesItem) return false;
+  if (answer == kSaveChangesItem) return shell.saveDocumentAs != nullptr && shell.saveDocumentAs();
   return true;
 }
 
@@ -119,7 +121,7 @@ bool OpenDocumentNamed(const char* name, const char* routine) {
   CopyText(document.documentFileName, name);
   if (!LoadDocument()) {
     document = kept;
-    ReportError(21, routine, LastDocumentReadError());
+    ReportError(kFileNotOpenedError, routine, LastDocumentReadError());
     return false;
   }
   // The recovered document, if it was on the screen, made way by choice.
@@ -139,10 +141,18 @@ void OpenStartFile(const char* path) {
   bool found = folder.empty() || ChangeFolder(folder.c_str());
   if (!found || *name == '\0' || std::strlen(name) >= kFileNameSize) {
     const int cause = !found ? errno : *name == '\0' ? EISDIR : ENAMETOOLONG;
-    ReportError(21, "OpenStartFile", FileErrorText(cause));
+    ReportError(kFileNotOpenedError, "OpenStartFile", FileErrorText(cause));
     return;
   }
   OpenDocumentNamed(name, "OpenStartFile");
+}
+
+void OpenGivenFile() {
+  char path[kGivenFileSize];
+  CopyText(path, display.input.givenFile);
+  display.input.givenFile[0] = '\0';
+  if (!ChangesMayGo(shell.openDialog)) return;
+  OpenStartFile(path);
 }
 
 // ---- the clipboard ---------------------------------------------------------------
@@ -154,13 +164,20 @@ void CopyDocument() {
 }
 
 void PasteDocument() {
-  const ClipboardText pasted = TakeClipboardText();
+  ClipboardText pasted = TakeClipboardText();
+  // The page's Share link is the document it holds; a damaged one is no
+  // document, as an empty text is.
+  std::string linked;
+  if (!pasted.overLimit) {
+    const ShareLinkRead link = ReadShareLink(pasted.text, kClipboardLimit, linked);
+    if (link != ShareLinkRead::notALink) pasted.text = linked;
+  }
   // The text is read before anything is asked: one that holds no document
   // changes nothing.
   const LSystemDocument kept = document;
   if (pasted.overLimit || !ReadDocumentText(pasted.text)) {
     document = kept;
-    ReportError(21, "PasteDocument",
+    ReportError(kFileNotOpenedError, "PasteDocument",
                 pasted.overLimit ? FileErrorText(EFBIG) : LastDocumentReadError());
     return;
   }
@@ -190,7 +207,8 @@ bool SaveUnderName() {
   ReadControlValues();  // the turn angle typed into the control window is the one stored
   if (!WriteDocumentFile(document.documentFileName, document.documentFileName, level)) {
     const int cause = errno;  // the save's own reason, before the alert's calls
-    if (shell.alertDialog != nullptr) ReportError(20, "SaveDocument", FileErrorText(cause));
+    if (shell.alertDialog != nullptr)
+      ReportError(kFileNotSavedError, "SaveDocument", FileErrorText(cause));
     return false;
   }
   TakeDocumentAsSaved();
@@ -258,16 +276,11 @@ bool SaveDocumentAs() {
 
 namespace {
 
-// The put-file dialog's prompt above the name.
-constexpr int kPutFilePromptItem = 6;
-
 // Exports whose forecast passes this size ask first.
 constexpr double kLargeExportBytes = 500e6;
 // And those whose drawing walks more symbols than this, about 20 s: rules
 // that draw little may take long all the same.
 constexpr double kLongExportSteps = 4e9;
-// The question's text item in the yes/no dialog.
-constexpr int kQuestionTextItem = 3;
 
 // True when the export may go on: its forecast size is modest, or the user
 // said yes to it.
@@ -289,7 +302,7 @@ bool ExportSizeAccepted(ExportFormat format) {
   } else {
     std::snprintf(question, sizeof question, "The file would be far too large to write.");
   }
-  SetItemTextByNumber(shell.yesNoDialog, kQuestionTextItem, question);
+  SetItemTextByNumber(shell.yesNoDialog, kYesNoQuestionItem, question);
   return RunOkCancelDialog(shell.yesNoDialog);
 }
 
@@ -362,7 +375,7 @@ void SaveObjectsEvent() {
     if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
       // The file holds what the window showed; the user learns it is not all.
       if (LastVectorExport().stopped) {
-        ReportError(22, "SaveObjectsEvent");
+        ReportError(kDrawingStoppedAlert, "SaveObjectsEvent");
       } else {
         NoteExportWritten(LastVectorExport().lines, format == ExportFormat::svg   ? "lines"
                                                     : format == ExportFormat::gif ? "frames"
@@ -371,10 +384,10 @@ void SaveObjectsEvent() {
       return;
     }
     if (LastVectorExport().outOfMemory) {
-      ReportError(1, "SaveObjectsEvent");
+      ReportError(kOutOfMemoryError, "SaveObjectsEvent");
       return;
     }
-    ReportError(20, "SaveObjectsEvent", error.c_str());
+    ReportError(kFileNotSavedError, "SaveObjectsEvent", error.c_str());
     return;
   }
   if (ExportObjects(document.objectFileName, DrawDocument)) {
@@ -389,10 +402,10 @@ void SaveObjectsEvent() {
     return;
   }
   if (LastExportResult() == ExportResult::noMemory) {
-    ReportError(1, "SaveObjectsEvent");
+    ReportError(kOutOfMemoryError, "SaveObjectsEvent");
     return;
   }
-  ReportError(20, "SaveObjectsEvent", LastExportError());
+  ReportError(kFileNotSavedError, "SaveObjectsEvent", LastExportError());
 }
 
 // ---- quit ------------------------------------------------------------------------
@@ -402,7 +415,7 @@ void ConfirmQuit() {
   // is never lost on the way out.
   if (!DocumentUnsaved()) return;
   const int answer = AskAboutChanges(shell.quitDialog);
-  if (answer == 2 && dialogManager.choiceKey == kChoiceByCloseRequest) {
+  if (answer == kKeepChangesItem && dialogManager.choiceKey == kChoiceByCloseRequest) {
     // The window closed again while asked, or a run with nobody to answer:
     // the program ends as on a signal, the changes kept for the next start.
     if (!KeepRecoveredDocument()) shell.quitRequested = 0;

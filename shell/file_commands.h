@@ -17,6 +17,10 @@ bool OpenDocumentNamed(const char* name, const char* routine);
 // Opens the file given on the command line at start-up: its folder becomes
 // the current one and it opens as File > Open would; error 21 otherwise.
 void OpenStartFile(const char* path);
+// Opens the file given to the program (display.input.givenFile, one
+// dropped on the page), which is then forgotten: asks with the open question
+// about unsaved changes, then opens it as OpenStartFile does.
+void OpenGivenFile();
 // Puts the document on the clipboard as its file text: the bytes a save
 // at the level in force writes under documentFileName.
 void CopyDocument();

@@ -3,6 +3,7 @@
 #include "engine/document.h"
 #include "engine/projection.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/control_window.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
@@ -111,6 +112,10 @@ void HandleEvent() {
     case QuitRequest:
       // The window's close button is File > Quit, question included.
       HandleMenuChoice(MakeMenuChoice(kFileMenu, kQuitItem));
+      break;
+    case OpenRequest:
+      NameUndoAction("Open");
+      OpenGivenFile();
       break;
     default:
       break;

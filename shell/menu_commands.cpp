@@ -126,7 +126,7 @@ void HandleAppleChoice(int item) {
   if (item == kAboutItem) ShowAboutBox(shell.aboutDialog);
   // The help file lives with the program's data, whatever folder a dialog moved to.
   if (item == kHelpItem && !ShowHelp(DataFilePath("Tarvo.hlp").c_str()))
-    ReportError(12, "HandleAppleChoice");
+    ReportError(kHelpFileNotFoundError, "HandleAppleChoice");
 }
 
 // ---- File and quit -------------------------------------------------------------
@@ -213,8 +213,7 @@ void SetWindowSize(int item) {
   SetMenuItemCheck(shell.sizeMenu, item, true);
   WindowSize size = DrawingWindowSize(index);
   SetCurrentPort(shell.drawingWindow);
-  delete shell.figureImage;
-  shell.figureImage = nullptr;
+  shell.figureImage = SavedImage{};
   ResizeWindow(shell.drawingWindow, size.width, size.height, shell.drawingWindowLeft);
   // The new window shows the drawing's background, not the window colour.
   SetCurrentPort(shell.drawingWindow);

@@ -86,7 +86,7 @@ void InitPreferences() {
     file = std::fopen(DataFilePath("Tarvo.Prf").c_str(), "rb");
   }
   if (file == nullptr) {
-    ReportError(11, "InitPreferences");
+    ReportError(kPreferencesNotFoundError, "InitPreferences");
     return;
   }
   TextReader reader = MakeTextReader(file, kPreferencesReadLimit);
@@ -109,7 +109,7 @@ void InitPreferences() {
   std::fclose(file);
   if (damaged) {
     // As without a file: bytes 0 and the start text.
-    ReportError(11, "InitPreferences");
+    ReportError(kPreferencesNotFoundError, "InitPreferences");
     return;
   }
   std::memcpy(document.preferenceFlags, bytes, sizeof bytes);
@@ -178,7 +178,8 @@ bool WritePreferences() {
 }
 
 void SavePreferences() {
-  if (!WritePreferences()) ReportError(10, "SavePreferences", FileErrorText(errno));
+  if (!WritePreferences())
+    ReportError(kPreferencesNotSavedError, "SavePreferences", FileErrorText(errno));
 }
 
 // ---- check marks -------------------------------------------------------------

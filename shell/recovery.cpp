@@ -89,7 +89,7 @@ bool OpenRecoveredDocument() {
   if (!ReadDocumentFile(kept.c_str())) {
     // Left where it is: the user may still want what it holds.
     document = before;
-    ReportError(21, "OpenRecoveredDocument");
+    ReportError(kFileNotOpenedError, "OpenRecoveredDocument");
     return false;
   }
   const Place place = ReadPlace();

@@ -88,6 +88,14 @@ inline constexpr int16_t kStepLengthDialog = 612;
 inline constexpr int16_t kSaveLevelDialog = 613;
 
 inline constexpr int16_t kReplaceQuestionItem = 3;  // dialog 407's text
+inline constexpr int16_t kYesNoQuestionItem = 3;    // dialog 404's text
+inline constexpr int16_t kAlertMessageItem = 3;     // dialog 604's message
+inline constexpr int16_t kPutFilePromptItem = 6;    // the put-file dialog's prompt above the name
+// The unsaved-changes questions (dialogs 405 and 406); Return counts as
+// the first, Escape as the second.
+inline constexpr int16_t kSaveChangesItem = 1;
+inline constexpr int16_t kKeepChangesItem = 2;      // Cancel: the document stays
+inline constexpr int16_t kDropChangesItem = 3;      // Don't Save
 
 // ---- control window items (dialog 603) -------------------------------------
 

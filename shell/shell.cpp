@@ -3,6 +3,5 @@
 ShellState shell;
 
 void ResetShell() {
-  delete shell.figureImage;
   shell = ShellState{};
 }

@@ -51,8 +51,8 @@ struct ShellState {
   DlogRecord* saveLevelDialog;      // 613
 
   // The drawing window's content after the last drawing, put back when the
-  // window has to be redrawn; none before the first drawing.
-  SavedImage* figureImage;
+  // window has to be redrawn; empty (0 x 0) before the first drawing.
+  SavedImage figureImage;
   // How far a long drawing is, shown in place of the busy text.
   struct DrawingProgress {
     uint64_t startMicros;  // when the drawing started

@@ -27,7 +27,6 @@
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
 #include "toolkit/menus/menu_manager.h"
-#include "toolkit/toolkit.h"
 #include "toolkit/windows/window_manager.h"
 
 namespace {
@@ -73,22 +72,6 @@ constexpr MenuSlot kMenus[] = {
 };
 
 }  // namespace
-
-void ResetProgram() {
-  ResetDrawingPath();
-  ResetToolkit();
-  ResetShellRecords();
-  ConnectShell();
-}
-
-void ResetShellRecords() {
-  ResetShell();
-  ResetRecovery();
-  ResetObjectExport();
-  ResetVectorExports();
-  ResetHelpViewer();
-  ResetUndo();
-}
 
 void ConnectShell() {
   SetEventHandler(&shell.theEvent, HandleEvent);

@@ -2,14 +2,8 @@
 // idle moment of the event loop, and the matching release at the end.
 #pragma once
 
-// Every record of the program as at process start: the drawing path, the
-// toolkit and the shell's records, then the shell's hooks into the toolkit
-// registered.
-void ResetProgram();
-// The shell's own record and those of the export and the help viewer.
-void ResetShellRecords();
 // The shell's hooks into the toolkit: the update-event handler and the
-// value-read hook. Set once, after the resets.
+// refused-name hook. Set once, after the resets (program/record_resets.h).
 void ConnectShell();
 // Toolkit, resources, dialogs, windows, menus, default document,
 // preferences, window size, control window, the first drawing and the

@@ -15,11 +15,7 @@
 UndoState undo;
 
 void ResetUndo() {
-  undo.count = 0;
-  undo.current = 0;
-  undo.actionName[0] = '\0';
-  undo.undoItemText[0] = '\0';
-  undo.redoItemText[0] = '\0';
+  undo = UndoState{};
 }
 
 // ---- recording -------------------------------------------------------------------

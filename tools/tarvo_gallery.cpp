@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -21,7 +22,6 @@
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/menus/menu_manager.h"
-#include "toolkit/toolkit.h"
 #include "toolkit/windows/resources.h"
 #include "toolkit/windows/window_manager.h"
 
@@ -118,12 +118,10 @@ int main(int argc, char** argv) {
   }
   std::string data = argv[1];
   outputFolder = argv[2];
-  UseDisplayBackend(&headlessBackend);
   // The program's start-up up to its menus, from the data folder and with
   // no update-event handler: the screens show what each window draws itself.
-  ResetShell();
-  ResetDrawingPath();
-  ResetToolkit();
+  ResetRecordsThrough<ResetLayer::shell>();
+  UseDisplayBackend(&headlessBackend);
   InitScreen();
   RegisterFontsFrom(data.c_str());
   const std::string resourcePath = data + "/XResource";

@@ -44,10 +44,12 @@
 #include "platform/file_replace.h"
 #include "platform/png_writer.h"
 #include "platform/staged_outputs.h"
+#include "program/record_resets.h"
 #include "toolkit/graphics/colour_roles.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
+#include "tools/deepest_level.h"
 #include "tools/figure_window.h"
 #include "tools/render_outputs.h"
 
@@ -567,7 +569,7 @@ int Render(int argc, char** argv) {
   // The summary keeps out of the way of an output on standard output.
   std::FILE* summary = standardOutput.path.empty() ? stdout : stderr;
 
-  ResetDrawingPath();
+  ResetRecordsThrough<ResetLayer::files>();
   UseDisplayBackend(&headlessBackend);
   // The program's start state, as without a preferences file.
   SetStartPreferences();
@@ -602,6 +604,8 @@ int Render(int argc, char** argv) {
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
+    // Only the GIF shows the levels before the deepest.
+    if (options.gifPath == nullptr) SkipToDeepestLevel();
     StartProgress();
     DrawThroughLayers();
     EndProgress();

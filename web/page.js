@@ -379,17 +379,22 @@ function tarvoDropDownloadEntry(entry) {
   entry.element.remove();
 }
 
-// A file the user gives the page goes into the program's folder, where the
-// program's own Open dialog lists it.
+// Files the user gives the page go into the program's folder, where the
+// program's own Open dialog lists them; the first is opened at once, as
+// File > Open would (asking over unsaved changes, an alert for a file that
+// is no document).
 function tarvoAcceptFiles(files) {
-  Array.prototype.forEach.call(files, function(file) {
+  Array.prototype.forEach.call(files, function(file, index) {
     var name = file.name.replace(/[\/\\]/g, '_').substring(0, 79);
     file.arrayBuffer().then(function(buffer) {
       var bytes = new Uint8Array(buffer);
       var path = tarvoFolder + '/' + name;
       FS.writeFile(path, bytes);
       if (/\.ls$/i.test(name)) tarvoKeep(path, bytes);
-      tarvoNotice('"' + name + '" is in the program\u2019s folder: choose Open in the File menu.');
+      tarvoNotice('"' + name + '" is in the program\u2019s folder.');
+      if (index === 0 && !Module.tarvoPage.ended && Module.tarvoPage.state.ready) {
+        tarvoCallWithText(function(buffer) { Module._TarvoWebOpen(buffer); }, path);
+      }
     });
   });
   Module.canvas.focus();
@@ -480,13 +485,18 @@ async function tarvoThrough(bytes, stream) {
   }
 }
 
+// The fragment of a Share link for a document's file text (bytes).
+async function tarvoLinkFragment(bytes) {
+  var packed = await tarvoThrough(bytes, new CompressionStream('deflate-raw'));
+  return tarvoLinkTag + tarvoBase64Url(packed);
+}
+
 // A link to this page whose fragment holds the document as Save writes it.
 async function tarvoShareLink() {
   var start = Module._TarvoDocumentText();
   var end = start;
   while (HEAPU8[end]) end++;
-  var packed = await tarvoThrough(HEAPU8.slice(start, end), new CompressionStream('deflate-raw'));
-  return location.href.replace(/#.*$/, '') + tarvoLinkTag + tarvoBase64Url(packed);
+  return location.href.replace(/#.*$/, '') + await tarvoLinkFragment(HEAPU8.slice(start, end));
 }
 
 // Opens the document of a link's fragment as Open would: the program asks
@@ -695,6 +705,7 @@ Module.onRuntimeInitialized = function() {
     canvas.focus();
   });
   document.getElementById('shot').addEventListener('click', function() {
+    if (Module.tarvoPage.ended) return;  // no screen to take
     Module.tarvoPage.screenshot();
     canvas.focus();
   });

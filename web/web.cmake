@@ -1,6 +1,6 @@
 # The program as a web page: tarvo.html with tarvo.js, tarvo.wasm and
-# tarvo.data (the program's own files, preloaded into /tarvo in memory);
-# and the bench page, tarvo-web-bench.html.
+# tarvo.data (the program's own files, preloaded into /tarvo in memory, with
+# the page's help); and the bench page, tarvo-web-bench.html.
 set(TARVO_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 if(DEFINED ENV{NODE_PATH})
   set(TARVO_NODE_PATH "$ENV{NODE_PATH}" CACHE STRING "Node modules for emscripten's tools")
@@ -9,6 +9,15 @@ else()
 endif()
 
 file(GLOB_RECURSE TARVO_WEB_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+# The data folder as the page has it: the help says what the page does differently.
+set(TARVO_WEB_DATA_DIR ${CMAKE_BINARY_DIR}/web-data)
+add_custom_command(OUTPUT ${TARVO_WEB_DATA_DIR}/Tarvo.hlp
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/data
+    -DPAGE_HELP=${TARVO_WEB_DIR}/page-help.hlp -DOUTPUT=${TARVO_WEB_DATA_DIR}
+    -P ${TARVO_WEB_DIR}/page_data.cmake
+  DEPENDS ${TARVO_WEB_DATA} ${TARVO_WEB_DIR}/page-help.hlp ${TARVO_WEB_DIR}/page_data.cmake
+  VERBATIM)
+add_custom_target(tarvo_web_data DEPENDS ${TARVO_WEB_DATA_DIR}/Tarvo.hlp)
 
 function(tarvo_web_page target shell)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
@@ -21,11 +30,11 @@ function(tarvo_web_page target shell)
     "-sINITIAL_MEMORY=64MB"
     "-sTOTAL_STACK=8MB"
     "-sENVIRONMENT=web"
-    "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences','_TarvoWebPaste','_TarvoDocumentUnsaved','_TarvoRecoveryText','_TarvoWebType','_TarvoDocumentText','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences','_TarvoWebPaste','_TarvoDocumentUnsaved','_TarvoRecoveryText','_TarvoWebType','_TarvoDocumentText','_TarvoWebOpen','_malloc','_free']"
     "-sMINIFY_HTML=0"
     "--shell-file" "${TARVO_WEB_DIR}/${shell}"
     "--pre-js" "${TARVO_WEB_DIR}/page.js"
-    "--preload-file" "${PROJECT_SOURCE_DIR}/data@/tarvo"
+    "--preload-file" "${TARVO_WEB_DATA_DIR}@/tarvo"
   )
   # Debian's emscripten runs its JavaScript tools with Debian's node modules,
   # also when the build is started by hand.
@@ -33,7 +42,8 @@ function(tarvo_web_page target shell)
     "${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_PATH}")
   # The page's template and script and the preloaded files are inputs of the link.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js ${TARVO_WEB_DATA})
+    ${TARVO_WEB_DIR}/${shell} ${TARVO_WEB_DIR}/page.js ${TARVO_WEB_DATA_DIR}/Tarvo.hlp)
+  add_dependencies(${target} tarvo_web_data)
 endfunction()
 
 target_sources(tarvo PRIVATE ${PROJECT_SOURCE_DIR}/shell/web_page.cpp)

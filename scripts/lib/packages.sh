@@ -15,7 +15,7 @@ ensure_packages() {
 }
 
 # Packages the program needs to build and run.
-TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev libgif-dev)
+TARVO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libfreetype-dev libgif-dev zlib1g-dev)
 # What the tests need besides.
 TARVO_TEST_PACKAGES=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils xclip librsvg2-bin assimp-utils
   desktop-file-utils shared-mime-info man-db dpkg-dev file python3-pil)

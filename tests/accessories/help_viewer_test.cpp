@@ -88,11 +88,12 @@ class HelpViewerTest : public ShellTest {
   }
   // A click on row (from 1) of the topic list.
   std::vector<ScriptStep> Row(int row, uint32_t at) {
-    Spot spot = ItemSpot(shell.helpDialog, 2);
+    ScreenSpot spot = DialogItemSpot(shell.helpDialog, 2);
     Rectangle r{};
     LookUpDialogItem(shell.helpDialog, 2, nullptr, nullptr, &r);
-    int v = shell.helpDialog->bounds.top + r.top + (row - 1) * text.lineHeight + 5;
-    return {PressAt(at, spot.h - 20, v), ReleaseAt(at + 1, spot.h - 20, v)};
+    spot.h -= 20;
+    spot.v = shell.helpDialog->bounds.top + r.top + (row - 1) * text.lineHeight + 5;
+    return ClickOn(spot, at);
   }
   std::string path_;
 };
@@ -234,7 +235,7 @@ TEST_F(HelpViewerTest, AMissingFileAnswersFalseAndTheMenuShowsAlertTwelve) {
   Play({TypeKey(10, '\r')});
   shell.quitRequested = 0;
   HandleAppleChoice(kHelpItem);
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Error: Help File not found");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Error: Help File not found");
   EXPECT_EQ(shell.quitRequested, 0);
 }
 
@@ -259,11 +260,14 @@ TEST_F(HelpViewerTest, ATopicsTextKeepsAMarginInsideItsFrame) {
   EXPECT_GT(CountColor(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1, 0), 100);
 }
 
-TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
-  std::FILE* file = std::fopen(TARVO_SOURCE_DIR "/data/Tarvo.hlp", "rb");
-  ASSERT_NE(file, nullptr);
+// The topics of a help file that fit the text box and the list; each one
+// that does not is reported.
+int FittingTopics(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return 0;
   SelectTextFont();
-  ASSERT_EQ(text.charWidth, 6);
+  EXPECT_EQ(text.charWidth, 6);
   static HelpTopic topic;
   int count = 0;
   const int height = kHelpTextInside.bottom - kHelpTextInside.top;
@@ -272,7 +276,8 @@ TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
     std::string body = topic.body;
     EXPECT_LT(body.size(), static_cast<size_t>(kMaxBoxText)) << topic.title;
     std::vector<WrappedLine> lines = WrapTextInBox(topic.body, kHelpTextInside);
-    ASSERT_FALSE(lines.empty()) << topic.title;
+    EXPECT_FALSE(lines.empty()) << topic.title;
+    if (lines.empty()) continue;
     EXPECT_EQ(static_cast<size_t>(lines.back().start + lines.back().length), body.size())
         << topic.title;
     EXPECT_LE(lines.back().top + text.lineHeight, height) << topic.title;
@@ -280,8 +285,20 @@ TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
     EXPECT_LE(std::string(topic.title).size(), 18u) << topic.title;
   }
   std::fclose(file);
+  return count;
+}
+
+TEST_F(HelpViewerTest, EveryTopicOfTheProgramsHelpFitsTheTextBox) {
+  const int count = FittingTopics(TARVO_SOURCE_DIR "/data/Tarvo.hlp");
   EXPECT_GE(count, 10);
   EXPECT_LE(count, kMaxHelpTopics);
+}
+
+// The browser build's help is the program's with the page's topics after it.
+TEST_F(HelpViewerTest, ThePagesHelpTopicsFitAfterTheProgramsOwn) {
+  const int pageCount = FittingTopics(TARVO_SOURCE_DIR "/web/page-help.hlp");
+  EXPECT_GE(pageCount, 4);
+  EXPECT_LE(FittingTopics(TARVO_SOURCE_DIR "/data/Tarvo.hlp") + pageCount, kMaxHelpTopics);
 }
 
 }  // namespace

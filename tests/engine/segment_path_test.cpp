@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/rules.h"
+#include "program/record_resets.h"
 #include "tests/support/engine_fixture.h"
 #include "toolkit/graphics/events.h"
 #include "tools/figure_window.h"
@@ -90,8 +91,7 @@ struct Drawing {
 };
 
 Drawing Draw(const PathCase& c, SegmentFunction output) {
-  ResetDrawingPath();
-  ResetEvents();
+  ResetRecordsThrough<ResetLayer::drawing>();
   UseDisplayBackend(&headlessBackend);
   InitScreen();
   OpenFigureWindow(2);

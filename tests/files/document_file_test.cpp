@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +25,7 @@
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/shell_fixture.h"
@@ -582,10 +582,11 @@ class DocumentSaveTest : public ShellTest {
   std::string RendererSave(const fs::path& input) {
     fs::create_directories(folder / "out");
     const fs::path out = folder / "out" / "prog.ls";
-    std::string command = std::string("'") + TARVO_RENDER_PATH + "' '" + input.string() +
-                          "' --ls '" + out.string() + "' >/dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return "";
+    int status = -1;
+    CommandOutput(ShellQuote(TARVO_RENDER_PATH) + " " + ShellQuote(input.string()) + " --ls " +
+                      ShellQuote(out.string()) + " 2>/dev/null",
+                  &status);
+    if (status != 0) return "";
     return ReadWholeFile(out);
   }
   fs::path folder;
@@ -597,8 +598,8 @@ TEST_F(DocumentSaveTest, SavesTheChosenLevelAndTheTypedTurnAngle) {
   SetItemTextByNumber(shell.controlDialog, kTurnAngleField, "22.5");
   shell.documentInFile = 1;
   // The level dialog: one press on its raise item, then OK.
-  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
-  for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 30))
+  std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.saveLevelDialog, 4), 10);
+  for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.saveLevelDialog, "OK"), 30))
     steps.push_back(s);
   Play(steps);
   EXPECT_TRUE(SaveDocument());
@@ -646,14 +647,13 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     EXPECT_FALSE(SaveDocument());
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, handler);
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
     EXPECT_TRUE(DocumentUnsaved());
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
     if (c.sizeLimit != 0) {
       EXPECT_EQ(ReadWholeFile(c.name), old);
-      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
-          << "no temporary file left";
+      EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"doc.ls"}) << "no temporary file left";
     } else {
       EXPECT_FALSE(fs::exists(folder / "none"));
     }
@@ -669,7 +669,7 @@ TEST_F(DocumentSaveTest, TheSaveTouchesNoFileButTheOneItReplaces) {
   ASSERT_TRUE(WriteDocumentFile(path.c_str(), "doc.ls", 3));
   EXPECT_EQ(ReadWholeFile(path + ".tmp"), "the user's own file");
   EXPECT_EQ(ReadWholeFile(path).rfind("Tarvo File\r\ndoc\r\n", 0), 0u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"doc.ls", "doc.ls.tmp"}));
 
   fs::create_directories(folder / "real");
   WriteBytes(folder / "real" / "target.ls", "old");
@@ -685,8 +685,10 @@ TEST_F(DocumentSaveTest, TheSaveTouchesNoFileButTheOneItReplaces) {
     EXPECT_EQ(ReadWholeFile(longName).rfind("Tarvo File\r\n", 0), 0u);
     fs::remove(longName);
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 4)
-      << "doc.ls, doc.ls.tmp, real, link.ls: no temporary left";
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"doc.ls", "doc.ls.tmp", "link.ls", "real"}))
+      << "no temporary left";
+  EXPECT_EQ(NamesIn(folder / "real"), std::vector<std::string>{"target.ls"})
+      << "no temporary left beside the link's target";
 }
 
 TEST_F(DocumentSaveTest, LoadDocumentReadsTheDocumentFileName) {

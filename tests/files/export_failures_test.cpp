@@ -21,6 +21,7 @@
 #include "platform/bounded_text.h"
 #include "platform/file_replace.h"
 #include "shell/file_commands.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/support/engine_fixture.h"
@@ -199,7 +200,7 @@ TEST_F(ExportFailureCommandTest, NoMemoryInEveryFormatGivesError1) {
     allocateWorkRecord = NoMemory;
     Play({TypeKey(5, 27)});
     SaveObjectsEvent();
-    EXPECT_EQ(ItemText(shell.alertDialog, 3)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem)
                   .rfind("Out of Memory  --  Try closing some windows and give more memory to the "
                          "application",
                          0),

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
@@ -28,19 +28,11 @@ class FullDiskTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    folder = fs::temp_directory_path() / ("tarvo-full-disk-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = FreshTestFolder("tarvo-full-disk");
   }
   void TearDown() override {
     fs::remove_all(folder);
     EngineTest::TearDown();
-  }
-  int FilesIn() const {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(folder))
-      count += entry.is_regular_file();
-    return count;
   }
   fs::path folder;
 };
@@ -55,7 +47,7 @@ TEST_F(FullDiskTest, ADocumentSaveThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_FALSE(WriteDocumentFile(path.c_str(), "kept", document.level));
   }
   EXPECT_EQ(ReadWholeFile(path), "the old document");
-  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"kept.ls"}) << "no temporary file left";
 }
 
 TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
@@ -67,7 +59,7 @@ TEST_F(FullDiskTest, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
     EXPECT_FALSE(ExportDocument(path.c_str()));
   }
   EXPECT_EQ(ReadWholeFile(path), "the old objects");
-  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"kept.qx"}) << "no temporary file left";
 }
 
 TEST_F(FullDiskTest, AGifThatRunsOutOfRoomKeepsTheOldFile) {
@@ -82,7 +74,7 @@ TEST_F(FullDiskTest, AGifThatRunsOutOfRoomKeepsTheOldFile) {
   }
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
   EXPECT_EQ(ReadWholeFile(path), "the old growth");
-  EXPECT_EQ(FilesIn(), 1) << "no temporary file left";
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"kept.gif"}) << "no temporary file left";
 }
 
 }  // namespace

@@ -365,9 +365,12 @@ TEST_F(ObjectExportTest, AFailedExportLeavesNoFileAndTheOldOneAsItWas) {
     } else {
       EXPECT_FALSE(fs::exists(path)) << c.name;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}),
-              c.finalIsFolder ? 1 : 0)
+    EXPECT_EQ(NamesIn(folder),
+              c.finalIsFolder ? std::vector<std::string>{c.finalName} : std::vector<std::string>{})
         << c.name << ": no temporary left";
+    if (c.finalIsFolder) {
+      EXPECT_EQ(NamesIn(path), std::vector<std::string>{"kept"}) << c.name << ": nothing added";
+    }
     EXPECT_EQ(document.exportActive, 0) << c.name;
   }
 }
@@ -393,7 +396,7 @@ TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
     if (!leftIsFolder) {
       EXPECT_EQ(ReadWholeFile(folder / "mine.qx.tmp"), "left by a killed export");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2)
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"mine.qx", "mine.qx.tmp"}))
         << "no temporary of its own left";
     fs::remove_all(folder / "mine.qx.tmp");
     fs::remove(path);
@@ -403,7 +406,7 @@ TEST_F(ObjectExportTest, TheCollectedFileIsTheExportsOwn) {
     const fs::path longName = folder / (std::string(length - 3, 'q') + ".qx");
     ASSERT_TRUE(ExportObjects(longName.c_str(), DrawDeepestLevel));
     EXPECT_EQ(ReadWholeFile(longName).rfind(kHeader + " 1\r\n", 0), 0u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{longName.filename().string()})
         << "no temporary left";
     fs::remove(longName);
   }
@@ -561,7 +564,7 @@ TEST_F(ObjectExportCommandTest, NoMemoryGivesError1WhichEndsTheProgram) {
   allocateWorkRecord = NoMemory;
   Play({TypeKey(5, 27)});
   SaveObjectsEvent();
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Out of Memory  --  Try closing some windows and give more memory to the application");
   EXPECT_EQ(shell.quitRequested, 1);
   EXPECT_FALSE(DocumentUnsaved()) << "nothing was drawn";
@@ -592,7 +595,8 @@ TEST_F(ObjectExportCommandTest, AFileThatCannotBeWrittenGivesError20AndKeepsTheD
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes the alert
     SaveObjectsEvent();
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), std::string("Cannot save file\n") + c.cause)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+              std::string("Cannot save file\n") + c.cause)
         << c.name;
     EXPECT_EQ(shell.quitRequested, 0) << c.name << ": the program goes on";
     EXPECT_EQ(DocumentUnsaved(), !c.clean) << c.name;
@@ -618,7 +622,7 @@ TEST_F(ObjectExportCommandTest, AStoppedExportSaysHowManyObjectsTheFileHolds) {
   const int objects = std::stoi(lines[1]);
   EXPECT_EQ(lines.size(), 2u + 4u * static_cast<size_t>(objects));
   EXPECT_LT(objects, 16384 * 3) << "stopped before the end";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Drawing stopped: the file holds " + std::to_string(objects) + " objects");
   EXPECT_FALSE(shell.alertDialog->visible);
 }

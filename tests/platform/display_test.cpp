@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/png_writer.h"
 #include "platform/screen.h"
@@ -78,6 +80,7 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
       {"a display", nullptr, ":0", nullptr, &sdlBackend},
       {"an SDL driver named", nullptr, nullptr, "kmsdrm", &sdlBackend},
   };
+  OfferWindowBackend(&sdlBackend);
   for (const Case& c : cases) {
     ResetDisplay();
     if (c.video)
@@ -95,6 +98,10 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(ChooseDisplayBackend(), c.expected) << c.label;
   }
+  // A tool linked without a window has none to pick, display or not.
+  OfferWindowBackend(nullptr);
+  ResetDisplay();
+  EXPECT_EQ(ChooseDisplayBackend(), nullptr);
   unsetenv("SDL_VIDEODRIVER");
   setenv("TARVO_VIDEO", "headless", 1);
 }
@@ -145,3 +152,33 @@ TEST_F(PngWriterTest, AFailedWriteLeavesNothingBehind) {
 }
 
 }  // namespace
+
+// Every pixel through the palette, in both layouts the backends show.
+TEST(ScreenPixels, EveryIndexShowsItsPaletteColourInEitherLayout) {
+  ResetScreen();
+  for (int index = 0; index < kPaletteSize; ++index)
+    SetPaletteEntry(index,
+                    (uint32_t(index) << 16) | (uint32_t(63 - index) << 8) | uint32_t(index * 4));
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      screen.pixels[y][x] = static_cast<uint8_t>((x + 3 * y) % kPaletteSize);
+  }
+  std::vector<uint32_t> shown(kScreenWidth * kScreenHeight);
+  for (PixelLayout layout : {PixelLayout::argb, PixelLayout::rgbaBytes}) {
+    ConvertScreenPixels(shown.data(), layout);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const PaletteColor& c = screen.palette[screen.pixels[y][x]];
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&shown[y * kScreenWidth + x]);
+        // Little-endian: the lowest byte first.
+        const uint8_t expected[2][4] = {{c.blue, c.green, c.red, 255},
+                                        {c.red, c.green, c.blue, 255}};
+        const uint8_t* want = expected[layout == PixelLayout::argb ? 0 : 1];
+        if (std::memcmp(bytes, want, 4) != 0) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (layout == PixelLayout::argb ? "argb" : "rgba bytes");
+  }
+  ResetScreen();
+}

@@ -238,7 +238,7 @@ TEST_F(ControlWindowTest, TurnAngleButtonsRepeatWhileHeld) {
     shell.autoRepeat = c.autoRepeat;
     document.turnAngle = c.start;
     ShowValues();
-    Spot button = ItemSpot(shell.controlDialog, c.item);
+    ScreenSpot button = DialogItemSpot(shell.controlDialog, c.item);
     Play({PressAt(0, button.h, button.v), ReleaseAt(c.releaseAt, button.h, button.v)});
     HandleControlItem(c.item);
     EXPECT_EQ(document.turnAngle, c.expected);
@@ -281,7 +281,7 @@ TEST_F(ControlWindowTest, EveryStepButtonRepeatsWhileHeld) {
       document.zoom = 1000.0f;
       document.zoomStep = 10.0f;
     };
-    Spot button = ItemSpot(shell.controlDialog, c.item);
+    ScreenSpot button = DialogItemSpot(shell.controlDialog, c.item);
     auto pressFor = [&](uint32_t held) {
       start();
       const double before = c.value();
@@ -336,11 +336,7 @@ using Ending = std::vector<ScriptStep> (*)(uint32_t at);
 
 // A press and release in the middle of a control-window item.
 std::vector<ScriptStep> ClickControl(int item, uint32_t at) {
-  Rectangle r{};
-  LookUpDialogItem(shell.controlDialog, item, nullptr, nullptr, &r);
-  int h = shell.controlDialog->bounds.left + (r.left + r.right) / 2;
-  int v = shell.controlDialog->bounds.top + (r.top + r.bottom) / 2;
-  return {PressAt(at, h, v), ReleaseAt(at + 1, h, v)};
+  return ClickOn(DialogItemSpot(shell.controlDialog, item), at);
 }
 
 std::vector<ScriptStep> PressReturn(uint32_t at) {
@@ -415,7 +411,7 @@ TEST_F(ControlWindowTest, AnEditOfTheLevelOrTurnAngleEndsByReturnOrAPressThatThe
     document.autoRedraw = c.autoRedraw;
     shell.autoRepeat = 0;
     ShowValues();
-    std::vector<ScriptStep> steps = Click(shell.controlDialog, c.field, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.controlDialog, c.field), 10);
     for (int i = 0; i < 6; ++i)
       steps.push_back(TypeKey(20, '\b'));
     for (const char* t = c.typed; *t != '\0'; ++t)

@@ -29,9 +29,9 @@ namespace {
 class ProgramDrawingTest : public ShellTest {
  protected:
   // Where item of the stop question stands once it is open (centred).
-  static Spot StopAnswerSpot(int item) {
+  static ScreenSpot StopAnswerSpot(int item) {
     CentreDialog(shell.stopDialog);
-    return ItemSpot(shell.stopDialog, item);
+    return DialogItemSpot(shell.stopDialog, item);
   }
   // Segments of a whole drawing of the current document, nobody pressing.
   static uint64_t WholeDrawing() {
@@ -53,7 +53,7 @@ TEST_F(ProgramDrawingTest, TheStopQuestionAnswersOnceHoweverLongTheClickIsHeld) 
   Play({});
   const uint64_t whole = WholeDrawing();
   for (const Case& c : cases) {
-    Spot answer = StopAnswerSpot(c.answer);
+    ScreenSpot answer = StopAnswerSpot(c.answer);
     // A press in the drawing as it starts, the click on the answer, then a
     // key that would give the other answer if the question came back.
     Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, answer.h, answer.v),
@@ -79,7 +79,7 @@ TEST_F(ProgramDrawingTest, EscapeDuringADrawingAsksTheStopQuestion) {
   Play({});
   const uint64_t whole = WholeDrawing();
   for (int answer : {1, 2}) {
-    Spot spot = StopAnswerSpot(answer);
+    ScreenSpot spot = StopAnswerSpot(answer);
     // Keys before the Escape go with it; the click answers the question.
     Play({TypeKey(2, 'x'), TypeKey(2, 27), PressAt(100, spot.h, spot.v),
           ReleaseAt(101, spot.h, spot.v)});
@@ -120,7 +120,7 @@ TEST_F(ProgramDrawingTest, TheStopQuestionComesAtThePressWhileTheButtonIsHeld) {
   static DisplayBackend noting = scriptedBackend;
   noting.present = PresentNotingTheStopQuestion;
   for (uint32_t held : {0u, 300u, 3000u}) {
-    Spot stop = StopAnswerSpot(1);
+    ScreenSpot stop = StopAnswerSpot(1);
     Play({PressAt(3, 200, 300), ReleaseAt(4 + held, 200, 300), PressAt(4000, stop.h, stop.v),
           ReleaseAt(4001, stop.h, stop.v)});
     UseDisplayBackend(&noting);
@@ -155,7 +155,7 @@ TEST_F(ProgramDrawingTest, AfterStopInStepModeNoFurtherSegmentIsDrawn) {
     // The symbols shown before the press, and the one whose display waits.
     const std::string symbols(document.ruleTable[kSlotInitial], c.spaces + 1);
     const uint64_t steps = static_cast<uint64_t>(std::count(symbols.begin(), symbols.end(), 'D'));
-    Spot stop = StopAnswerSpot(1);
+    ScreenSpot stop = StopAnswerSpot(1);
     std::vector<ScriptStep> script;
     for (int i = 0; i < c.spaces; ++i)
       script.push_back(TypeKey(10 + i, ' '));
@@ -178,7 +178,7 @@ TEST_F(ProgramDrawingTest, AfterGoOnTheFigureKeepsItsColour) {
   document.hideAxes = 1;
   document.hideStartMarker = 1;
   SetItemTextByNumber(shell.controlDialog, kLevelField, "7");
-  Spot goOn = StopAnswerSpot(2);
+  ScreenSpot goOn = StopAnswerSpot(2);
   Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, goOn.h, goOn.v),
         ReleaseAt(110, goOn.h, goOn.v)});
   DrawDocument();
@@ -290,7 +290,7 @@ TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
   // 2, a press, and Stop held a while.
   document.stepMode = 1;
   SetItemTextByNumber(shell.controlDialog, kLevelField, "2");
-  Spot stop = StopAnswerSpot(1);
+  ScreenSpot stop = StopAnswerSpot(1);
   std::vector<ScriptStep> steps;
   for (int i = 0; i < 9; ++i)
     steps.push_back(TypeKey(10 + 10 * i, ' '));
@@ -339,14 +339,14 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
     bool ends;
   };
   const Case cases[] = {
-      {1, "Out of Memory  --  Try closing some windows and give more memory to the application",
-       true},
-      {9, "File not found Error", true},
-      {10, "Cannot save preferences file", true},
-      {11, "Cannot find preferences file", false},
-      {12, "Error: Help File not found", false},
-      {20, "Cannot save file", false},
-      {21, "Cannot open file", false},
+      {kOutOfMemoryError,
+       "Out of Memory  --  Try closing some windows and give more memory to the application", true},
+      {kFileNotFoundError, "File not found Error", true},
+      {kPreferencesNotSavedError, "Cannot save preferences file", true},
+      {kPreferencesNotFoundError, "Cannot find preferences file", false},
+      {kHelpFileNotFoundError, "Error: Help File not found", false},
+      {kFileNotSavedError, "Cannot save file", false},
+      {kFileNotOpenedError, "Cannot open file", false},
       {0, "Unknown Error number", true},
       {-3, "Unknown Error number", true},
       {13, "Unknown Error number", true},
@@ -355,7 +355,7 @@ TEST_F(ProgramDrawingTest, AlertsEndTheProgramByNumber) {
     shell.quitRequested = 0;
     Play({TypeKey(5, 27)});  // Escape closes it as well as Return
     ReportError(c.number, "test");
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.message) << c.number;
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.message) << c.number;
     EXPECT_EQ(shell.quitRequested, c.ends ? 1 : 0) << c.number;
     EXPECT_FALSE(shell.alertDialog->visible) << c.number;
   }

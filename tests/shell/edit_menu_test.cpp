@@ -5,6 +5,7 @@
 // back, with hostile clipboard texts.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,12 +18,14 @@
 #include "platform/bounded_text.h"
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "program/record_resets.h"
 #include "shell/main_loop.h"
 #include "shell/menu_commands.h"
 #include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/undo_history.h"
+#include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
 #include "tests/support/user_steps.h"
@@ -94,14 +97,10 @@ class EditMenuTest : public ::testing::Test {
       RunOneEvent();
   }
 
-  static Steps Click(DlogRecord* dialog, int item, uint32_t at, bool whenOpen = false) {
-    ScreenSpot spot = DialogItemSpot(dialog, item, whenOpen);
-    return ClickOn(spot, at);
-  }
   // Clicks the dialog's field once it is open, empties it, types text and
   // ends with Return twice: the field's edit and the dialog.
   static Steps TypeIntoDialog(DlogRecord* dialog, int field, const std::string& text, uint32_t at) {
-    Steps steps = Click(dialog, field, at, true);
+    Steps steps = ClickOn(DialogItemSpot(dialog, field, true), at);
     for (int i = 0; i < 20; ++i)
       steps.push_back(TypeKey(at + 10, '\b'));
     for (char c : text)
@@ -128,6 +127,43 @@ std::string DragonText() {
   return ReadWholeFile(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls");
 }
 
+// Raw deflate data of text, as the page's CompressionStream makes it.
+std::string Deflated(const std::string& text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string packed(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// A Share link as the page makes one: the bytes in base64url after "#doc=".
+std::string LinkOfBytes(const std::string& packed) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string link = "https://example.org/tarvo.html#doc=";
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : packed) {
+    bits = (bits << 8) | static_cast<unsigned char>(c);
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      link += kDigits[(bits >> held) & 63];
+    }
+  }
+  if (held > 0) link += kDigits[(bits << (6 - held)) & 63];
+  return link;
+}
+
+std::string LinkOf(const std::string& text) {
+  return LinkOfBytes(Deflated(text));
+}
+
 TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
   struct Case {
     const char* label;
@@ -135,20 +171,25 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     const char* stepName;
   };
   const Case cases[] = {
-      {"a level button", [] { return Click(shell.controlDialog, kLevelUpButton, 100); }, "Level"},
+      {"a level button",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100); }, "Level"},
       {"the level field",
        [] {
-         Steps steps = Click(shell.controlDialog, kLevelField, 100);
+         Steps steps = ClickOn(DialogItemSpot(shell.controlDialog, kLevelField), 100);
          steps.push_back(TypeKey(110, '\b'));
          steps.push_back(TypeKey(120, '5'));
          steps.push_back(TypeKey(130, '\r'));
          return steps;
        },
        "Level"},
-      {"a turn-angle button", [] { return Click(shell.controlDialog, kTurnAngleUpButton, 100); },
+      {"a turn-angle button",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 100); },
        "Turn Angle"},
-      {"the view pad", [] { return Click(shell.controlDialog, kRotateRightButton, 100); }, "View"},
-      {"the zoom buttons", [] { return Click(shell.controlDialog, kZoomInButton, 100); }, "Zoom"},
+      {"the view pad",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kRotateRightButton), 100); },
+       "View"},
+      {"the zoom buttons",
+       [] { return ClickOn(DialogItemSpot(shell.controlDialog, kZoomInButton), 100); }, "Zoom"},
       {"a view preset", [] { return ChooseFromMenu("View", "Side View", 100); }, "Side View"},
       {"a generator",
        [] {
@@ -164,14 +205,15 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
        "Divisor #2"},
       {"a settings dialog's button",
        [] {
-         return Join({ChooseFromMenu("Options", "Start Headings", 100),
-                      Click(shell.startHeadingsDialog, kHeadingXYUpButton, 200, true),
-                      {TypeKey(300, '\r')}});
+         return Join(
+             {ChooseFromMenu("Options", "Start Headings", 100),
+              ClickOn(DialogItemSpot(shell.startHeadingsDialog, kHeadingXYUpButton, true), 200),
+              {TypeKey(300, '\r')}});
        },
        "Start Headings"},
       {"the initial string",
        [] {
-         return Join({Click(shell.controlDialog, kInitialStringBox, 100),
+         return Join({ClickOn(DialogItemSpot(shell.controlDialog, kInitialStringBox), 100),
                       TypeIntoDialog(shell.stringDialog, kEntryField, "D", 200)});
        },
        "Initial String"},
@@ -192,7 +234,7 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
          ScreenSpot row{open->bounds.left + list.left + 20, open->bounds.top + list.top + 42};
          open->bounds = saved;
          return Join({ChooseFromMenu("File", "Open", 100), ClickOn(row, 200),
-                      Click(open, DialogItemNumber(open, "Open"), 300, true)});
+                      ClickOn(DialogItemSpot(open, "Open", true), 300)});
        },
        "Open"},
   };
@@ -240,9 +282,9 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
 
 TEST_F(EditMenuTest, StepsGoBackInOrderAndANewChangeEndsTheRedo) {
   document.autoRedraw = 0;
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
-             Click(shell.controlDialog, kZoomInButton, 200),
-             Click(shell.controlDialog, kTurnAngleUpButton, 300)}));
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kZoomInButton), 200),
+             ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 300)}));
   const int level = document.level;
   const float zoom = document.zoom;
   const float angle = document.turnAngle;
@@ -258,7 +300,7 @@ TEST_F(EditMenuTest, StepsGoBackInOrderAndANewChangeEndsTheRedo) {
   EXPECT_EQ(document.level, level);
   EXPECT_EQ(ItemText(kUndoItem), "Undo Level (Ctrl Z)");
   // A new change: what was undone cannot come back.
-  Play(Click(shell.controlDialog, kLevelDownButton, 100));
+  Play(ClickOn(DialogItemSpot(shell.controlDialog, kLevelDownButton), 100));
   EXPECT_EQ(document.level, level - 1);
   EXPECT_FALSE(Enabled(kRedoItem));
   Play({Chord(100, kKeyControlY)});
@@ -275,7 +317,7 @@ TEST_F(EditMenuTest, AHundredStepsAreKept) {
   const float start = document.turnAngle;
   Steps presses;
   for (uint32_t i = 0; i < 105; ++i) {
-    Steps click = Click(shell.controlDialog, kTurnAngleUpButton, 100 + 10 * i);
+    Steps click = ClickOn(DialogItemSpot(shell.controlDialog, kTurnAngleUpButton), 100 + 10 * i);
     presses.insert(presses.end(), click.begin(), click.end());
   }
   Play(presses);
@@ -296,9 +338,9 @@ TEST_F(EditMenuTest, AHundredStepsAreKept) {
 
 TEST_F(EditMenuTest, ActionsThatChangeNothingMakeNoStep) {
   const LSystemDocument before = document;
-  Steps level = Click(shell.controlDialog, kLevelField, 700);
+  Steps level = ClickOn(DialogItemSpot(shell.controlDialog, kLevelField), 700);
   level.push_back(TypeKey(710, '\r'));  // the same level again
-  Play(Join({Click(shell.controlDialog, kDrawButton, 100),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kDrawButton), 100),
              {TypeKey(200, '\r'), ExtendedKey(300, 0x22, true)},  // Return, Alt+G
              ChooseFromMenu("Generators", "D Generator", 400),
              {TypeKey(500, '\x1b')},  // the dialog cancelled
@@ -313,7 +355,7 @@ TEST_F(EditMenuTest, ActionsThatChangeNothingMakeNoStep) {
 }
 
 TEST_F(EditMenuTest, UndoAfterSaveLeavesTheDocumentChanged) {
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
              ChooseFromMenu("File", "Save", 200),
              {TypeKey(300, '\r')}}));  // the level question
   ASSERT_FALSE(DocumentUnsaved());
@@ -326,8 +368,8 @@ TEST_F(EditMenuTest, UndoAfterSaveLeavesTheDocumentChanged) {
 // ---- the document on the clipboard ----------------------------------------------
 
 TEST_F(EditMenuTest, CopyGivesTheBytesOfSaveAndPasteReadsThemBack) {
-  Play(Join({Click(shell.controlDialog, kLevelUpButton, 100),
-             Click(shell.controlDialog, kRotateRightButton, 200),
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kRotateRightButton), 200),
              ChooseFromMenu("Edit", "Copy", 300)}));
   const LSystemDocument copied = document;
   Play(Join({ChooseFromMenu("File", "Save", 100), {TypeKey(200, '\r')}}));
@@ -337,8 +379,8 @@ TEST_F(EditMenuTest, CopyGivesTheBytesOfSaveAndPasteReadsThemBack) {
   const std::string onClipboard = clipboard.heldText;
 
   // Another document, then the copied one pasted back: the name stays.
-  Play(Join({Click(shell.controlDialog, kZoomOutButton, 100),
-             Click(shell.controlDialog, kLevelDownButton, 200)}));
+  Play(Join({ClickOn(DialogItemSpot(shell.controlDialog, kZoomOutButton), 100),
+             ClickOn(DialogItemSpot(shell.controlDialog, kLevelDownButton), 200)}));
   TakeDocumentAsSaved();
   CopyText(document.documentFileName, "other.ls");
   Play({Chord(100, kKeyControlV)});
@@ -378,6 +420,20 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
       {"two megabytes", std::string(2u << 20, 'x'), false},
       {"a document padded past a megabyte", dragon + std::string(kClipboardLimit, '\n'), false},
       {"plain words", "koch snowflake, level 4", false},
+      {"a Share link", LinkOf(dragon), true},
+      {"a Share link on a line of its own", " " + LinkOf(dragon) + "\r\n", true},
+      {"a Share link cut short", LinkOf(dragon).substr(0, LinkOf(dragon).size() - 12), false},
+      // The first block's type 3, which deflate does not have.
+      {"a Share link of no deflate data",
+       LinkOfBytes(std::string(1, '\x07') + Deflated(dragon).substr(1)), false},
+      {"a Share link with a character that is no base64url", LinkOf(dragon) + "=", false},
+      {"a Share link of words", LinkOf("koch snowflake, level 4"), false},
+      {"a Share link of no bytes", "https://example.org/tarvo.html#doc=", false},
+      // Kilobytes that inflate past the clipboard's megabyte: refused
+      // once the megabyte is passed, not inflated to the end.
+      {"a Share link of a document padded past a megabyte",
+       LinkOf(dragon + std::string(kClipboardLimit, '\n')), false},
+      {"a Share link of 64 megabytes", LinkOf(std::string(64u << 20, 'x')), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -398,21 +454,45 @@ TEST_F(EditMenuTest, PastedTextsOfEveryKind) {
     EXPECT_FALSE(DocumentUnsaved());
     EXPECT_FALSE(Enabled(kUndoItem)) << "a failed paste is nothing to undo";
     char shown[kItemReadSize];
-    GetItemTextByNumber(shell.alertDialog, 3, shown);
+    GetItemTextByNumber(shell.alertDialog, kAlertMessageItem, shown);
     EXPECT_NE(std::string(shown).find("Cannot open file"), std::string::npos) << shown;
   }
 }
 
+// A link made by the page's own script opens the document it was made of:
+// copied, it gives the bytes a copy of that document gives.
+TEST_F(EditMenuTest, AShareLinkMadeByThePageIsItsDocument) {
+  if (!HaveProgram("node")) GTEST_SKIP() << "node is not installed";
+  int status = 0;
+  const std::string dragon = DragonText();
+  clipboard.heldText = dragon;
+  Play({Chord(100, kKeyControlV), Chord(200, kKeyControlC)});
+  const std::string copied = clipboard.heldText;
+  ASSERT_EQ(document.level, 11);
+  const fs::path script = fs::path(TARVO_SOURCE_DIR) / "tests" / "web" / "share_link.mjs";
+  const fs::path file = fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls";
+  const std::string link = CommandOutput(
+      "node " + ShellQuote(script.string()) + " " + ShellQuote(file.string()), &status);
+  ASSERT_EQ(status, 0) << link;
+  ASSERT_NE(link.find("#doc="), std::string::npos) << link;
+  Start();
+  clipboard.heldText = link;
+  Play({Chord(100, kKeyControlV), Chord(200, kKeyControlC)});
+  EXPECT_EQ(document.level, 11);
+  EXPECT_EQ(clipboard.heldText, copied);
+}
+
 TEST_F(EditMenuTest, PasteOverUnsavedChangesAsksFirst) {
   clipboard.heldText = DragonText();
-  Play(Click(shell.controlDialog, kLevelUpButton, 100));
+  Play(ClickOn(DialogItemSpot(shell.controlDialog, kLevelUpButton), 100));
   const LSystemDocument before = document;
   Play({Chord(100, kKeyControlV), TypeKey(200, '\x1b')});  // the question cancelled
   EXPECT_TRUE(SameDocumentContent(before, document));
   EXPECT_EQ(ItemText(kUndoItem), "Undo Level (Ctrl Z)");
-  Play(
-      Join({{Chord(100, kKeyControlV)},
-            Click(shell.openDialog, DialogItemNumber(shell.openDialog, "Don't Save"), 200, true)}));
+  Play(Join({{Chord(100, kKeyControlV)},
+             ClickOn(DialogItemSpot(shell.openDialog,
+                                    DialogItemNumber(shell.openDialog, "Don't Save"), true),
+                     200)}));
   EXPECT_EQ(document.level, 11);
   EXPECT_EQ(ItemText(kUndoItem), "Undo Paste (Ctrl Z)");
 }

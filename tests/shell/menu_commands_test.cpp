@@ -156,9 +156,9 @@ TEST_F(MenuCommandTest, TheDefaultOutlineStaysBlackWhateverThePenWasLeftIn) {
 
 TEST_F(MenuCommandTest, AtTheWidestSizePressesOverTheControlWindowGoToTheDrawingWindow) {
   HandleSizeChoice(kSize640x400Item);
-  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
+  auto drawButton = DialogItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
-  Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
+  Play(ClickOn(drawButton, 10));
   OneTurn();
   EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
 }
@@ -171,9 +171,9 @@ TEST_F(MenuCommandTest, AtTheWidestSizeTheDrawingWindowStaysInFrontAfterNestedDi
   PresentWindow(shell.yesNoDialog);
   DismissWindow(shell.yesNoDialog);
   DismissWindow(shell.alertDialog);
-  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
+  auto drawButton = DialogItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
-  Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
+  Play(ClickOn(drawButton, 10));
   OneTurn();
   EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
 }
@@ -184,8 +184,8 @@ TEST_F(MenuCommandTest, AtTheWidestSizeControlsInFrontBringsTheControlWindowBack
   HandleSizeChoice(kSize640x400Item);
   const Rectangle c = shell.controlDialog->bounds;
   Box controls{c.left, c.top - 18, c.right, c.bottom};
-  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
-  auto levelUp = ItemSpot(shell.controlDialog, kLevelUpButton);
+  auto drawButton = DialogItemSpot(shell.controlDialog, kDrawButton);
+  auto levelUp = DialogItemSpot(shell.controlDialog, kLevelUpButton);
   auto shown = [&] {
     return std::vector<uint8_t>(&screen.pixels[0][0], &screen.pixels[0][0] + 640 * 480);
   };
@@ -206,8 +206,10 @@ TEST_F(MenuCommandTest, AtTheWidestSizeControlsInFrontBringsTheControlWindowBack
   EXPECT_TRUE(sameIn(shown(), uncovered, controls)) << "the control window shows whole";
   uint64_t before = interpreter.segmentCount;
   const int level = document.level;
-  Play({PressAt(10, levelUp.h, levelUp.v), ReleaseAt(11, levelUp.h, levelUp.v),
-        PressAt(20, drawButton.h, drawButton.v), ReleaseAt(21, drawButton.h, drawButton.v)});
+  std::vector<ScriptStep> steps = ClickOn(levelUp, 10);
+  for (const ScriptStep& s : ClickOn(drawButton, 20))
+    steps.push_back(s);
+  Play(steps);
   OneTurn();
   OneTurn();
   EXPECT_EQ(document.level, level + 1) << "its level button works";
@@ -229,13 +231,13 @@ TEST_F(MenuCommandTest, AtTheWidestSizeControlsInFrontBringsTheControlWindowBack
   EXPECT_FALSE(FindMenuItem(shell.optionsMenu, kControlsInFrontItem)->checked);
   EXPECT_FALSE(sameIn(shown(), afterDrawing, controls));
   before = interpreter.segmentCount;
-  Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(11, drawButton.h, drawButton.v)});
+  Play(ClickOn(drawButton, 10));
   OneTurn();
   EXPECT_EQ(interpreter.segmentCount, before) << "the covered Draw button did not draw";
 }
 
 TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
-  auto drawButton = ItemSpot(shell.controlDialog, kDrawButton);
+  auto drawButton = DialogItemSpot(shell.controlDialog, kDrawButton);
   uint64_t before = interpreter.segmentCount;
   // Held a while: the drawing runs while the button is still down.
   Play({PressAt(10, drawButton.h, drawButton.v), ReleaseAt(40, drawButton.h, drawButton.v)});
@@ -245,9 +247,8 @@ TEST_F(MenuCommandTest, ThePressOnDrawDoesNotStopTheDrawing) {
 }
 
 TEST_F(MenuCommandTest, TypingIntoTheLevelFieldThenDrawing) {
-  auto levelField = ItemSpot(shell.controlDialog, kLevelField);
-  std::vector<ScriptStep> steps = {PressAt(10, levelField.h, levelField.v),
-                                   ReleaseAt(11, levelField.h, levelField.v)};
+  auto levelField = DialogItemSpot(shell.controlDialog, kLevelField);
+  std::vector<ScriptStep> steps = ClickOn(levelField, 10);
   for (int i = 0; i < 4; ++i)
     steps.push_back(TypeKey(20 + i, '\b'));
   steps.push_back(TypeKey(30, '2'));

@@ -2,7 +2,6 @@
 // file whole at exit, and the check marks of the option flags.
 #include "shell/preferences.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -19,6 +18,7 @@
 #include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "platform/directory.h"
+#include "shell/resource_numbers.h"
 #include "shell/shell.h"
 #include "tests/support/files.h"
 #include "tests/support/input_steps.h"
@@ -55,17 +55,6 @@ class PreferencesTest : public ShellTest {
   static bool Exists(const std::string& name) {
     struct stat info {};
     return stat(name.c_str(), &info) == 0;
-  }
-  // The names in the current folder besides . and ..
-  static std::vector<std::string> FilesHere() {
-    std::vector<std::string> names;
-    DIR* here = opendir(".");
-    while (dirent* entry = here != nullptr ? readdir(here) : nullptr) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    if (here != nullptr) closedir(here);
-    return names;
   }
   static bool Checked(int item) { return FindMenuItem(shell.optionsMenu, item)->checked != 0; }
   // Return a while after now closes the alert.
@@ -164,7 +153,7 @@ TEST_F(PreferencesTest, AMissingFileShowsAlert11AndTheProgramGoesOn) {
   AnswerAlert();
   InitPreferences();
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot find preferences file");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Cannot find preferences file");
   EXPECT_EQ(shell.quitRequested, 0);
   EXPECT_STREQ(document.preferenceText, "11:00pm");
   EXPECT_EQ(ItemText(shell.preferencesDialog, 4), "11:00pm");
@@ -218,10 +207,11 @@ TEST_F(PreferencesTest, AFailedWriteShowsError10AndLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, handler);
   EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-  EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot save preferences file\nFile too large");
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+            "Cannot save preferences file\nFile too large");
   EXPECT_EQ(shell.quitRequested, 1) << "error 10 ends the program";
   EXPECT_EQ(ReadWholeFile("Tarvo.Prf"), "0000010000\r\nold\r\n");
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
+  EXPECT_EQ(NamesIn("."), std::vector<std::string>{"Tarvo.Prf"}) << "no temporary left";
 }
 
 // The save's temporary is its own: a user's Tarvo.Prf.tmp stays as it is.
@@ -296,7 +286,7 @@ TEST_F(PreferencesTest, AFileWithoutEndIsAsAMissingOne) {
     AnswerAlert();
     InitPreferences();
     EXPECT_FALSE(InputScriptHasSteps()) << "the alert was shown and answered";
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot find preferences file");
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "Cannot find preferences file");
     EXPECT_STREQ(document.preferenceText, "11:00pm");
     EXPECT_EQ(document.preferenceFlags[5], 0);
     EXPECT_EQ(document.autoRedraw, 0);
@@ -312,7 +302,7 @@ TEST_F(PreferencesTest, AFolderThatCannotBeWrittenShowsError10) {
   AnswerAlert();
   SavePreferences();
   EXPECT_FALSE(InputScriptHasSteps());
-  EXPECT_EQ(ItemText(shell.alertDialog, 3),
+  EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
             "Cannot save preferences file\nNo such file or directory");
   EXPECT_EQ(shell.quitRequested, 1);
   ASSERT_EQ(chdir(folder_.c_str()), 0);
@@ -409,7 +399,7 @@ TEST_F(PreferencesTest, DialogTogglesBytesAndAppliesThemOnConfirmOnly) {
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
     for (int item : c.toggles) {
-      for (const ScriptStep& s : Click(shell.preferencesDialog, item, at))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.preferencesDialog, item), at))
         steps.push_back(s);
       at += 10;
     }
@@ -476,7 +466,7 @@ TEST_F(PreferencesTest, DialogTextIsTakenOnConfirmAndPutBackOnCancel) {
     CopyText(document.preferenceText, "11:00pm");
     SetItemTextByNumber(shell.preferencesDialog, 4, "11:00pm");
     CentreDialog(shell.preferencesDialog);
-    std::vector<ScriptStep> steps = Click(shell.preferencesDialog, 4, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.preferencesDialog, 4), 10);
     for (int i = 0; i < 7; ++i)
       steps.push_back(TypeKey(20, '\b'));
     for (char ch : std::string("7:30am"))

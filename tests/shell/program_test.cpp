@@ -23,6 +23,7 @@
 #include "platform/ending_signals.h"
 #include "platform/program_places.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "shell/alerts.h"
 #include "shell/drawing.h"
 #include "shell/file_commands.h"
@@ -74,18 +75,6 @@ class ProgramTest : public ::testing::Test {
     InitApplication();
   }
 
-  // Where item of dialog will stand once the dialog is opened (centred),
-  // the item given by its text or its number.
-  static std::pair<int, int> WhenOpen(DlogRecord* dialog, int item) {
-    ScreenSpot spot = DialogItemSpot(dialog, item, true);
-    return {spot.h, spot.v};
-  }
-  static std::pair<int, int> WhenOpen(DlogRecord* dialog, const char* text) {
-    return WhenOpen(dialog, DialogItemNumber(dialog, text));
-  }
-  static std::vector<ScriptStep> ClickAt(std::pair<int, int> spot, uint32_t at) {
-    return {PressAt(at, spot.first, spot.second), ReleaseAt(at + 1, spot.first, spot.second)};
-  }
   static std::vector<ScriptStep> Join(std::vector<std::vector<ScriptStep>> parts) {
     std::vector<ScriptStep> all;
     for (auto& part : parts)
@@ -181,9 +170,9 @@ TEST_F(ProgramTest, WithoutAPreferencesFileTheStartUpAlertStandsOnAnEmptyDesktop
 
 TEST_F(ProgramTest, CommandGAndReturnRedrawTheFigure) {
   Start({});
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
   PlaySteps(Join({{ExtendedKey(100, 0x22, true), TypeKey(200, '\r'), CloseWindow(300)},
-                  ClickAt(dontSave, 400)}));
+                  ClickOn(dontSave, 400)}));
   OpenDisplay();
   EXPECT_EQ(RunEventLoop(), 0);
   EXPECT_EQ(interpreter.segmentCount, 3u * 63u) << "start-up, Alt+G and Return each drew";
@@ -205,12 +194,12 @@ TEST_F(ProgramTest, QuitQuestionAnswers) {
   for (const Case& c : cases) {
     Start({});
     shell.saveDocumentAs = c.save;
-    auto answer = WhenOpen(shell.quitDialog, c.answer);
-    auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+    auto answer = DialogItemSpot(shell.quitDialog, c.answer, true);
+    auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
     // With unsaved changes: quit and answer; if the program goes on, quit
     // again without saving.
     PlaySteps(Join(
-        {{CloseWindow(100)}, ClickAt(answer, 200), {CloseWindow(300)}, ClickAt(dontSave, 400)}));
+        {{CloseWindow(100)}, ClickOn(answer, 200), {CloseWindow(300)}, ClickOn(dontSave, 400)}));
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_EQ(shell.quitRequested, 1) << c.label;
@@ -223,8 +212,8 @@ TEST_F(ProgramTest, QuitQuestionAnswers) {
 // the next start; a click that would answer is never needed.
 TEST_F(ProgramTest, ASecondCloseDuringTheQuitQuestionEndsAndKeepsTheChanges) {
   Start({});
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
-  PlaySteps(Join({{CloseWindow(100), CloseWindow(200)}, ClickAt(dontSave, 5000)}));
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
+  PlaySteps(Join({{CloseWindow(100), CloseWindow(200)}, ClickOn(dontSave, 5000)}));
   OpenDisplay();
   document.level = 7;
   RunEventLoopWithChanges();
@@ -239,11 +228,11 @@ TEST_F(ProgramTest, ASecondCloseDuringTheQuitQuestionEndsAndKeepsTheChanges) {
 TEST_F(ProgramTest, APressDuringADeepDrawingAsksWhetherToStop) {
   Start({});
   SetItemTextByNumber(shell.controlDialog, kLevelField, "9");
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
   // Alt+G starts level 9; a press while it draws; Return answers "stop".
   PlaySteps(Join({{ExtendedKey(100, 0x22, true), PressAt(130, 600, 400), ReleaseAt(131, 600, 400),
                    TypeKey(2000, '\r'), CloseWindow(3000)},
-                  ClickAt(dontSave, 4000)}));
+                  ClickOn(dontSave, 4000)}));
   OpenDisplay();
   uint64_t before = interpreter.segmentCount;
   RunEventLoop();
@@ -272,13 +261,13 @@ TEST_F(ProgramTest, PreferencesOfOneRunAreThoseOfTheNext) {
   // Turn automatic redraw off in the preferences dialog (Edit, Alt+P).
   Start({});
   EXPECT_EQ(document.autoRedraw, 1) << "from the shipped preferences";
-  auto redrawBox = WhenOpen(shell.preferencesDialog, "Start with Auto Redraw on");
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  auto redrawBox = DialogItemSpot(shell.preferencesDialog, "Start with Auto Redraw on", true);
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
   // The preferences travel in the document: changed, the quit asks.
   PlaySteps(Join({{ExtendedKey(100, 0x19, true)},
-                  ClickAt(redrawBox, 200),
+                  ClickOn(redrawBox, 200),
                   {TypeKey(300, '\r'), CloseWindow(400)},
-                  ClickAt(dontSave, 500)}));
+                  ClickOn(dontSave, 500)}));
   OpenDisplay();
   RunEventLoop();
   EXPECT_EQ(document.autoRedraw, 0);
@@ -296,13 +285,13 @@ class FileMenuTest : public ProgramTest {};
 
 TEST_F(FileMenuTest, SaveAsSaveAndExportFromTheFileMenu) {
   Start({});
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
   // Save As (Alt+A) under the proposed name, Save (Alt+S) with the level
   // dialog answered, Export (Alt+E) under the proposed object name, quit.
   PlaySteps(Join(
       {{ExtendedKey(100, 0x1E, true), TypeKey(200, '\r'), ExtendedKey(300, 0x1F, true),
         TypeKey(400, '\r'), ExtendedKey(500, 0x12, true), TypeKey(600, '\r'), CloseWindow(700)},
-       ClickAt(dontSave, 800)}));
+       ClickOn(dontSave, 800)}));
   OpenDisplay();
   RunEventLoop();
   std::string saved = ReadWholeFile(folder / "default.ls");
@@ -323,21 +312,21 @@ TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
                 folder / "dragon.ls");
   Start({});
   DlogRecord* open = dialogManager.getFileDialog;
-  auto openButton = WhenOpen(open, "Open");
+  auto openButton = DialogItemSpot(open, "Open", true);
   // Rows: ". <DIR>", "..", then the files ignoring case: COURB.FON, dragon.ls, ...
   Rectangle saved = open->bounds;
   CentreDialog(open);
   Rectangle list{};
   LookUpDialogItem(open, 3, nullptr, nullptr, &list);
-  std::pair<int, int> dragonRow{open->bounds.left + list.left + 20,
-                                open->bounds.top + list.top + 3 * 12 + 6};
+  ScreenSpot dragonRow{open->bounds.left + list.left + 20,
+                       open->bounds.top + list.top + 3 * 12 + 6};
   open->bounds = saved;
-  auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+  auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
   PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
-                  ClickAt(dragonRow, 200),
-                  ClickAt(openButton, 300),
+                  ClickOn(dragonRow, 200),
+                  ClickOn(openButton, 300),
                   {CloseWindow(400)},
-                  ClickAt(dontSave, 500)}));
+                  ClickOn(dontSave, 500)}));
   OpenDisplay();
   uint64_t before = interpreter.segmentCount;
   RunEventLoop();
@@ -358,13 +347,13 @@ namespace {
 class OpenAndSaveAsTest : public ProgramTest {
  protected:
   // Where row (from 0) of the file list of dialog stands once it is open.
-  static std::pair<int, int> ListRow(DlogRecord* dialog, int row) {
+  static ScreenSpot ListRow(DlogRecord* dialog, int row) {
     Rectangle saved = dialog->bounds;
     CentreDialog(dialog);
     Rectangle list{};
     LookUpDialogItem(dialog, 3, nullptr, nullptr, &list);
-    std::pair<int, int> spot{dialog->bounds.left + list.left + 20,
-                             dialog->bounds.top + list.top + row * 12 + 6};
+    ScreenSpot spot{dialog->bounds.left + list.left + 20,
+                    dialog->bounds.top + list.top + row * 12 + 6};
     dialog->bounds = saved;
     return spot;
   }
@@ -384,8 +373,9 @@ class OpenAndSaveAsTest : public ProgramTest {
   // Plays steps, then closes the window and answers the quit question
   // Don't Save, the loop running as after an edit.
   static void PlayAndQuit(const std::vector<ScriptStep>& steps) {
-    PlaySteps(
-        Join({steps, {CloseWindow(500)}, ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+    PlaySteps(Join({steps,
+                    {CloseWindow(500)},
+                    ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
     OpenDisplay();
     RunEventLoopWithChanges();
   }
@@ -430,14 +420,15 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
     shell.saveDocumentAs = c.save;
     DlogRecord* open = dialogManager.getFileDialog;
     // Rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls, ...
-    std::vector<ScriptStep> choose =
-        c.opens ? Join({ClickAt(ListRow(open, 3), 300), ClickAt(WhenOpen(open, "Open"), 400)})
-                : std::vector<ScriptStep>{};
+    std::vector<ScriptStep> choose = c.opens
+                                         ? Join({ClickOn(ListRow(open, 3), 300),
+                                                 ClickOn(DialogItemSpot(open, "Open", true), 400)})
+                                         : std::vector<ScriptStep>{};
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},  // Alt+O
-                    ClickAt(WhenOpen(shell.openDialog, c.answer), 200),
+                    ClickOn(DialogItemSpot(shell.openDialog, c.answer, true), 200),
                     choose,
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+                    ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
@@ -465,16 +456,17 @@ TEST_F(OpenAndSaveAsTest, SaveBeforeOpeningSavesForRealOrCallsTheOpenOff) {
     // The put-file dialog, the level to store (Return), then either the
     // get-file dialog (rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls,
     // mine.ls, ...) or the alert of the failed save (Return).
-    std::vector<ScriptStep> after =
-        c.saves ? Join({ClickAt(ListRow(open, 3), 400), ClickAt(WhenOpen(open, "Open"), 450)})
-                : std::vector<ScriptStep>{TypeKey(400, '\r')};
+    std::vector<ScriptStep> after = c.saves
+                                        ? Join({ClickOn(ListRow(open, 3), 400),
+                                                ClickOn(DialogItemSpot(open, "Open", true), 450)})
+                                        : std::vector<ScriptStep>{TypeKey(400, '\r')};
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
-                    ClickAt(WhenOpen(shell.openDialog, "Save"), 150),
+                    ClickOn(DialogItemSpot(shell.openDialog, "Save", true), 150),
                     TypeSaveName(c.typed, 200),
                     {TypeKey(300, '\r')},
                     after,
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+                    ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
     OpenDisplay();
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
@@ -492,14 +484,14 @@ TEST_F(OpenAndSaveAsTest, ExportWithABlankNameDoesNothing) {
     PlaySteps(Join({{ExtendedKey(100, 0x12, true)},  // Alt+E
                     TypeSaveName(typed, 200),
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+                    ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
     OpenDisplay();
     uint64_t before = interpreter.segmentCount;
     RunEventLoopWithChanges();
     EXPECT_FALSE(InputScriptHasSteps()) << "no alert to close";
     EXPECT_STREQ(document.objectFileName, "default.qx");
     EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn for an export";
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "");
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), "");
   }
 }
 
@@ -514,7 +506,8 @@ TEST_F(OpenAndSaveAsTest, ExportToAProgramFileIsRefused) {
                       TypeSaveName(typed, 200),
                       {TypeKey(400, '\r')}}));  // the alert
     EXPECT_FALSE(InputScriptHasSteps()) << typed;
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kProgramFileError)) << typed;
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), ErrorMessage(kProgramFileError))
+        << typed;
     EXPECT_EQ(interpreter.segmentCount, drawn) << typed << ": nothing drawn";
     EXPECT_EQ(ReadWholeFile(folder / typed), before) << typed;
     EXPECT_STREQ(document.objectFileName, "default.qx") << typed;
@@ -538,14 +531,15 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
     // Rows: ". <DIR>", ".. <DIR>", bad.ls, ...; the alert is closed by
     // Return, then the program goes on until it is closed.
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
-                    ClickAt(ListRow(dialogManager.getFileDialog, 2), 200),
-                    ClickAt(WhenOpen(dialogManager.getFileDialog, "Open"), 300),
+                    ClickOn(ListRow(dialogManager.getFileDialog, 2), 200),
+                    ClickOn(DialogItemSpot(dialogManager.getFileDialog, "Open", true), 300),
                     {TypeKey(400, '\r'), CloseWindow(500)}}));
     OpenDisplay();
     uint64_t before = interpreter.segmentCount;
     RunEventLoop();
     EXPECT_FALSE(InputScriptHasSteps()) << '"' << content << '"';
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), "Cannot open file\nNot a Tarvo document")
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem),
+              "Cannot open file\nNot a Tarvo document")
         << '"' << content << '"';
     EXPECT_EQ(interpreter.segmentCount, before) << "no drawing: the figure stays";
     EXPECT_STREQ(document.documentFileName, "default.ls");
@@ -600,11 +594,11 @@ TEST_F(OpenAndSaveAsTest, TheQuitAsksOnlyWhenTheDocumentDiffersFromItsFile) {
     }
     // Rows: ". <DIR>", ".. <DIR>", COURB.FON, dragon.ls, ...
     PlaySteps(Join({{ExtendedKey(100, 0x18, true)},
-                    ClickAt(ListRow(open, 3), 200),
-                    ClickAt(WhenOpen(open, "Open"), 250),
+                    ClickOn(ListRow(open, 3), 200),
+                    ClickOn(DialogItemSpot(open, "Open", true), 250),
                     changes,
                     {CloseWindow(500)},
-                    ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+                    ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
     OpenDisplay();
     RunEventLoop();
     EXPECT_STREQ(document.documentFileName, "dragon.ls") << c.label;
@@ -621,7 +615,7 @@ TEST_F(OpenAndSaveAsTest, SaveOfADocumentWithoutAFileAsksForItsName) {
   PlaySteps(Join({{ExtendedKey(100, 0x1F, true)},  // Alt+S
                   TypeSaveName("first.ls", 200),
                   {TypeKey(300, '\r'), CloseWindow(500)},
-                  ClickAt(WhenOpen(shell.quitDialog, "Don't Save"), 600)}));
+                  ClickOn(DialogItemSpot(shell.quitDialog, "Don't Save", true), 600)}));
   OpenDisplay();
   RunEventLoop();
   EXPECT_EQ(ReadWholeFile(folder / "first.ls").rfind("Tarvo File\r\nfirst\r\n", 0), 0u);
@@ -659,7 +653,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
     std::vector<ScriptStep> steps =
         Join({{ExtendedKey(100, 0x1E, true)}, TypeSaveName(c.typed, 200)});
     if (c.answer != nullptr)
-      steps = Join({steps, ClickAt(WhenOpen(shell.replaceDialog, c.answer), 300)});
+      steps = Join({steps, ClickOn(DialogItemSpot(shell.replaceDialog, c.answer, true), 300)});
     if (saves) steps.push_back(TypeKey(350, '\r'));      // the level to store
     if (c.refused) steps.push_back(TypeKey(400, '\r'));  // the alert
     PlayAndQuit(steps);
@@ -675,7 +669,8 @@ TEST_F(OpenAndSaveAsTest, SaveAsAsksBeforeReplacingAndRefusesTheProgramsOwnFiles
       EXPECT_EQ(existed ? ReadWholeFile(target) : "", before) << c.label;
       EXPECT_STREQ(document.documentFileName, "default.ls") << c.label;
     }
-    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem) == ErrorMessage(kProgramFileError),
+              c.refused)
         << c.label;
     fs::remove(folder / "new.ls");
   }
@@ -704,7 +699,8 @@ TEST_F(OpenAndSaveAsTest, InstalledTheProgramsFilesAreRefusedWhereTheyAre) {
     steps.push_back(TypeKey(350, '\r'));  // the alert, or the level to store
     PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.typed;
-    EXPECT_EQ(ItemText(shell.alertDialog, 3) == ErrorMessage(kProgramFileError), c.refused)
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem) == ErrorMessage(kProgramFileError),
+              c.refused)
         << c.typed;
     EXPECT_EQ(ReadWholeFile(folder / c.typed).rfind("Tarvo File", 0) == 0, !c.refused) << c.typed;
     ResetProgramPlaces();
@@ -745,7 +741,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
     EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
     if (c.alert != nullptr) {
-      EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert) << c.label;
+      EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert) << c.label;
     }
   }
 }
@@ -801,7 +797,7 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
     EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(shell.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D");
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), c.alert);
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     if (c.opens) {
       EXPECT_EQ(fs::current_path(), folder / "sub") << "a save goes back to the file";
     }
@@ -875,7 +871,7 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     WriteWholeFile(folder / "recovered.place",
                    (folder / "sub" / "mine.ls").string() + (c.inFile ? "\nin-file\n" : "\nnew\n"));
     Start({});
-    const auto dontSave = WhenOpen(shell.quitDialog, "Don't Save");
+    const auto dontSave = DialogItemSpot(shell.quitDialog, "Don't Save", true);
     ResetProgram();
     std::vector<ScriptStep> steps = {TypeKey(100, '\r')};  // the alert
     if (c.save && c.inFile) {
@@ -887,7 +883,7 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
                     TypeSaveName("mine.ls", 210),
                     {TypeKey(300, '\r'), CloseWindow(400)}});
     } else {
-      steps = Join({steps, {CloseWindow(400)}, ClickAt(dontSave, 500)});
+      steps = Join({steps, {CloseWindow(400)}, ClickOn(dontSave, 500)});
     }
     Start(steps);
     EXPECT_EQ(RunAfterStartUp(), 0);
@@ -896,7 +892,7 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     EXPECT_STREQ(shell.drawingWindow->title, "mine.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], "DD");
     EXPECT_EQ(document.level, 4);
-    EXPECT_EQ(ItemText(shell.alertDialog, 3), ErrorMessage(kRecoveredAlert));
+    EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), ErrorMessage(kRecoveredAlert));
     EXPECT_EQ(fs::exists(folder / "sub" / "mine.ls"), c.save) << "saved where it belongs";
     EXPECT_FALSE(fs::exists(folder / "recovered.ls"));
     EXPECT_FALSE(fs::exists(folder / "recovered.place"));

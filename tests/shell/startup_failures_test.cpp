@@ -1,13 +1,13 @@
 // Start-up failures of the program itself: each prints its line on standard
 // output and ends with its status, in a folder prepared to fail that way.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
@@ -51,16 +51,18 @@ TEST(StartUpFailures, EachPrintsItsLineAndEndsWithItsStatus) {
       resources.insert(at + 6, "1");  // DLOG 602 becomes DLOG 1602
       WriteWholeFile(folder / "XResource", resources);
     }
-    std::string command = "cd '" + folder.string() + "' && TARVO_VIDEO=headless '" +
-                          std::string(TARVO_PROGRAM_PATH) + "' >out.txt 2>err.txt </dev/null";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.label;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.label;
+    int status = -1;
+    const std::string out =
+        CommandOutput("cd " + ShellQuote(folder.string()) + " && TARVO_VIDEO=headless " +
+                          ShellQuote(TARVO_PROGRAM_PATH) + " 2>err.txt </dev/null",
+                      &status);
+    ASSERT_NE(status, -1) << c.label << ": it exits";
+    EXPECT_EQ(status, c.status) << c.label;
     std::string output = c.output;
     if (size_t at = output.find('@'); at != std::string::npos) {
       output.replace(at, 1, fs::canonical(folder).string());
     }
-    EXPECT_EQ(ReadWholeFile(folder / "out.txt"), output) << c.label;
+    EXPECT_EQ(out, output) << c.label;
     fs::remove_all(folder);
   }
 }
@@ -87,20 +89,21 @@ TEST(StartUpFailures, WithoutADisplayItSaysHowToRunHeadlessAndWritesNothing) {
       fs::copy_file(data / name, folder / "run" / name);
     const std::string preferences = "1111111111\nmine\n";
     WriteWholeFile(folder / "run" / "Tarvo.Prf", preferences);
-    std::string command = "cd '" + (folder / "run").string() + "' && env " + c.environment + " '" +
-                          std::string(TARVO_PROGRAM_PATH) + "' >../out.txt 2>../err.txt </dev/null";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.label;
-    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.label;
-    EXPECT_EQ(ReadWholeFile(folder / "out.txt"),
+    int status = -1;
+    const std::string out =
+        CommandOutput("cd " + ShellQuote((folder / "run").string()) + " && env " + c.environment +
+                          " " + ShellQuote(TARVO_PROGRAM_PATH) + " 2>../err.txt </dev/null",
+                      &status);
+    ASSERT_NE(status, -1) << c.label << ": it exits";
+    EXPECT_EQ(status, 1) << c.label;
+    EXPECT_EQ(out,
               "Error: No display could be opened; set TARVO_VIDEO=headless to run without a "
               "window\n")
         << c.label;
     EXPECT_EQ(ReadWholeFile(folder / "run" / "Tarvo.Prf"), preferences) << c.label;
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "run"))
-      ++files;
-    EXPECT_EQ(files, 4) << c.label << ": nothing written beside the data files";
+    EXPECT_EQ(NamesIn(folder / "run"),
+              (std::vector<std::string>{"COURB.FON", "TMSRB.FON", "Tarvo.Prf", "XResource"}))
+        << c.label << ": nothing written beside the data files";
     fs::remove_all(folder);
   }
 }

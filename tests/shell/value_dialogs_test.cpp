@@ -33,7 +33,7 @@ class ValueDialogsTest : public ShellTest {
     std::vector<ScriptStep> steps;
     uint32_t at = 10;
     for (int item : presses) {
-      for (const ScriptStep& s : Click(dialog, item, at))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(dialog, item), at))
         steps.push_back(s);
       at += 10;
     }
@@ -44,7 +44,7 @@ class ValueDialogsTest : public ShellTest {
   // answers the dialog from the field.
   void TypeIntoField(DlogRecord* dialog, int field, const std::string& typed, bool confirm) {
     CentreDialog(dialog);
-    std::vector<ScriptStep> steps = Click(dialog, field, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(dialog, field), 10);
     steps.push_back(ExtendedKey(20, kScanEnd));
     for (int i = 0; i < 20; ++i)
       steps.push_back(TypeKey(20, '\b'));
@@ -558,11 +558,11 @@ TEST_F(ValueDialogsTest, APressOutsideTheFieldEndsTheEditAndChoosesItsItem) {
     SCOPED_TRACE(c.label);
     DlogRecord* dialog = shell.numberDialog;
     CentreDialog(dialog);
-    std::vector<ScriptStep> steps = Click(dialog, 3, 10);
+    std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(dialog, 3), 10);
     for (int i = 0; i < 10; ++i)
       steps.push_back(TypeKey(20, '\b'));
     steps.push_back(TypeKey(30, '7'));
-    for (const ScriptStep& s : Click(dialog, c.pressed, 40))
+    for (const ScriptStep& s : ClickOn(DialogItemSpot(dialog, c.pressed), 40))
       steps.push_back(s);
     Play(steps);
     float value = 3.0f;
@@ -714,14 +714,14 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
     // Escape answers item 2, the level field itself, which goes on taking keys.
     if (label.rfind("Escape", 0) == 0) steps.push_back(TypeKey(at, '\x1b'));
     for (int item : c.presses) {
-      for (const ScriptStep& s : Click(shell.saveLevelDialog, item, at))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.saveLevelDialog, item), at))
         steps.push_back(s);
       at += 10;
     }
     if (label.find("Return") != std::string::npos) {
       steps.push_back(TypeKey(at + 10, '\r'));
     } else {
-      for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", at + 10))
+      for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.saveLevelDialog, "OK"), at + 10))
         steps.push_back(s);
     }
     Play(steps);
@@ -733,7 +733,7 @@ TEST_F(ValueDialogsTest, ChooseSaveLevelStepsAndReadsTheField) {
 
 TEST_F(ValueDialogsTest, ACloseRequestEndsTheSaveLevelWithTheLevelShown) {
   CentreDialog(shell.saveLevelDialog);
-  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 4, 10);
+  std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.saveLevelDialog, 4), 10);
   steps.push_back(CloseWindow(30));
   // A close request answers a dialog as item 2, which here is the level
   // field, not a way out; a dialog that misses it spins for ever, so a
@@ -748,12 +748,12 @@ TEST_F(ValueDialogsTest, ACloseRequestEndsTheSaveLevelWithTheLevelShown) {
 
 TEST_F(ValueDialogsTest, ChooseSaveLevelHoldsATypedLevelTo10000) {
   CentreDialog(shell.saveLevelDialog);
-  std::vector<ScriptStep> steps = Click(shell.saveLevelDialog, 2, 10);
+  std::vector<ScriptStep> steps = ClickOn(DialogItemSpot(shell.saveLevelDialog, 2), 10);
   for (int i = 0; i < 5; ++i)
     steps.push_back(TypeKey(20, '\b'));
   for (char c : std::string("20000\r"))
     steps.push_back(TypeKey(30, c));
-  for (const ScriptStep& s : Click(shell.saveLevelDialog, "OK", 100))
+  for (const ScriptStep& s : ClickOn(DialogItemSpot(shell.saveLevelDialog, "OK"), 100))
     steps.push_back(s);
   Play(steps);
   EXPECT_EQ(ChooseSaveLevel(3), 10000);

@@ -24,3 +24,9 @@ std::string CommandOutput(const std::string& command, int* status) {
   if (status != nullptr && WIFEXITED(raw)) *status = WEXITSTATUS(raw);
   return text;
 }
+
+bool HaveProgram(const std::string& name) {
+  int status = -1;
+  CommandOutput("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
+  return status == 0;
+}

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/rules.h"
+#include "program/record_resets.h"
 
 std::vector<Segment> recordedSegments;
 
@@ -11,15 +12,18 @@ void RecordSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
 }
 
 void EngineTest::SetUp() {
-  ResetDrawingPath();
+  ResetRecords();
   UseDisplayBackend(&headlessBackend);
   InitScreen();
   recordedSegments.clear();
 }
 
 void EngineTest::TearDown() {
-  ResetDrawing();
-  ResetDisplay();
+  ResetRecords();
+}
+
+void EngineTest::ResetRecords() {
+  ResetRecordsThrough<ResetLayer::files>();
 }
 
 std::vector<Segment> EngineTest::InterpretLevel(int level) {

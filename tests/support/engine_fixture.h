@@ -29,6 +29,9 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The records this fixture starts from and leaves clean: a prefix of the
+  // program's reset table, through the files here.
+  virtual void ResetRecords();
 
   // Runs InterpretRule on slot 0 as the drawing driver does for one level,
   // after preparing the rules, with segments recorded.

@@ -1,14 +1,13 @@
-// Whole files for tests: read into a string, written from one.
+// Files and folders for tests: whole files, folder listings, a fresh folder
+// per test and a disk that fills up.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// The file's bytes; empty when it cannot be read.
-std::string ReadWholeFile(const std::filesystem::path& path);
-// Replaces the file with text, byte for byte.
-void WriteWholeFile(const std::filesystem::path& path, const std::string& text);
+#include "tests/support/whole_file.h"
+
 // The names of what the folder holds, sorted.
 std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 // A new empty folder under the temporary folder, named after prefix, the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "program/record_resets.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
@@ -14,9 +15,7 @@
 #include "toolkit/windows/window_manager.h"
 
 void ShellTest::SetUp() {
-  ToolkitTest::SetUp();
-  ResetShellRecords();
-  ConnectShell();
+  StartToolkit();
   // The program's start-up from its resource file on, without the screen,
   // the fonts (the toolkit fixture registered them), the preferences and
   // the first drawing.
@@ -30,25 +29,8 @@ void ShellTest::SetUp() {
   ShowControlValues();
 }
 
-void ShellTest::TearDown() {
-  ResetShell();
-  ToolkitTest::TearDown();
-}
-
-ShellTest::Spot ShellTest::ItemSpot(DlogRecord* dialog, int item) {
-  Rectangle rect{};
-  LookUpDialogItem(dialog, item, nullptr, nullptr, &rect);
-  return {dialog->bounds.left + (rect.left + rect.right) / 2,
-          dialog->bounds.top + (rect.top + rect.bottom) / 2};
-}
-
-std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, int item, uint32_t at) {
-  Spot spot = ItemSpot(dialog, item);
-  return {PressAt(at, spot.h, spot.v), ReleaseAt(at + 1, spot.h, spot.v)};
-}
-
-std::vector<ScriptStep> ShellTest::Click(DlogRecord* dialog, const char* text, uint32_t at) {
-  return Click(dialog, DialogItemNumber(dialog, text), at);
+void ShellTest::ResetRecords() {
+  ResetProgram();
 }
 
 std::string ShellTest::ItemText(DlogRecord* dialog, int item) {

@@ -8,22 +8,15 @@
 
 #include "platform/input_script.h"
 #include "tests/support/toolkit_fixture.h"
+#include "tests/support/user_steps.h"
 #include "toolkit/windows/resources.h"
 
 class ShellTest : public ToolkitTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  // The program's whole reset table, its hooks included.
+  void ResetRecords() override;
 
-  struct Spot {
-    int h, v;
-  };
-  // The screen point in the middle of item of dialog as it stands now.
-  static Spot ItemSpot(DlogRecord* dialog, int item);
-  // A press and release in the middle of item, at time at; the item given
-  // by its number or by its text ("OK").
-  static std::vector<ScriptStep> Click(DlogRecord* dialog, int item, uint32_t at);
-  static std::vector<ScriptStep> Click(DlogRecord* dialog, const char* text, uint32_t at);
   // The text of item of dialog.
   static std::string ItemText(DlogRecord* dialog, int item);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/screen.h"
+#include "program/record_resets.h"
 #include "tests/support/input_steps.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
@@ -9,7 +10,6 @@
 #include "toolkit/graphics/raster.h"
 #include "toolkit/graphics/text.h"
 #include "toolkit/lists/list_manager.h"
-#include "toolkit/toolkit.h"
 #include "toolkit/windows/window_manager.h"
 
 std::vector<RecordedUpdate> recordedUpdates;
@@ -22,22 +22,25 @@ void RecordUpdateEvent() {
 }
 
 void ToolkitTest::SetUp() {
-  EngineTest::SetUp();
-  ResetInputScript();
-  ResetToolkit();
-  RegisterFontsFrom(TARVO_SOURCE_DIR "/data");
-  recordedUpdates.clear();
+  StartToolkit();
   recordedEventRecord = InputEvent{};
   SetEventHandler(&recordedEventRecord, RecordUpdateEvent);
 }
 
+void ToolkitTest::StartToolkit() {
+  EngineTest::SetUp();
+  ResetInputScript();
+  RegisterFontsFrom(TARVO_SOURCE_DIR "/data");
+  recordedUpdates.clear();
+}
+
 void ToolkitTest::TearDown() {
-  ResetListManager();
-  ResetWindowManager();
-  ResetResources();
-  ResetRasterFonts();
   ResetInputScript();
   EngineTest::TearDown();
+}
+
+void ToolkitTest::ResetRecords() {
+  ResetRecordsThrough<ResetLayer::accessories>();
 }
 
 void ToolkitTest::LoadResources(const std::string& resourceText) {

@@ -15,6 +15,10 @@ class ToolkitTest : public EngineTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Through the help viewer.
+  void ResetRecords() override;
+  // The screen, an empty input script and the fonts, on records just reset.
+  void StartToolkit();
 
   // Loads resources from text written one record per line.
   void LoadResources(const std::string& resourceText);

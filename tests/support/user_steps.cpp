@@ -73,6 +73,10 @@ ScreenSpot DialogItemSpot(DlogRecord* dialog, int item, bool whenOpen) {
   return spot;
 }
 
+ScreenSpot DialogItemSpot(DlogRecord* dialog, const char* text, bool whenOpen) {
+  return DialogItemSpot(dialog, DialogItemNumber(dialog, text), whenOpen);
+}
+
 std::vector<ScriptStep> ClickOn(ScreenSpot spot, uint32_t at) {
   return {PressAt(at, spot.h, spot.v), ReleaseAt(at + 1, spot.h, spot.v)};
 }

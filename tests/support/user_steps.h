@@ -28,5 +28,8 @@ int DialogItemNumber(DlogRecord* dialog, const char* text);
 // The middle of item of dialog where it stands now, or, with whenOpen,
 // where it will stand once the dialog is opened (centred).
 ScreenSpot DialogItemSpot(DlogRecord* dialog, int item, bool whenOpen = false);
-// A press and release in the middle of the spot at times at and at + 1.
+// The same for the dialog's first item whose text is text ("OK").
+ScreenSpot DialogItemSpot(DlogRecord* dialog, const char* text, bool whenOpen = false);
+// A press and release in the middle of the spot at times at and at + 1:
+// the one click of every scenario.
 std::vector<ScriptStep> ClickOn(ScreenSpot spot, uint32_t at);

@@ -1,8 +1,6 @@
 // The example documents: each loads, the renderer's counts per level agree
 // with the interpreter's own, and each renders to a PNG.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "files/document_file.h"
 #include "tests/support/commands.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -24,15 +23,15 @@ class ExamplesTest : public EngineTest {};
 
 TEST_F(ExamplesTest, EveryExampleCountsAndRenders) {
   fs::path examples = fs::path(TARVO_SOURCE_DIR) / "data" / "examples";
-  fs::path out = fs::temp_directory_path() / ("tarvo-examples-" + std::to_string(getpid()));
-  fs::create_directories(out);
+  fs::path out = FreshTestFolder("tarvo-examples");
   int documents = 0;
-  for (const auto& entry : fs::directory_iterator(examples)) {
-    if (entry.path().extension() != ".ls") continue;
+  for (const std::string& file : NamesIn(examples)) {
+    const fs::path path = examples / file;
+    if (path.extension() != ".ls") continue;
     ++documents;
-    std::string name = entry.path().stem();
+    std::string name = path.stem();
     ResetDocument();
-    ASSERT_TRUE(ReadDocumentFile(entry.path().c_str())) << name;
+    ASSERT_TRUE(ReadDocumentFile(path.c_str())) << name;
     int level = document.level;
     ASSERT_GE(level, 1) << name;
     // The interpreter's own count of each level.
@@ -43,14 +42,12 @@ TEST_F(ExamplesTest, EveryExampleCountsAndRenders) {
       expected << "level " << l << ": " << interpreter.segmentCount - before << " segments, "
                << interpreter.stepCount - stepsBefore << " steps\n";
     }
-    std::string quoted = "'" + entry.path().string() + "'";
-    EXPECT_EQ(CommandOutput("'" + std::string(TARVO_RENDER_PATH) + "' " + quoted + " --count"),
-              expected.str())
-        << name;
+    const std::string command = ShellQuote(TARVO_RENDER_PATH) + " " + ShellQuote(path.string());
+    EXPECT_EQ(CommandOutput(command + " --count"), expected.str()) << name;
     fs::path png = out / (name + ".png");
-    std::string render = "'" + std::string(TARVO_RENDER_PATH) + "' " + quoted + " --png '" +
-                         png.string() + "' >/dev/null";
-    EXPECT_EQ(std::system(render.c_str()), 0) << name;
+    int status = -1;
+    CommandOutput(command + " --png " + ShellQuote(png.string()), &status);
+    EXPECT_EQ(status, 0) << name;
     EXPECT_TRUE(fs::exists(png)) << name;
   }
   EXPECT_GE(documents, 12);

@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HaveProgram(const std::string& name) {
-  int status = -1;
-  CommandOutput("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
-  return status == 0;
-}
-
 fs::path Example(const std::string& name) {
   return fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / (name + ".ls");
 }

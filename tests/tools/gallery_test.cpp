@@ -1,16 +1,17 @@
 // The gallery's screens against the reference pictures kept in
 // tests/fixtures/gallery, by palette index: every window, dialog and menu of
-// the resource file as a person looked at it. scripts/gallery-references
+// the resource file as a person looked at it, drawn by tarvo-gallery without
+// a fault (a failed write, a sanitizer's report). scripts/gallery-references
 // shows what changed and, with --update, takes the new screens as the
 // references once they have been looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/reference_images.h"
 
@@ -18,24 +19,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> PngNames(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().extension() == ".png") names.insert(entry.path().filename().string());
+std::vector<std::string> PngNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : NamesIn(folder)) {
+    if (fs::path(name).extension() == ".png") names.push_back(name);
   }
   return names;
 }
 
 TEST(Gallery, EveryScreenMatchesItsReference) {
-  const fs::path drawn = fs::temp_directory_path() / ("tarvo-gallery-" + std::to_string(getpid()));
+  const fs::path drawn = FreshTestFolder("tarvo-gallery");
   const fs::path references = fs::path(FixturePath("gallery"));
-  fs::remove_all(drawn);
-  fs::create_directories(drawn);
-  const std::string command = "TARVO_VIDEO=headless '" TARVO_GALLERY_PATH "' '" TARVO_SOURCE_DIR
-                              "/data' '" +
-                              drawn.string() + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::set<std::string> screens = PngNames(drawn);
+  const fs::path errors = drawn / "errors.txt";
+  int status = -1;
+  const std::string out =
+      CommandOutput("TARVO_VIDEO=headless " + ShellQuote(TARVO_GALLERY_PATH) + " " +
+                        ShellQuote(TARVO_SOURCE_DIR "/data") + " " + ShellQuote(drawn.string()) +
+                        " 2>" + ShellQuote(errors.string()),
+                    &status);
+  ASSERT_EQ(status, 0) << out << ReadWholeFile(errors);
+  EXPECT_EQ(ReadWholeFile(errors), "") << "nothing reported on standard error";
+  fs::remove(errors);
+  const std::vector<std::string> screens = PngNames(drawn);
+  EXPECT_EQ(NamesIn(drawn), screens) << "the gallery writes screens only";
+  EXPECT_EQ(out, std::to_string(screens.size()) + " screens written to " + drawn.string() + "\n");
   EXPECT_GE(screens.size(), 25u) << "the gallery draws every dialog and menu";
   EXPECT_EQ(screens, PngNames(references))
       << "screens and references differ in name: look at the screens in " << drawn

@@ -56,13 +56,11 @@ class RenderTest : public EngineTest {
     std::string command = prefix + ShellQuote(TARVO_RENDER_PATH);
     for (const std::string& argument : arguments)
       command += " " + ShellQuote(argument);
-    fs::path out = folder / "stdout.txt";
     fs::path err = folder / "stderr.txt";
-    command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
-    int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out),
-                     ReadWholeFile(err)};
-    fs::remove(out);
+    command += " 2>" + ShellQuote(err.string()) + " </dev/null";
+    RunResult result{};
+    result.out = CommandOutput(command, &result.status);
+    result.err = ReadWholeFile(err);
     fs::remove(err);
     return result;
   }

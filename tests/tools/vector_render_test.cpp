@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HaveProgram(const char* name) {
-  std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 struct GrayImage {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;

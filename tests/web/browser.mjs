@@ -19,7 +19,9 @@ export function chromiumBinary() {
 export async function launch() {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--mute-audio'];
+    '--mute-audio',
+    // More flags for a measurement or a look inside (--js-flags=...), blank-separated.
+    ...(process.env.TARVO_CHROMIUM_FLAGS ? process.env.TARVO_CHROMIUM_FLAGS.split(' ') : [])];
   // Chromium refuses to start as root with its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumBinary(), headless: true, args,

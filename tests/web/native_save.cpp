@@ -8,6 +8,7 @@
 
 #include "platform/directory.h"
 #include "platform/input_script.h"
+#include "program/record_resets.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 #include "tests/support/input_steps.h"

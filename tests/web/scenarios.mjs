@@ -619,22 +619,86 @@ const scenarios = {
     }
   },
 
-  async 'a file dropped on the screen is listed by the Open dialog'(page) {
-    const text = fs.readFileSync(ref('dragon.ls'), 'latin1');
-    await page.evaluate((text) => {
+  async 'a dropped file is opened at once, as Open opens it'(page) {
+    // Dropped on element id as a person drops a file: dragover, then drop.
+    const drop = (name, text, target) => page.evaluate((name, text, target) => {
       const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
       const transfer = new DataTransfer();
-      transfer.items.add(new File([bytes], 'a-dropped.ls'));
-      document.getElementById('canvas').dispatchEvent(
-        new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, text);
-    await page.waitForFunction(() => FS.analyzePath('/tarvo/a-dropped.ls').exists, { timeout: 5000 });
-    await b.altKey(page, 'KeyO');
-    await b.idle(page);
-    await b.click(page, 200, 183 + 2 * 12);
-    await b.click(page, 435, 200);
-    await b.idle(page);
+      transfer.items.add(new File([bytes], name));
+      const element = document.getElementById(target);
+      element.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      element.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, text, target);
+    const copy = async () => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC');
+      await page.keyboard.up('Control');
+      await b.idle(page);
+      return page.evaluate(() => window.tarvoState.copied);
+    };
+    const dragon = fs.readFileSync(ref('dragon.ls'), 'latin1');
+    const tree = fs.readFileSync(ref('binary-tree.ls'), 'latin1');
+    // A document dropped beside the screen: opened under its own name, saved.
+    await drop('a-dropped.ls', dragon, 'bar');
+    await b.idle(page, 400, 10000);
     await expectFigure(page, ref('dragon.png'), 'the dropped dragon');
+    check(await page.evaluate(() => Module._TarvoDocumentUnsaved()) === 0, 'the opened document is unsaved');
+    // The export's name starts from the document's.
+    await b.altKey(page, 'KeyE');
+    await b.idle(page);
+    await page.keyboard.press('Enter');
+    await b.idle(page);
+    check(JSON.stringify(await downloadNames(page)) === '["a-dropped.qx"]',
+      `the export offered ${JSON.stringify(await downloadNames(page))}`);
+    // Unsaved changes: the open question first; Cancel keeps the document.
+    await b.click(page, 495, 134);  // turn angle down
+    const changed = await copy();
+    await drop('tree.ls', tree, 'stage');
+    await b.idle(page, 400, 10000);
+    await b.saveShot(page, path.join(work, 'drop-question.png'));
+    await expectOver(page, gallery('dialog-406'), 'the open question');
+    await page.keyboard.press('Escape');
+    await b.idle(page);
+    check(await copy() === changed, 'the changed document after Cancel');
+    // Asked again, Don't Save: the dropped one.
+    await drop('tree.ls', tree, 'canvas');
+    await b.idle(page, 400, 10000);
+    await expectOver(page, gallery('dialog-406'), 'the open question again');
+    await b.click(page, 204, 270);  // Don't Save
+    await b.idle(page, 400, 10000);
+    await expectFigure(page, ref('binary-tree.png'), 'the dropped tree');
+    // A file that is no document: the program's alert, the document stays.
+    const before = await copy();
+    await drop('notes.txt', 'plain words\n', 'stage');
+    await b.idle(page, 400, 10000);
+    await b.saveShot(page, path.join(work, 'drop-no-document.png'));
+    const alert = await b.compareWithPng(page, ref('binary-tree.png'), figureLeft, figureTop);
+    check(alert.differing > 0, 'no alert over the figure');
+    await page.keyboard.press('Enter');
+    await b.idle(page);
+    await expectFigure(page, ref('binary-tree.png'), 'after the alert');
+    check(await copy() === before, 'the document after a file that is no document');
+  },
+
+  async 'the help says what the page does differently'(page) {
+    const source = (name) => fs.readFileSync(new URL('../../' + name, import.meta.url), 'latin1');
+    const help = await page.evaluate(() => new TextDecoder('latin1').decode(FS.readFile('/tarvo/Tarvo.hlp')));
+    check(help === source('data/Tarvo.hlp') + source('web/page-help.hlp'),
+      'the page\'s help is not the program\'s with the page\'s topics after it');
+    await b.altKey(page, 'KeyH');
+    await b.idle(page);
+    // The page's first topic, chosen in the list by its title's row.
+    const titles = help.split('|----').map((t) => t.trim().split('\n')[0]).filter((t) => t);
+    const row = titles.indexOf('In the browser');
+    check(row >= 10, `the page's topics are not listed: ${JSON.stringify(titles)}`);
+    for (let i = 0; i < row; i++) await page.keyboard.press('ArrowDown');
+    await b.idle(page);
+    await b.saveShot(page, path.join(work, 'page-help.png'));
+    const shown = await b.compareWithPng(page, ref('default.png'), figureLeft, figureTop);
+    check(shown.differing > 0, 'no help over the figure');
+    await page.keyboard.press('Escape');
+    await b.idle(page);
+    await expectFigure(page, ref('default.png'), 'after the help');
   },
 
   async 'preferences survive a reload'(page) {
@@ -673,21 +737,19 @@ const scenarios = {
     const input = await page.$('#file');
     await input.uploadFile(given);
     await page.waitForFunction(() => FS.analyzePath('/tarvo/a-dragon.ls').exists, { timeout: 5000 });
-    // Twice: once given, once after a reload, from the kept copy.
-    for (const round of ['given', 'after a reload']) {
-      // Rows: ".", "..", then a-dragon.ls before COURB.FON.
-      await b.altKey(page, 'KeyO');
-      await b.idle(page);
-      await b.click(page, 200, 183 + 2 * 12);
-      await b.click(page, 435, 200);
-      await b.idle(page);
-      await expectFigure(page, ref('dragon.png'), `the given dragon, ${round}`);
-      if (round === 'given') {
-        await page.reload();
-        await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
-        await b.idle(page);
-      }
-    }
+    // Opened at once; after a reload, the kept copy through the Open dialog.
+    await b.idle(page, 400, 10000);
+    await expectFigure(page, ref('dragon.png'), 'the given dragon');
+    await page.reload();
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 20000 });
+    await b.idle(page);
+    // Rows: ".", "..", then a-dragon.ls before COURB.FON.
+    await b.altKey(page, 'KeyO');
+    await b.idle(page);
+    await b.click(page, 200, 183 + 2 * 12);
+    await b.click(page, 435, 200);
+    await b.idle(page);
+    await expectFigure(page, ref('dragon.png'), 'the given dragon after a reload');
   },
 
   async 'F12, quit and start again'(page) {
@@ -703,6 +765,11 @@ const scenarios = {
       return !ended.hidden && ended.textContent.includes('Start again');
     });
     check(restart, 'the page offers to start again');
+    // The bar's Screenshot has no screen to take any more.
+    await page.click('#shot');
+    await new Promise((r) => setTimeout(r, 300));
+    const after = await page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
+    check(JSON.stringify(after) === JSON.stringify(names), `Screenshot after the end gives ${JSON.stringify(after)}`);
     await page.click('#restart');
     await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready && !window.tarvoState.ended,
       { timeout: 20000 });

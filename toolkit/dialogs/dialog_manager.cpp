@@ -319,32 +319,20 @@ void ShowDItem(DlogRecord* dialog, int number) {
 
 namespace {
 
-// Each cell character sets the colour; others keep the previous one.
+// The picture resource's cell characters and the palette index each stands
+// for, as the resource file draws them; other characters keep the colour.
+struct CellColor {
+  char cell;
+  int color;
+};
+constexpr CellColor kCellColors[] = {
+    {'0', kOutlineColor},  {'1', 4},          {'2', 2},           {'3', 1},
+    {'4', kTitleBarColor}, {'5', kMenuColor}, {'9', kWhiteColor},
+};
+
 void SetCellColor(char cell) {
-  switch (cell) {
-    case '0':
-      SelectColor(0);
-      break;
-    case '1':
-      SelectColor(4);
-      break;
-    case '2':
-      SelectColor(2);
-      break;
-    case '3':
-      SelectColor(1);
-      break;
-    case '4':
-      SelectColor(8);
-      break;
-    case '5':
-      SelectColor(9);
-      break;
-    case '9':
-      SelectColor(15);
-      break;
-    default:
-      break;
+  for (const CellColor& entry : kCellColors) {
+    if (entry.cell == cell) SelectColor(entry.color);
   }
 }
 

@@ -38,7 +38,7 @@ inline constexpr int16_t kPutFileDialog = 999;
 // No current dialog.
 void ResetDialogManager();
 // Hands the window manager the dialog manager's share of a redraw; once,
-// after both managers were reset (ResetToolkit does it).
+// after both managers were reset (program/record_resets.h does it).
 void ConnectDialogManager();
 // Looks up dialogs 998, 999 and 997; a missing one is fatal.
 void InitDialogManager();

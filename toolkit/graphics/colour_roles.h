@@ -10,3 +10,11 @@ inline constexpr int kTitleBarColor = 8;  // title bars and disabled menu items
 inline constexpr int kMenuColor = 9;  // menu bar, menus and button faces; the pen's erase colour
 inline constexpr int kContentColor = 11;  // window and dialog content
 inline constexpr int kWhiteColor = 15;    // white boxes: fields, lists, the drawing's background
+// The coordinate axes after a drawing and the cross at the start position,
+// one colour for each of the x, y and z arms.
+inline constexpr int kAxisXColor = 4;
+inline constexpr int kAxisYColor = 2;
+inline constexpr int kAxisZColor = 1;
+inline constexpr int kMarkerXColor = 3;
+inline constexpr int kMarkerYColor = 5;
+inline constexpr int kMarkerZColor = 0;

@@ -173,7 +173,7 @@ uint64_t InputClockMillis() {
 
 namespace {
 
-enum class WaitResult { None, Press, CommandKey, ControlChord, Return, Quit };
+enum class WaitResult { None, Press, CommandKey, ControlChord, Return, Quit, Open };
 
 void DrawStatusNote();
 void ClearStatusNote();
@@ -231,6 +231,10 @@ void WaitForEvent(uint16_t, InputEvent& event) {
       result = WaitResult::Quit;
       break;
     }
+    if (input.givenFile[0] != '\0') {
+      result = WaitResult::Open;
+      break;
+    }
     // A command key wins over a press seen in the same turn.
     while (input.keyCount > 0 && result == WaitResult::None)
       result = TakeKey(command, shifted);
@@ -269,6 +273,9 @@ void WaitForEvent(uint16_t, InputEvent& event) {
       break;
     case WaitResult::Quit:
       event.kind = QuitRequest;
+      break;
+    case WaitResult::Open:
+      event.kind = OpenRequest;
       break;
     default:
       event.kind = MouseDown;

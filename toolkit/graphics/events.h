@@ -18,6 +18,9 @@ inline constexpr uint16_t Update = 6;
 // The window's close button or the desktop's quit; the shell treats it as
 // File > Quit.
 inline constexpr uint16_t QuitRequest = 15;
+// A file given to open (display.input.givenFile); the shell opens it as
+// File > Open would.
+inline constexpr uint16_t OpenRequest = 16;
 
 inline constexpr uint16_t commandModifier = 0x0100;
 // A Ctrl chord, and Shift with it.
@@ -54,7 +57,7 @@ inline constexpr uint8_t kShiftStateShift = kShiftBitShift;
 inline constexpr uint8_t kShiftStateControl = kShiftBitControl;
 
 struct InputEvent {
-  uint16_t kind;       // MouseDown, KeyDown, AutoKey, Update, QuitRequest, or 0
+  uint16_t kind;       // MouseDown, KeyDown, AutoKey, Update, QuitRequest, OpenRequest, or 0
   uint32_t message;    // KeyDown: the character; Update: the window's number
   uint16_t timeStamp;  // always 0
   int16_t pressH;      // MouseDown: screen position, horizontal first

@@ -74,11 +74,6 @@ void SetRectangle(Rectangle& rect, int left, int top, int right, int bottom) {
   rect.right = static_cast<int16_t>(right);
 }
 
-void SetPoint(Point& point, int h, int v) {
-  point.v = static_cast<int16_t>(v);
-  point.h = static_cast<int16_t>(h);
-}
-
 void GrowRectangle(Rectangle& rect, int dh, int dv) {
   rect.left = static_cast<int16_t>(rect.left - dh);
   rect.right = static_cast<int16_t>(rect.right + dh);

@@ -58,8 +58,6 @@ void GetCurrentPort(WindowHead** window);
 
 // Fills a rectangle from left, top, right, bottom.
 void SetRectangle(Rectangle& rect, int left, int top, int right, int bottom);
-// Fills a point from horizontal and vertical.
-void SetPoint(Point& point, int h, int v);
 // Moves left and right out by dh, top and bottom out by dv (negative shrinks).
 void GrowRectangle(Rectangle& rect, int dh, int dv);
 

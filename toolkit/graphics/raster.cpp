@@ -1,11 +1,10 @@
 // Sections: state and mode, colour and pen, lines, rectangles, ellipses,
-// clip box, screen images, text output.
+// clip box, screen images.
 #include "toolkit/graphics/raster.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -49,33 +48,23 @@ void FillColumn(int x, int ya, int yb) {
     screen.pixels[y][x] = raster.color;
 }
 
-// The integer line from (x0, y0) to (x1, y1): one pixel per step of the
-// longer axis, the nearest to the ideal line, both ends included.
-template <bool kClipped>
-void TraceLine(int x0, int y0, int x1, int y1) {
-  // 64-bit error terms: ends may lie anywhere in the int range.
-  int64_t dx = std::abs(int64_t{x1} - x0);
-  int64_t dy = -std::abs(int64_t{y1} - y0);
-  int sx = x0 < x1 ? 1 : -1;
-  int sy = y0 < y1 ? 1 : -1;
-  int64_t error = dx + dy;
-  for (;;) {
-    if constexpr (kClipped) {
-      PlotClipped(x0, y0);
-    } else {
-      screen.pixels[y0][x0] = raster.color;
-    }
-    if (x0 == x1 && y0 == y1) break;
-    int64_t doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      y0 += sy;
-    }
+// A point of a line that may leave the clip box.
+struct LinePoint {
+  int x, y;
+  bool operator==(const LinePoint&) const = default;
+  LinePoint& operator+=(const LinePoint& step) {
+    x += step.x;
+    y += step.y;
+    return *this;
   }
+};
+
+// The line from (x0, y0) to (x1, y1), only its pixels inside the clip box.
+void TraceClippedLine(int x0, int y0, int x1, int y1) {
+  // 64-bit error terms: ends may lie anywhere in the int range.
+  TraceLine(std::abs(int64_t{x1} - x0), -std::abs(int64_t{y1} - y0), LinePoint{x0, y0},
+            LinePoint{x1, y1}, LinePoint{x0 < x1 ? 1 : -1, 0}, LinePoint{0, y0 < y1 ? 1 : -1},
+            [](LinePoint at) { PlotClipped(at.x, at.y); });
 }
 
 // The columns a..b of row y inside the ellipse inscribed in the box
@@ -166,10 +155,11 @@ void DrawLineTo(int x, int y) {
     return;
   }
   MarkScreenChanged();
+  // The clip box lies inside the screen.
   if (InsideClipBox(x0, y0) && InsideClipBox(x, y)) {
-    TraceLine<false>(x0, y0, x, y);
+    TraceLineInsideScreen(&screen.pixels[0][0], x0, y0, x, y, raster.color);
   } else {
-    TraceLine<true>(x0, y0, x, y);
+    TraceClippedLine(x0, y0, x, y);
   }
 }
 
@@ -261,14 +251,7 @@ bool ScreenPart(int& x1, int& y1, int& x2, int& y2) {
   return true;
 }
 
-constexpr int32_t kImageHeaderBytes = 8;
-
 }  // namespace
-
-int32_t ImageSize(int x1, int y1, int x2, int y2) {
-  if (!ScreenPart(x1, y1, x2, y2)) return kImageHeaderBytes;
-  return kImageHeaderBytes + (x2 - x1 + 1) * (y2 - y1 + 1);
-}
 
 void SaveImage(int x1, int y1, int x2, int y2, SavedImage& image) {
   Order(x1, x2);
@@ -305,12 +288,4 @@ void RestoreImage(int x, int y, const SavedImage& image, int action) {
           action == kRestoreInverted ? static_cast<uint8_t>(15 - (value & 15)) : value;
     }
   }
-}
-
-// ---- text output -----------------------------------------------------------
-
-void PlainTextOutput(const char* text) {
-  if (text == nullptr) return;
-  std::fputs(text, stdout);
-  std::fflush(stdout);
 }

@@ -1,5 +1,5 @@
 // The raster graphics interface: video mode, palette, colour, pen and line,
-// rectangles, ellipses, clip box, screen images and plain text output, all
+// rectangles, ellipses, clip box and screen images, all
 // in screen pixels (x 0..639 rightwards, y 0..479 downwards). Box arguments
 // are two corners, both inclusive, in either order. Whatever the caller
 // passes, nothing is ever written outside the screen.
@@ -57,7 +57,7 @@ void SetVideoMode(int16_t mode);
 // Palette index shows colour 0x00BBGGRR (components 0..63) from now on.
 void RemapPalette(int index, uint32_t colorBgr63);
 
-// Selects the drawing colour; an index above 15 selects 15.
+// Selects the drawing colour; an index above 15, or below 0, selects 15.
 void SelectColor(int index);
 int CurrentColor();
 
@@ -74,16 +74,11 @@ void DrawEllipse(int mode, int x1, int y1, int x2, int y2);
 // Later drawing outside the box is suppressed; the box is held inside the screen.
 void SetClipBox(int x1, int y1, int x2, int y2);
 
-// Byte count of a saved image of the area (its part on the screen).
-int32_t ImageSize(int x1, int y1, int x2, int y2);
 // Copies the area's part on the screen into image.
 void SaveImage(int x1, int y1, int x2, int y2, SavedImage& image);
 // Puts image back with the saved area's corner at (x, y): as saved
 // (kRestoreAsSaved) or with every index v shown as 15 - v (kRestoreInverted).
 void RestoreImage(int x, int y, const SavedImage& image, int action);
-
-// Writes text in the built-in character set: on this system, standard output.
-void PlainTextOutput(const char* text);
 
 // ---- bitmap fonts ----------------------------------------------------------
 
@@ -129,30 +124,39 @@ int TextPixelWidth(const char* text);
 // Both ends must lie inside the screen; a line between them does too.
 void DrawLineInsideScreen(int x0, int y0, int x1, int y1);
 
+// The one line tracer: from at to end, one place per step of the longer
+// axis (dx = |x1 - x0|, dy = -|y1 - y0|), the nearest to the ideal line,
+// both ends included; plot(place) for each. A place is whatever stepX and
+// stepY move: a pixel's address, or a point that the caller clips.
+template <typename Error, typename Place, typename Step, typename Plot>
+inline void TraceLine(Error dx, Error dy, Place at, Place end, Step stepX, Step stepY, Plot plot) {
+  Error error = dx + dy;
+  for (;;) {
+    plot(at);
+    if (at == end) break;
+    Error doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      at += stepX;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      at += stepY;
+    }
+  }
+}
+
 // The pixels of that line in colour into a screen image of kScreenWidth
 // columns, nothing else: no pen, no change count. Inline, so that a caller
 // drawing many short lines keeps its own values in registers.
 inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1, int y1, uint8_t color) {
-  int dx = std::abs(x1 - x0);
-  int dy = -std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1;
-  int sy = y0 < y1 ? kScreenWidth : -kScreenWidth;
-  int error = dx + dy;
-  uint8_t* at = pixels + y0 * kScreenWidth + x0;
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int stepX = x0 < x1 ? 1 : -1;
+  const int stepY = y0 < y1 ? kScreenWidth : -kScreenWidth;
+  uint8_t* const at = pixels + y0 * kScreenWidth + x0;
   uint8_t* const end = pixels + y1 * kScreenWidth + x1;
-  for (;;) {
-    *at = color;
-    if (at == end) break;
-    int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      at += sx;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      at += sy;
-    }
-  }
+  TraceLine(dx, dy, at, end, stepX, stepY, [color](uint8_t* place) { *place = color; });
 }
 
 // True when (x, y) lies inside the clip box.

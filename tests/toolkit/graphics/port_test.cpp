@@ -130,16 +130,12 @@ TEST_F(PortScreen, CurrentPortIsKeptAndAMissingPortChangesNothing) {
 
 // ---- geometry ----------------------------------------------------------------
 
-TEST_F(PortGeometry, SetRectangleAndSetPointFillTheirFields) {
+TEST_F(PortGeometry, SetRectangleFillsItsFields) {
   Rectangle rect = MakeRect(1, 2, 3, 4);
   EXPECT_EQ(rect.left, 1);
   EXPECT_EQ(rect.top, 2);
   EXPECT_EQ(rect.right, 3);
   EXPECT_EQ(rect.bottom, 4);
-  Point point;
-  SetPoint(point, -5, 6);
-  EXPECT_EQ(point.h, -5);
-  EXPECT_EQ(point.v, 6);
 }
 
 TEST_F(PortGeometry, GrowRectangleMovesEveryEdgeOutward) {

@@ -5,6 +5,7 @@
 #include "tests/support/pixel_rules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -115,15 +116,23 @@ class RasterImage : public RasterFixture {};
 
 // ---- colour ------------------------------------------------------------------
 
-TEST_F(RasterColour, IndicesAbove15Select15) {
+TEST_F(RasterColour, IndicesOutside0To15Select15) {
   struct Case {
     const char* label;
     int index;
     int expected;
   };
   const Case cases[] = {
-      {"zero", 0, 0},         {"middle", 9, 9},       {"last", 15, 15},
-      {"just above", 16, 15}, {"byte wrap", 256, 15}, {"large", 100000, 15},
+      {"zero", 0, 0},
+      {"middle", 9, 9},
+      {"last", 15, 15},
+      {"just above", 16, 15},
+      {"byte wrap", 256, 15},
+      {"large", 100000, 15},
+      // Below 0 as above 15: no negative index wraps to a low colour.
+      {"just below", -1, 15},
+      {"a byte below", -256, 15},
+      {"the most negative", INT_MIN, 15},
   };
   for (const Case& c : cases) {
     SelectColor(c.index);
@@ -131,12 +140,6 @@ TEST_F(RasterColour, IndicesAbove15Select15) {
     DrawRectangle(kShapeFilled, 5, 5, 5, 5);
     EXPECT_EQ(screen.pixels[5][5], c.expected) << c.label << ": drawn colour";
   }
-}
-
-TEST_F(RasterColour, NegativeIndexStillSelectsAPaletteColour) {
-  SelectColor(-1);
-  EXPECT_GE(CurrentColor(), 0);
-  EXPECT_LE(CurrentColor(), 15);
 }
 
 // ---- lines -------------------------------------------------------------------
@@ -433,7 +436,7 @@ void FillPattern() {
   }
 }
 
-TEST_F(RasterImage, SizeCountsOnlyTheOnScreenPart) {
+TEST_F(RasterImage, SaveImageKeepsOnlyTheOnScreenPart) {
   struct Case {
     const char* label;
     int x1, y1, x2, y2;
@@ -448,9 +451,7 @@ TEST_F(RasterImage, SizeCountsOnlyTheOnScreenPart) {
       {"16-bit extremes", -32768, -32768, 32767, 32767, 640 * 480},
       {"wholly off screen", 640, 480, 700, 500, 0},
   };
-  int32_t onePixel = ImageSize(3, 3, 3, 3);
   for (const Case& c : cases) {
-    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2) - onePixel, c.pixels - 1) << c.label;
     SavedImage image;
     SaveImage(c.x1, c.y1, c.x2, c.y2, image);
     EXPECT_EQ(image.width * image.height, c.pixels) << c.label;

@@ -66,9 +66,9 @@ class FileDialogTest : public ShellTest {
   static std::vector<ScriptStep> ClickRow(DlogRecord* dialog, int row, uint32_t at) {
     Rectangle r{};
     LookUpDialogItem(dialog, 3, nullptr, nullptr, &r);
-    int h = dialog->bounds.left + r.left + 20;
-    int v = dialog->bounds.top + r.top + (row - 1) * text.lineHeight + text.lineHeight / 2;
-    return {PressAt(at, h, v), ReleaseAt(at + 1, h, v)};
+    return ClickOn({dialog->bounds.left + r.left + 20,
+                    dialog->bounds.top + r.top + (row - 1) * text.lineHeight + text.lineHeight / 2},
+                   at);
   }
   static std::string Cwd() { return fs::current_path().string(); }
   // Takes down a dialog whose script ran out while it waited.
@@ -331,7 +331,7 @@ TEST_F(FileDialogTest, GetFileEntersAFolderComesBackAndPicksAFile) {
     std::vector<int> rows = special ? std::vector<int>{3} : c.rowsOpened;  // a<b sorts first
     for (int row : rows) {
       Append(steps, ClickRow(dialog, row, at));
-      Append(steps, Click(dialog, 1, at + 10));
+      Append(steps, ClickOn(DialogItemSpot(dialog, 1), at + 10));
       at += 20;
     }
     Play(steps);
@@ -358,11 +358,10 @@ TEST_F(FileDialogTest, AfterEnteringAFolderAndScrollingNothingIsLeftOutsideTheLi
   const int t = dt + item.top, l = dl + item.left, b = dt + item.bottom;
   const int r = dl + item.right - 15;  // the rows' right edge; the scroll bar beyond
   std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);  // Inner <DIR>
-  Append(steps, Click(dialog, 1, 20));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 20));
   uint32_t at = 30;
   auto press = [&](int h, int v) {
-    steps.push_back(PressAt(at, h, v));
-    steps.push_back(ReleaseAt(at + 1, h, v));
+    Append(steps, ClickOn({h, v}, at));
     at += 10;
   };
   press(r + 7, b - 7);                      // down arrow
@@ -424,16 +423,15 @@ TEST_F(FileDialogTest, AFolderThatFitsShowsNoScrollBarLeftFromTheFolderBefore) {
   // Into Long, scrolled down, back up and into Short.
   ASSERT_EQ(chdir(tree_.c_str()), 0);
   std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);  // Long/
-  Append(steps, Click(dialog, 1, 20));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 20));
   Rectangle r = item;
   int downH = dl + r.right - 7, downV = dt + r.bottom - 7;
-  steps.push_back(PressAt(30, downH, downV));
-  steps.push_back(ReleaseAt(31, downH, downV));
+  Append(steps, ClickOn({downH, downV}, 30));
   steps.push_back(ExtendedKey(40, kScanHome));
   Append(steps, ClickRow(dialog, 2, 50));  // ../
-  Append(steps, Click(dialog, 1, 60));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 60));
   Append(steps, ClickRow(dialog, 4, 70));  // Short/
-  Append(steps, Click(dialog, 1, 80));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 80));
   Play(steps);
   EXPECT_THROW(GetFileDialog(Point{}, "", nullptr, 1, nullptr, nullptr, &reply), ScriptExhausted);
   ASSERT_EQ(Cwd(), tree_ + "/Short");
@@ -623,7 +621,7 @@ TEST_F(FileDialogTest, CancelAndEscapeGiveNoNameInBothDialogs) {
     if (c.escape) {
       steps.push_back(TypeKey(30, '\x1b'));
     } else {
-      Append(steps, Click(dialog, 2, 30));
+      Append(steps, ClickOn(DialogItemSpot(dialog, 2), 30));
     }
     Play(steps);
     FileReply reply{1, "kept"};
@@ -643,8 +641,8 @@ TEST_F(FileDialogTest, OpenWithNoRowSelectedDoesNothing) {
   DlogRecord* dialog = dialogManager.getFileDialog;
   // Three rows; row 8 is empty list area.
   std::vector<ScriptStep> steps = ClickRow(dialog, 8, 10);
-  Append(steps, Click(dialog, 1, 30));
-  Append(steps, Click(dialog, 2, 50));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 30));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 2), 50));
   Play(steps);
   FileReply reply{1, "kept"};
   GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
@@ -703,7 +701,7 @@ TEST_F(FileDialogTest, PutFileSavesUnderTheNameFieldWhateverRowIsSelected) {
     if (c.returnSaves) steps.push_back(TypeKey(at, '\r'));
     for (int row : c.rowsOpened) {
       Append(steps, ClickRow(dialog, row, at));
-      Append(steps, Click(dialog, 1, at + 10));
+      Append(steps, ClickOn(DialogItemSpot(dialog, 1), at + 10));
       at += 20;
     }
     Play(steps);
@@ -806,8 +804,8 @@ TEST_F(FileDialogTest, AListedFileWithALineEndInItsNameIsNotOpened) {
   refusalsTold.clear();
   // Rows: ., .., the file.
   std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
-  Append(steps, Click(dialog, 1, 30));
-  Append(steps, Click(dialog, 2, 50));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 30));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 2), 50));
   Play(steps);
   FileReply reply{1, "kept"};
   GetFileDialog(Point{100, 100}, "", nullptr, 1, nullptr, nullptr, &reply);
@@ -824,8 +822,8 @@ TEST_F(FileDialogTest, PreferencesAreWrittenInTheStartFolderAfterTheDialogMoved)
   RecordProgramFolder();
   DlogRecord* dialog = dialogManager.putFileDialog;
   std::vector<ScriptStep> steps = ClickRow(dialog, 3, 10);
-  Append(steps, Click(dialog, 1, 20));
-  Append(steps, Click(dialog, 1, 40));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 20));
+  Append(steps, ClickOn(DialogItemSpot(dialog, 1), 40));
   Play(steps);
   FileReply reply{};
   PutFileDialog(Point{100, 100}, "", "default.ls", nullptr, &reply);
