@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "engine/drawing_state.h"
 #include "engine/interpreter_walk.h"
+#include "platform/check.h"
 
 InterpreterState interpreter;
 
@@ -120,6 +121,7 @@ struct HookSink {
 
 void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
                    float headingXY, float headingYZ, float length, int16_t level) {
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
   DecodeRules(&interpretedRules);
   const SegmentFunction output = drawing.hooks.outputSegment;
   // Counting alone calls nothing per segment.

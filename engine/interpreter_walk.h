@@ -18,6 +18,7 @@
 #include "engine/document.h"
 #include "engine/drawing_state.h"
 #include "engine/interpreter.h"
+#include "platform/check.h"
 
 // Sine and cosine of a heading into the cache entry; out of line, as it is rare.
 void FillTrig(HeadingTrig& entry, float heading);
@@ -177,7 +178,8 @@ template <typename Sink>
 void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
               float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
   using namespace turtle_walk;
-  if (slot < 0 || slot >= kRuleSlotCount || level < 1) return;
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
+  if (level < 1) return;
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);

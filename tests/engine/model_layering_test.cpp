@@ -1,6 +1,6 @@
 // The model draws nothing: no source of its library includes, directly or
 // through its headers, anything of the toolkit or the platform but the
-// bounded text copies. (tarvo-model-alone, linked with the model library
+// bounded text copies and the header-only check. (tarvo-model-alone, linked with the model library
 // only, checks the same for the link.)
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ std::set<std::string> ScreenHeaders() {
 bool AllowedInTheModel(const std::string& name) {
   static const std::set<std::string> screen = ScreenHeaders();
   return (name.rfind("engine/", 0) == 0 && screen.count(name) == 0) ||
-         name == "platform/bounded_text.h";
+         name == "platform/bounded_text.h" || name == "platform/check.h";
 }
 
 TEST(ModelLayering, TheModelIncludesNothingThatDraws) {
