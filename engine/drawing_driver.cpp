@@ -3,6 +3,7 @@
 #include "engine/document.h"
 #include "engine/interpreter.h"
 #include "engine/interpreter_walk.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
 #include "engine/segment_path.h"
@@ -42,13 +43,21 @@ void DrawDocumentLevels() {
     EraseDrawingWindow();
     SetCurrentPort(drawing.drawingWindow);
     ++drawing.currentLevel;
-    DecodeRules(&levelRules);
-    WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
-                         static_cast<float>(document.startY), static_cast<float>(document.startZ),
-                         static_cast<float>(document.startHeadingXZ),
-                         static_cast<float>(document.startHeadingXY),
-                         static_cast<float>(document.startHeadingYZ),
-                         document.divisor1 * document.stepLength, drawing.currentLevel);
+    if (ParallelDrawingApplies()) {
+      InterpretRuleInParallel(
+          static_cast<float>(document.startX), static_cast<float>(document.startY),
+          static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+          static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
+          document.divisor1 * document.stepLength, drawing.currentLevel);
+    } else {
+      DecodeRules(&levelRules);
+      WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
+                           static_cast<float>(document.startY), static_cast<float>(document.startZ),
+                           static_cast<float>(document.startHeadingXZ),
+                           static_cast<float>(document.startHeadingXY),
+                           static_cast<float>(document.startHeadingYZ),
+                           document.divisor1 * document.stepLength, drawing.currentLevel);
+    }
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();
