@@ -4,6 +4,7 @@
 #include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/interpreter_walk.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/segment_path.h"
 #include "platform/display.h"
@@ -51,12 +52,20 @@ void DrawPlannedLevels() {
     // The drawing window is the current port from here to the level's end.
     EraseInDrawingWindow();
     ++drawing.currentLevel;
-    WalkRule<ScreenSink>(plan.rules, kSlotInitial, static_cast<float>(document.startX),
-                         static_cast<float>(document.startY), static_cast<float>(document.startZ),
-                         static_cast<float>(document.startHeadingXZ),
-                         static_cast<float>(document.startHeadingXY),
-                         static_cast<float>(document.startHeadingYZ),
-                         document.divisor1 * document.stepLength, drawing.currentLevel);
+    if (ParallelDrawingApplies()) {
+      InterpretRuleInParallel(
+          plan.rules, static_cast<float>(document.startX), static_cast<float>(document.startY),
+          static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+          static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
+          document.divisor1 * document.stepLength, drawing.currentLevel);
+    } else {
+      WalkRule<ScreenSink>(plan.rules, kSlotInitial, static_cast<float>(document.startX),
+                           static_cast<float>(document.startY), static_cast<float>(document.startZ),
+                           static_cast<float>(document.startHeadingXZ),
+                           static_cast<float>(document.startHeadingXY),
+                           static_cast<float>(document.startHeadingYZ),
+                           document.divisor1 * document.stepLength, drawing.currentLevel);
+    }
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();
