@@ -25,11 +25,7 @@ function nativeDraw(level, png) {
 
 // Milliseconds from Return in the level field to the page's last present.
 async function pageDraw(page, level) {
-  await b.click(page, 560, 111);
-  await b.idle(page);
-  await page.keyboard.press('End');
-  for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
-  await page.keyboard.type(String(level));
+  await b.typeIntoLevelField(page, level);
   await page.evaluate(() => {
     const state = window.tarvoBenchTimes = { pressed: 0, shown: 0 };
     window.addEventListener('keydown', (event) => {
