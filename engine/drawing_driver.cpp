@@ -29,6 +29,8 @@ void DrawDocumentLevels() {
   PrepareRules();
   SetCurrentPort(drawing.drawingWindow);
   drawing.currentLevel = 0;
+  if (drawing.firstLevel > 1 && drawing.firstLevel <= document.level)
+    drawing.currentLevel = static_cast<int16_t>(drawing.firstLevel - 1);
   drawing.lastLevelFlag = 0;
   // No level to draw: the window still shows none of an older figure.
   if (document.level < 1) EraseDrawingWindow();

@@ -27,6 +27,7 @@ struct DrawingHooks {
 
 struct DrawingState {
   int16_t currentLevel;       // the level being drawn, 1..level; 0 before the first
+  int16_t firstLevel;         // levels below it are not drawn (0: all); see DrawDocumentLevels
   uint8_t lastLevelFlag;      // set while the deepest level is drawn
   uint8_t stopRequested;      // the user chose to stop; cleared when the drawing ends
   uint8_t stoppedEarly;       // the drawing last ended was stopped before its end
@@ -46,5 +47,7 @@ void EraseDrawingWindow();
 
 // Resets the bracket stack, prepares the rules, draws levels 1..level (the
 // last with lastLevelFlag set; a stop ends the loop; level 0 only erases),
-// then the axes and the start cross, and clears stopRequested.
+// then the axes and the start cross, and clears stopRequested. With
+// firstLevel 2..level it starts there: for a caller that knows the levels
+// before it hand nothing on and show nothing.
 void DrawDocumentLevels();

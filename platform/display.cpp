@@ -18,6 +18,13 @@
 
 DisplayState display;
 
+namespace {
+
+// What the executable was linked with, not state: no reset forgets it.
+const DisplayBackend* offeredWindowBackend = nullptr;
+
+}  // namespace
+
 void ResetDisplay() {
   if (display.open && display.backend != nullptr) display.backend->close();
   display = DisplayState{};
@@ -54,9 +61,13 @@ const DisplayBackend* ChooseDisplayBackend() {
   if (forced != nullptr && std::strcmp(forced, "headless") == 0) {
     display.backend = &headlessBackend;
   } else if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER")) {
-    display.backend = &sdlBackend;
+    display.backend = offeredWindowBackend;
   }
   return display.backend;
+}
+
+void OfferWindowBackend(const DisplayBackend* backend) {
+  offeredWindowBackend = backend;
 }
 
 void UseDisplayBackend(const DisplayBackend* backend) {

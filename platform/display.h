@@ -24,7 +24,7 @@ struct DisplayBackend {
 };
 
 extern const DisplayBackend headlessBackend;  // no window: nothing is shown, input never comes
-extern const DisplayBackend sdlBackend;       // a desktop window through SDL2
+extern const DisplayBackend sdlBackend;       // a desktop window through SDL2 (tarvo_window)
 extern const DisplayBackend scriptedBackend;  // no window; input from a test script
 extern const DisplayBackend webBackend;       // a canvas in a web page (browser build only)
 
@@ -120,9 +120,14 @@ inline constexpr uint64_t kPresentIntervalMicros = 16000;
 void ResetDisplay();
 
 // Picks the backend once: the canvas in the browser build; headless when
-// TARVO_VIDEO=headless, SDL when a display is named (DISPLAY,
-// WAYLAND_DISPLAY or SDL_VIDEODRIVER), none otherwise.
+// TARVO_VIDEO=headless, the offered window when a display is named
+// (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER), none otherwise.
 const DisplayBackend* ChooseDisplayBackend();
+
+// Names the window backend ChooseDisplayBackend picks when a display is
+// named. The program offers its SDL window at start; the command-line tools
+// offer none and so never load a window system.
+void OfferWindowBackend(const DisplayBackend* backend);
 
 // Uses this backend from now on (tests and the command-line tools).
 void UseDisplayBackend(const DisplayBackend* backend);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/directory.h"
+#include "platform/display.h"
 #include "platform/ending_signals.h"
 #include "platform/program_places.h"
 #include "shell/main_loop.h"
@@ -76,5 +77,8 @@ int main(int argc, char** argv) {
   // ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   CatchEndingSignals(EndOnSignal);
+#ifndef __EMSCRIPTEN__
+  OfferWindowBackend(&sdlBackend);
+#endif
   return RunProgram(startFile);
 }

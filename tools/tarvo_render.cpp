@@ -49,6 +49,7 @@
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 #include "tools/control_values.h"
+#include "tools/deepest_level.h"
 #include "tools/figure_window.h"
 #include "tools/render_outputs.h"
 
@@ -603,6 +604,8 @@ int Render(int argc, char** argv) {
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
+    // Only the GIF shows the levels before the deepest.
+    if (options.gifPath == nullptr) SkipToDeepestLevel();
     StartProgress();
     DrawThroughLayers();
     EndProgress();

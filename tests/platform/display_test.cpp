@@ -80,6 +80,7 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
       {"a display", nullptr, ":0", nullptr, &sdlBackend},
       {"an SDL driver named", nullptr, nullptr, "kmsdrm", &sdlBackend},
   };
+  OfferWindowBackend(&sdlBackend);
   for (const Case& c : cases) {
     ResetDisplay();
     if (c.video)
@@ -97,6 +98,10 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(ChooseDisplayBackend(), c.expected) << c.label;
   }
+  // A tool linked without a window has none to pick, display or not.
+  OfferWindowBackend(nullptr);
+  ResetDisplay();
+  EXPECT_EQ(ChooseDisplayBackend(), nullptr);
   unsetenv("SDL_VIDEODRIVER");
   setenv("TARVO_VIDEO", "headless", 1);
 }

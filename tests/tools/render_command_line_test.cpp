@@ -183,3 +183,33 @@ TEST_F(RenderCommandLineTest, ASignalLeavesNoFileForStandardOutputBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tool draws headless: it must not load SDL, and through it the window
+// systems and the sound server, at every start. The program itself does,
+// which shows that the libraries are read at all.
+TEST(RenderLinks, TheToolLinksNoWindowSystemAndTheProgramDoes) {
+  struct Case {
+    const char* executable;
+    bool window;
+  };
+  const Case cases[] = {{TARVO_RENDER_PATH, false}, {TARVO_PROGRAM_PATH, true}};
+  const char* windowLibraries[] = {"libSDL2", "libX11", "libwayland", "libpulse", "libxcb"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.executable);
+    int status = -1;
+    const std::string needed =
+        CommandOutput("readelf -d " + ShellQuote(c.executable) + " | grep NEEDED", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libSDL2") != std::string::npos, c.window) << needed;
+    if (c.window) continue;
+    const std::string loaded = CommandOutput("ldd " + ShellQuote(c.executable), &status);
+    ASSERT_EQ(status, 0);
+    for (const char* library : windowLibraries)
+      EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in\n" << loaded;
+  }
+}
+
+}  // namespace

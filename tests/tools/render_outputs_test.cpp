@@ -182,10 +182,10 @@ TEST_F(RenderOutputsTest, OutputsThatCannotFitAreRefusedBeforeTheDrawing) {
     EXPECT_NE(refused.text.find(" MB free: "), std::string::npos) << refused.text;
     EXPECT_TRUE(NamesIn(folder).empty());
   }
-  // The picture holds one level at a time: level 9 passes the limit, and
-  // levels 10 to 20 are never drawn.
+  // Forced, the write fails at the limit: level 8's picture alone (the
+  // only level drawn) takes 720 KB.
   RunResult forced =
-      Run({"--level", "20", "--svg", "big", "--force-size"}, "prlimit --fsize=200000 ");
+      Run({"--level", "8", "--svg", "big", "--force-size"}, "prlimit --fsize=200000 ");
   EXPECT_EQ(forced.status, 2);
   EXPECT_NE(forced.text.find("big: File too large"), std::string::npos) << forced.text;
   EXPECT_TRUE(NamesIn(folder).empty());
@@ -328,7 +328,7 @@ TEST_F(RenderOutputsTest, AFailedCallAnywhereLeavesEveryFileAsItWas) {
   // each kind that the run makes for them.
   const Case cases[] = {
       {"write", 1, 5, ENOSPC}, {"fsync", 1, 8, EIO}, {"rename", 1, 5, EXDEV},
-      {"link", 1, 2, EPERM},   {"close", 1, 4, EIO}, {"ftruncate", 1, 3, EFBIG},
+      {"link", 1, 2, EPERM},   {"close", 1, 4, EIO}, {"ftruncate", 1, 2, EFBIG},
       {"open", 1, 4, EMFILE},
   };
   for (const Case& c : cases) {
