@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
+#include "platform/check.h"
 
 LSystemDocument document;
 LSystemDocument savedDocument;
@@ -57,7 +58,7 @@ void HoldControlValues() {
 }
 
 void FormatTurnAngleText(float angle, char* text, size_t size) {
-  if (text == nullptr || size == 0) return;
+  TARVO_CHECK(text != nullptr && size > 0, "no room for the turn angle's text");
   if (angle == std::trunc(angle) && std::fabs(angle) < 32768.0f) {
     std::snprintf(text, size, "%3d", static_cast<int>(angle));
     return;
@@ -97,7 +98,7 @@ WindowSize DrawingWindowSize(int windowSizeIndex) {
 }
 
 void SetRuleText(int slot, const char* text) {
-  if (slot < 0 || slot >= kRuleSlotCount) return;
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
   CopyText(document.ruleTable[slot], text);
 }
 

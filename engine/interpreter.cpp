@@ -8,6 +8,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/projection.h"
 #include "engine/segment_path.h"
+#include "platform/check.h"
 #include "platform/display.h"
 
 InterpreterState interpreter;
@@ -248,7 +249,8 @@ void RestoreTurtle(TurtleState& turtle) {
 
 void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
                    float headingXY, float headingYZ, float length, int16_t level) {
-  if (slot < 0 || slot >= kRuleSlotCount || level < 1) return;
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
+  if (level < 1) return;
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);

@@ -18,13 +18,13 @@ LSystemDocument startDocument;  // the document as the program starts with it
 
 void CheckWithinLimits() {
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    FuzzCheck(strnlen(document.ruleTable[slot], kRuleSlotSize) < kRuleSlotSize,
-              "a rule slot is not terminated");
+    TARVO_CHECK(strnlen(document.ruleTable[slot], kRuleSlotSize) < kRuleSlotSize,
+                "a rule slot is not terminated");
   }
-  FuzzCheck(strnlen(document.preferenceText, kPreferenceTextSize) < kPreferenceTextSize,
-            "the preference text is not terminated");
+  TARVO_CHECK(strnlen(document.preferenceText, kPreferenceTextSize) < kPreferenceTextSize,
+              "the preference text is not terminated");
   for (uint8_t flag : document.preferenceFlags)
-    FuzzCheck(flag <= 9, "a preference byte is not one digit");
+    TARVO_CHECK(flag <= 9, "a preference byte is not one digit");
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The clipboard's way in: the same bytes as text read as the file reads them.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  FuzzCheck(Utf8ToLatin1(Latin1ToUtf8(bytes)) == bytes, "Latin-1 does not come back from UTF-8");
+  TARVO_CHECK(Utf8ToLatin1(Latin1ToUtf8(bytes)) == bytes, "Latin-1 does not come back from UTF-8");
   document = startDocument;
   const bool fromText = ReadDocumentText(bytes);
   const LSystemDocument readFromText = document;
@@ -47,20 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   document = startDocument;
   std::string input = WriteFuzzFile("input.ls", data, size);
   const bool fromFile = ReadDocumentFile(input.c_str());
-  FuzzCheck(fromText == fromFile, "the text and the file are read differently");
+  TARVO_CHECK(fromText == fromFile, "the text and the file are read differently");
   if (!fromFile) return 0;
-  FuzzCheck(SameDocumentContent(readFromText, document),
-            "the text gives another document than the file");
+  TARVO_CHECK(SameDocumentContent(readFromText, document),
+              "the text gives another document than the file");
   CheckWithinLimits();
 
-  FuzzCheck(WriteDocumentFile("first.ls", "first.ls", document.level),
-            "an accepted document cannot be saved");
+  TARVO_CHECK(WriteDocumentFile("first.ls", "first.ls", document.level),
+              "an accepted document cannot be saved");
   document = startDocument;
-  FuzzCheck(ReadDocumentFile("first.ls"), "a saved document cannot be read back");
+  TARVO_CHECK(ReadDocumentFile("first.ls"), "a saved document cannot be read back");
   CheckWithinLimits();
-  FuzzCheck(WriteDocumentFile("second.ls", "first.ls", document.level),
-            "a document read back cannot be saved");
-  FuzzCheck(ReadWholeFile("first.ls") == ReadWholeFile("second.ls"),
-            "saved, read back and saved again, the document differs");
+  TARVO_CHECK(WriteDocumentFile("second.ls", "first.ls", document.level),
+              "a document read back cannot be saved");
+  TARVO_CHECK(ReadWholeFile("first.ls") == ReadWholeFile("second.ls"),
+              "saved, read back and saved again, the document differs");
   return 0;
 }

@@ -57,17 +57,17 @@ void CheckSvg(const uint8_t* data, size_t segments) {
     AddSvgLine(*svg, at[0] & 15, FloatAt(at + 1), FloatAt(at + 5), FloatAt(at + 9),
                FloatAt(at + 13));
   }
-  FuzzCheck(EndSvg(*svg, segments % 2 ? "a note" : ""), "a write to memory failed");
+  TARVO_CHECK(EndSvg(*svg, segments % 2 ? "a note" : ""), "a write to memory failed");
   const std::string text = file.Text();
-  FuzzCheck(text.rfind("<?xml", 0) == 0, "the SVG does not start with its header");
-  FuzzCheck(text.size() >= 7 && text.compare(text.size() - 7, 7, "</svg>\n") == 0,
-            "the SVG does not end with its end");
+  TARVO_CHECK(text.rfind("<?xml", 0) == 0, "the SVG does not start with its header");
+  TARVO_CHECK(text.size() >= 7 && text.compare(text.size() - 7, 7, "</svg>\n") == 0,
+              "the SVG does not end with its end");
   // Every path closed; the background's rectangle ends the same way.
-  FuzzCheck(Count(text, "<path ") + 1 == Count(text, "\"/>\n"), "an SVG path is not closed");
-  FuzzCheck(svg->linesWritten + svg->linesDropped == segments,
-            "lines went missing between the writer's counts");
-  FuzzCheck(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos,
-            "the SVG holds a number that is not finite");
+  TARVO_CHECK(Count(text, "<path ") + 1 == Count(text, "\"/>\n"), "an SVG path is not closed");
+  TARVO_CHECK(svg->linesWritten + svg->linesDropped == segments,
+              "lines went missing between the writer's counts");
+  TARVO_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos,
+              "the SVG holds a number that is not finite");
 }
 
 void CheckObj(const uint8_t* data, size_t segments, ObjForm form) {
@@ -80,14 +80,14 @@ void CheckObj(const uint8_t* data, size_t segments, ObjForm form) {
     AddObjSegment(*obj, FloatAt(at), FloatAt(at + 4), FloatAt(at + 8), FloatAt(at + 12),
                   FloatAt(at + 16), FloatAt(at + 20));
   }
-  FuzzCheck(EndObj(*obj), "a write to memory failed");
-  FuzzCheck(obj->segmentCount == segments, "the OBJ writer lost a segment");
+  TARVO_CHECK(EndObj(*obj), "a write to memory failed");
+  TARVO_CHECK(obj->segmentCount == segments, "the OBJ writer lost a segment");
   const std::string text = file.Text();
   uint64_t vertices = 0, indices = 0;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    FuzzCheck(end != std::string::npos, "the OBJ's last line has no end");
+    TARVO_CHECK(end != std::string::npos, "the OBJ's last line has no end");
     const std::string line = text.substr(start, end - start);
     if (line.rfind("v ", 0) == 0) ++vertices;
     if (line.rfind("l ", 0) == 0) {
@@ -96,24 +96,24 @@ void CheckObj(const uint8_t* data, size_t segments, ObjForm form) {
       while (*c != '\0') {
         char* after = nullptr;
         unsigned long long index = std::strtoull(c, &after, 10);
-        FuzzCheck(after != c, "an OBJ index is not a number");
-        FuzzCheck(index >= 1 && index <= vertices, "an OBJ index names no vertex written before");
+        TARVO_CHECK(after != c, "an OBJ index is not a number");
+        TARVO_CHECK(index >= 1 && index <= vertices, "an OBJ index names no vertex written before");
         ++indices;
         ++inLine;
         c = after;
         while (*c == ' ')
           ++c;
       }
-      FuzzCheck(inLine >= 2 && inLine <= kObjPolylineLength, "an OBJ line of a wrong length");
+      TARVO_CHECK(inLine >= 2 && inLine <= kObjPolylineLength, "an OBJ line of a wrong length");
     }
     start = end + 1;
   }
-  FuzzCheck(vertices == obj->vertexCount, "the OBJ's vertices differ from the writer's count");
+  TARVO_CHECK(vertices == obj->vertexCount, "the OBJ's vertices differ from the writer's count");
   if (form != ObjForm::polylines) {
-    FuzzCheck(indices == 2 * segments, "two-index lines do not have two ends each");
+    TARVO_CHECK(indices == 2 * segments, "two-index lines do not have two ends each");
   }
   if (form == ObjForm::separate) {
-    FuzzCheck(vertices == 2 * segments, "separate lines do not have two vertices each");
+    TARVO_CHECK(vertices == 2 * segments, "separate lines do not have two vertices each");
   }
 }
 

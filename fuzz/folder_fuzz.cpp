@@ -104,29 +104,29 @@ void CheckListing(DlogRecord* dialog, const std::set<std::string>& made, int lim
   int listed = fileDialogs.fileNameCount - first;
   int expected = static_cast<int>(made.size());
   if (limit > 0 && expected > limit) expected = limit;
-  FuzzCheck(listed == expected, "another number of entries than the folder holds");
-  FuzzCheck(fileDialogs.listingCut == (static_cast<int>(made.size()) > listed),
-            "the listing was cut without saying so, or said so uncut");
+  TARVO_CHECK(listed == expected, "another number of entries than the folder holds");
+  TARVO_CHECK(fileDialogs.listingCut == (static_cast<int>(made.size()) > listed),
+              "the listing was cut without saying so, or said so uncut");
   int width = ListRowTextWidth(dialog, 3);
   for (int i = 0; i < fileDialogs.fileNameCount; ++i) {
     const FileEntry& entry = fileDialogs.fileNameTable[static_cast<size_t>(i)];
-    FuzzCheck(strnlen(entry.name, sizeof entry.name) < sizeof entry.name, "a name runs on");
-    FuzzCheck(strnlen(entry.text, sizeof entry.text) < sizeof entry.text, "a row runs on");
+    TARVO_CHECK(strnlen(entry.name, sizeof entry.name) < sizeof entry.name, "a name runs on");
+    TARVO_CHECK(strnlen(entry.text, sizeof entry.text) < sizeof entry.text, "a row runs on");
     size_t length = std::strlen(entry.text);
-    FuzzCheck(length > 0, "an empty row");
-    FuzzCheck((entry.text[length - 1] == '/') == entry.isFolder, "a folder's mark on a file");
-    FuzzCheck(TextPixelWidth(entry.text) <= width, "a row wider than the list");
-    FuzzCheck(length <= static_cast<size_t>(width / text.charWidth), "a row that wraps");
+    TARVO_CHECK(length > 0, "an empty row");
+    TARVO_CHECK((entry.text[length - 1] == '/') == entry.isFolder, "a folder's mark on a file");
+    TARVO_CHECK(TextPixelWidth(entry.text) <= width, "a row wider than the list");
+    TARVO_CHECK(length <= static_cast<size_t>(width / text.charWidth), "a row that wraps");
     for (size_t k = 0; k < length; ++k) {
-      FuzzCheck(static_cast<unsigned char>(entry.text[k]) >= 32, "a control character in a row");
+      TARVO_CHECK(static_cast<unsigned char>(entry.text[k]) >= 32, "a control character in a row");
     }
     if (i < first) continue;
-    FuzzCheck(made.count(entry.name) == 1, "an entry that is no folder or regular file");
+    TARVO_CHECK(made.count(entry.name) == 1, "an entry that is no folder or regular file");
     std::error_code error;
-    FuzzCheck(fs::is_directory(entry.name, error) == entry.isFolder, "a file listed as a folder");
+    TARVO_CHECK(fs::is_directory(entry.name, error) == entry.isFolder, "a file listed as a folder");
     if (i > first) {
-      FuzzCheck(InOrder(fileDialogs.fileNameTable[static_cast<size_t>(i - 1)].name, entry.name),
-                "entries out of order");
+      TARVO_CHECK(InOrder(fileDialogs.fileNameTable[static_cast<size_t>(i - 1)].name, entry.name),
+                  "entries out of order");
     }
   }
 }
@@ -155,13 +155,13 @@ void MoveThroughTheList(DlogRecord* dialog, const uint8_t* data, size_t size) {
         break;
       }
     }
-    FuzzCheck(record.topRow >= 1, "the list scrolled above its first row");
-    FuzzCheck(record.topRow == 1 || record.bottomRow <= record.rowCount,
-              "the list scrolled past its last row");
+    TARVO_CHECK(record.topRow >= 1, "the list scrolled above its first row");
+    TARVO_CHECK(record.topRow == 1 || record.bottomRow <= record.rowCount,
+                "the list scrolled past its last row");
     // Below a short list a click marks an empty position; nothing goes further.
-    FuzzCheck(record.selectedRow >= 1 &&
-                  record.selectedRow <= std::max(record.rowCount, record.bottomRow),
-              "the selection left the list");
+    TARVO_CHECK(record.selectedRow >= 1 &&
+                    record.selectedRow <= std::max(record.rowCount, record.bottomRow),
+                "the selection left the list");
   }
 }
 
@@ -179,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string home = fs::current_path().string();
   std::error_code ignored;
   fs::remove_all(listedFolder, ignored);
-  FuzzCheck(mkdir(listedFolder.c_str(), 0700) == 0, "cannot make the listed folder");
-  FuzzCheck(chdir(listedFolder.c_str()) == 0, "cannot enter the listed folder");
+  TARVO_CHECK(mkdir(listedFolder.c_str(), 0700) == 0, "cannot make the listed folder");
+  TARVO_CHECK(chdir(listedFolder.c_str()) == 0, "cannot enter the listed folder");
   int limit = data[0];
   std::set<std::string> made = MakeEntries(data + 1, size - 1);
 
@@ -189,12 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ListDirectory(dialog);
   CheckListing(dialog, made, limit);
   FillFileList(dialog);
-  FuzzCheck((*fileDialogs.fileList)->rowCount == fileDialogs.fileNameCount,
-            "the list holds another number of rows than the table");
+  TARVO_CHECK((*fileDialogs.fileList)->rowCount == fileDialogs.fileNameCount,
+              "the list holds another number of rows than the table");
   MoveThroughTheList(dialog, data, size);
   DisposeList(fileDialogs.fileList);
   fileDialogs.fileList = nullptr;
   fileDialogs.entryLimit = kFileEntryLimit;
-  FuzzCheck(chdir(home.c_str()) == 0, "cannot go back");
+  TARVO_CHECK(chdir(home.c_str()) == 0, "cannot go back");
   return 0;
 }

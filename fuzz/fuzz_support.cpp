@@ -59,8 +59,8 @@ void EnterFuzzFolder() {
 std::string WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
   std::string path = scratchFolder + "/" + name;
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  FuzzCheck(file != nullptr, "cannot write the input into the scratch folder");
-  if (size > 0) FuzzCheck(std::fwrite(data, 1, size, file) == size, "short write of the input");
+  TARVO_CHECK(file != nullptr, "cannot write the input into the scratch folder");
+  if (size > 0) TARVO_CHECK(std::fwrite(data, 1, size, file) == size, "short write of the input");
   std::fclose(file);
   return path;
 }
@@ -76,10 +76,4 @@ void StartFuzzProgram() {
   ResetProgram();
   UseDisplayBackend(&headlessBackend);
   InitApplication();
-}
-
-void FuzzCheck(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "tarvo fuzz: %s\n", what);
-  std::abort();
 }

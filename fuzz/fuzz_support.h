@@ -1,11 +1,14 @@
 // What the fuzz targets share: a scratch folder of their own to write
 // inputs into, the program started there as it starts for a user (without
-// a window), and a check that reports a broken promise as a crash.
+// a window); a broken promise is reported by TARVO_CHECK (platform/check.h)
+// as a crash, which the fuzzer keeps with its input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/check.h"
 
 // Makes a fresh scratch folder (under $TMPDIR, or /tmp), copies the
 // program's data files into it, makes it the current folder and the
@@ -24,6 +27,3 @@ void StartFuzzProgram();
 // Every toolkit record as at process start, with the headless display, the
 // screen and the two fonts: what a resource file needs before it is loaded.
 void StartFuzzToolkit();
-
-// Aborts with what when condition is false: the fuzzer keeps the input.
-void FuzzCheck(bool condition, const char* what);

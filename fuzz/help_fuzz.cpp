@@ -24,15 +24,15 @@ constexpr int kRowsClicked = 20;  // titles clicked at most, from the first
 
 int ReadEveryTopic(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  FuzzCheck(file != nullptr, "the help file cannot be opened");
+  TARVO_CHECK(file != nullptr, "the help file cannot be opened");
   static HelpTopic topic;
   int topics = 0;
   long before = std::ftell(file);
   while (ReadHelpTopic(file, topic)) {
-    FuzzCheck(strnlen(topic.title, kHelpTitleSize) < kHelpTitleSize, "a title is not terminated");
-    FuzzCheck(strnlen(topic.body, kHelpBodySize) < kHelpBodySize, "a body is not terminated");
+    TARVO_CHECK(strnlen(topic.title, kHelpTitleSize) < kHelpTitleSize, "a title is not terminated");
+    TARVO_CHECK(strnlen(topic.body, kHelpBodySize) < kHelpBodySize, "a body is not terminated");
     long after = std::ftell(file);
-    FuzzCheck(after > before, "a topic was read without moving on through the file");
+    TARVO_CHECK(after > before, "a topic was read without moving on through the file");
     before = after;
     ++topics;
   }
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlayInputScript(steps);
   inputScript.onExhausted = InputExhausted;
   OpenDisplay();
-  FuzzCheck(ShowHelp(path.c_str()), "the help viewer cannot open the help file");
-  FuzzCheck(helpViewer.topicCount == (topics < kMaxHelpTopics ? topics : kMaxHelpTopics),
-            "the viewer lists another number of topics than the file holds");
+  TARVO_CHECK(ShowHelp(path.c_str()), "the help viewer cannot open the help file");
+  TARVO_CHECK(helpViewer.topicCount == (topics < kMaxHelpTopics ? topics : kMaxHelpTopics),
+              "the viewer lists another number of topics than the file holds");
   CloseDisplay();
   UseDisplayBackend(&headlessBackend);
   OpenDisplay();

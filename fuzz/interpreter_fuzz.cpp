@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InterpretRule(kSlotInitial, document.startX, document.startY, document.startZ,
                   document.startHeadingXZ, document.startHeadingXY, document.startHeadingYZ,
                   document.divisor1 * document.stepLength, static_cast<int16_t>(level));
-    FuzzCheck(!expected.more && interpreter.segmentCount == expected.value,
-              "the interpreter's segments differ from the count worked out from the rules");
+    TARVO_CHECK(!expected.more && interpreter.segmentCount == expected.value,
+                "the interpreter's segments differ from the count worked out from the rules");
     drawable = drawable && level <= kMostLevelsDrawn &&
                drawnSegments + expected.value <= kMostSegmentsDrawn;
     if (drawable) {
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ShowControlValues();
   ResetInterpreter();
   DrawDocument();
-  FuzzCheck(interpreter.segmentCount == drawnSegments,
-            "the drawn segments differ from the count worked out from the rules");
+  TARVO_CHECK(interpreter.segmentCount == drawnSegments,
+              "the drawn segments differ from the count worked out from the rules");
   return 0;
 }

@@ -75,7 +75,7 @@ void ScanWholeText(const char* text) {
     int16_t integer = 0;
     int error = 0;
     ParseInt(text, &position, &integer, &error);
-    FuzzCheck(position >= before && position <= length, "ParseInt left the text");
+    TARVO_CHECK(position >= before && position <= length, "ParseInt left the text");
     if (position == before) break;
   }
   for (int position = 0; position < length;) {
@@ -83,7 +83,7 @@ void ScanWholeText(const char* text) {
     float real = 0.0f;
     int error = 0;
     ParseReal(text, &position, &real, &error);
-    FuzzCheck(position >= before && position <= length, "ParseReal left the text");
+    TARVO_CHECK(position >= before && position <= length, "ParseReal left the text");
     if (position == before || error != 0) break;
   }
 }
@@ -92,13 +92,13 @@ void EditField(DlogRecord* dialog, int number) {
   DialogItem* item = nullptr;
   Rectangle rect{};
   LookUpDialogItem(dialog, number, nullptr, &item, &rect);
-  FuzzCheck(item != nullptr && item->kind == kEditField, "the field is not an edit field");
+  TARVO_CHECK(item != nullptr && item->kind == kEditField, "the field is not an edit field");
   // Where a press on the field edits it: two pixels inside its frame.
   Rectangle box = rect;
   box.top = static_cast<int16_t>(box.top + 2);
   box.left = static_cast<int16_t>(box.left + 2);
   EditTextInBox(item->text, kItemTextSize, box, dialog->bounds);
-  FuzzCheck(strnlen(item->text, kItemTextSize) < kItemTextSize, "the edited field overran");
+  TARVO_CHECK(strnlen(item->text, kItemTextSize) < kItemTextSize, "the edited field overran");
 }
 
 void ReadBack(DlogRecord* dialog, const NumberField& field) {
@@ -113,14 +113,14 @@ void ReadBack(DlogRecord* dialog, const NumberField& field) {
   } else {
     GetItemReal(dialog, field.item, &value, field.lower, field.upper);
   }
-  FuzzCheck(value >= field.lower && value <= field.upper, "a value read back left its limits");
+  TARVO_CHECK(value >= field.lower && value <= field.upper, "a value read back left its limits");
   // What the field shows now must read as the value itself.
   int position = 0;
   float shown = 0.0f;
   int error = 0;
   ParseReal(item->text, &position, &shown, &error);
-  FuzzCheck(error == 0 && std::fabs(shown - value) <= 0.0005f + 1e-6f * std::fabs(value),
-            "the shown value does not read back as the value");
+  TARVO_CHECK(error == 0 && std::fabs(shown - value) <= 0.0005f + 1e-6f * std::fabs(value),
+              "the shown value does not read back as the value");
 }
 
 }  // namespace

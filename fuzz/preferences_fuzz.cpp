@@ -30,13 +30,13 @@ void StartState() {
 
 void CheckWithinLimits() {
   for (uint8_t flag : document.preferenceFlags)
-    FuzzCheck(flag <= 9, "a preference byte is not one digit");
-  FuzzCheck(strnlen(document.preferenceText, kPreferenceTextSize) < kPreferenceTextSize,
-            "the preference text is not terminated");
+    TARVO_CHECK(flag <= 9, "a preference byte is not one digit");
+  TARVO_CHECK(strnlen(document.preferenceText, kPreferenceTextSize) < kPreferenceTextSize,
+              "the preference text is not terminated");
   for (const OptionItem& option : kOptionItems) {
     bool checked = FindMenuItem(shell.optionsMenu, option.item)->checked != 0;
-    FuzzCheck(checked == (document.preferenceFlags[option.byte] != 0),
-              "an option's check mark does not follow its preference byte");
+    TARVO_CHECK(checked == (document.preferenceFlags[option.byte] != 0),
+                "an option's check mark does not follow its preference byte");
   }
 }
 
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartState();
   InitPreferences();
   CheckWithinLimits();
-  FuzzCheck(std::memcmp(savedFlags, document.preferenceFlags, sizeof savedFlags) == 0,
-            "saved and read back, the preference bytes differ");
-  FuzzCheck(std::strcmp(savedText, document.preferenceText) == 0,
-            "saved and read back, the preference text differs");
+  TARVO_CHECK(std::memcmp(savedFlags, document.preferenceFlags, sizeof savedFlags) == 0,
+              "saved and read back, the preference bytes differ");
+  TARVO_CHECK(std::strcmp(savedText, document.preferenceText) == 0,
+              "saved and read back, the preference text differs");
   return 0;
 }

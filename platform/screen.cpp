@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/check.h"
+
 ScreenState screen;
 
 namespace {
@@ -41,7 +43,7 @@ void ResetScreen() {
 }
 
 void SetPaletteEntry(int index, uint32_t colorBgr63) {
-  if (index < 0 || index >= kPaletteSize) return;
+  TARVO_CHECK(index >= 0 && index < kPaletteSize, "no such palette entry");
   screen.palette[index].red = ScaleComponent(colorBgr63 & 0xFF);
   screen.palette[index].green = ScaleComponent((colorBgr63 >> 8) & 0xFF);
   screen.palette[index].blue = ScaleComponent((colorBgr63 >> 16) & 0xFF);

@@ -27,7 +27,7 @@ extern ScreenState screen;
 // Black image, the standard 16-colour palette, change count 0.
 void ResetScreen();
 
-// Gives palette index `index` (0..15; others are ignored) the colour
+// Gives palette index `index` (0..15) the colour
 // 0x00BBGGRR whose components run 0..63, scaled to 0..255 as c * 255 / 63.
 void SetPaletteEntry(int index, uint32_t colorBgr63);
 

@@ -81,9 +81,10 @@ TEST_F(DocumentTest, RuleTextsKeepAt127Characters) {
   SetRuleText(kSlotUpperD, (exact + "XYZ").c_str());
   EXPECT_EQ(std::string(document.ruleTable[kSlotUpperD]), exact);
   EXPECT_EQ(document.ruleTable[kSlotUpperD][127], '\0');
-  // Slots outside the table are refused.
-  SetRuleText(-1, "x");
-  SetRuleText(kRuleSlotCount, "x");
+  // A slot outside the table is a caller's mistake: the check stops there,
+  // before anything is written.
+  EXPECT_DEATH(SetRuleText(-1, "x"), "document\\.cpp:[0-9]+: no such rule slot");
+  EXPECT_DEATH(SetRuleText(kRuleSlotCount, "x"), "document\\.cpp:[0-9]+: no such rule slot");
   EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
 }
 

@@ -19,10 +19,10 @@ start_session "$program" "$work"
 # A press and release on the program's screen pixel (h, v).
 click() {  # h v
   xdotool mousemove $(at "$1" "$2")
-  xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+  xdotool mousedown 1 sleep 0.2 mouseup 1
 }
 
-import -window root "$work/start.png"
+cp "$work/poll.png" "$work/start.png"  # the settled first screen
 expect "menu bar colour"            "$(pixel "$work/start.png" 300 10)"  "218,218,218"
 expect "drawing window's title bar" "$(pixel "$work/start.png" 100 30)"  "194,194,194"
 expect "drawing window's content"   "$(pixel "$work/start.png" 20 60)"   "255,255,255"
@@ -31,41 +31,27 @@ expect "control window's content"   "$(pixel "$work/start.png" 424 244)" "85,255
 expect "the figure's axes"          "$(pixel "$work/start.png" 225 240)" "170,0,0"
 
 # Level up: item 8 of the control window, at its place in the resource file.
-level_before=$(convert "$work/start.png" -crop "$(( 60 * scale ))x$(( 14 * scale ))+$(( offset_x + 520 * scale ))+$(( offset_y + 112 * scale ))" -format '%#' info:)
+level_field() { box "$1" 520 112 579 125; }
+level_before=$(level_field "$work/start.png")
+level_changed() { [ "$(level_field "$1")" != "$level_before" ] && settled "$1"; }
 click 612 110
-sleep 2
-import -window root "$work/level-up.png"
-level_after=$(convert "$work/level-up.png" -crop "$(( 60 * scale ))x$(( 14 * scale ))+$(( offset_x + 520 * scale ))+$(( offset_y + 112 * scale ))" -format '%#' info:)
-if [ "$level_before" = "$level_after" ]; then echo "FAIL: the level field did not change"; fail=1; else echo "ok: the level field changed"; fi
+if wait_for 5000 level_changed; then echo "ok: the level field changed"; else echo "FAIL: the level field did not change"; fail=1; fi
+cp "$work/poll.png" "$work/level-up.png"
 
 # ---- the stop question during a long drawing -------------------------------
 # A click as a hand makes it: press, 0.08 s, release.
 held_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 mousedown 1 sleep 0.08 mouseup 1; }
 quick_click() { xdotool mousemove $(at "$1" "$2") sleep 0.1 click 1; }
-# Fingerprint of the program's screen box (h1, v1)-(h2, v2) in a shot.
-box() {  # shot h1 v1 h2 v2
-  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%#' info:
-}
 figure() { box "$1" 11 41 409 439; }  # inside the drawing window
-idle_indicator=$(box "$work/start.png" 550 5 639 20)
-busy() { [ "$(box "$1" 550 5 639 20)" != "$idle_indicator" ]; }  # "Please Wait..."
 # The stop question (DLOG 602, centred): its title bar and its content.
 question_up() { [ "$(pixel "$1" 300 182)" = "194,194,194" ] && [ "$(pixel "$1" 196 280)" = "85,255,255" ]; }
 question_gone() { ! question_up "$1"; }
 done_drawing() { ! busy "$1" && ! question_up "$1"; }
 menu_down() { [ "$(pixel "$1" 335 45)" = "218,218,218" ]; }  # the Size menu
 menu_gone() { ! menu_down "$1"; }
-now_ms() { date +%s%3N; }
-# Takes shots into poll.png until the test holds (true) or timeout ms pass.
-wait_for() {  # timeout_ms test
-  local end=$(( $(now_ms) + $1 )); shift
-  while :; do
-    import -window root "$work/poll.png"
-    "$@" "$work/poll.png" && return 0
-    [ "$(now_ms)" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
+first_item_lit() { [ "$(pixel "$1" 330 27)" = "170,85,0" ]; }  # "320 x 200", under the pointer
+# The figure where the Size menu does not cover it.
+figure_beside_menu() { echo "$(box "$1" 11 41 262 79) $(box "$1" 11 80 409 439)"; }
 check() {  # label timeout_ms test
   if wait_for "$2" "$3"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
 }
@@ -91,29 +77,31 @@ goes_on() {  # label
   if [ "$first" = "$last" ]; then echo "FAIL: $1: the figure did not change"; fail=1; else echo "ok: $1: drawing on"; fi
 }
 # After Stop: the drawing ends at once and the figure stays as it is; the
-# main loop takes the next command (the Size menu drops down and goes).
+# main loop takes the next command: the Size menu drops down, where a
+# drawing going on would ask its question instead, and goes.
 stops() {  # label
   check "$1: the drawing ends" 3000 done_drawing
-  local before; before=$(figure "$work/poll.png")
-  sleep 0.5
-  import -window root "$work/$1-stopped.png"
-  if ! done_drawing "$work/$1-stopped.png" || [ "$(figure "$work/$1-stopped.png")" != "$before" ]; then
+  local before; before=$(figure_beside_menu "$work/poll.png")
+  xdotool mousemove $(at 276 10) sleep 0.1 mousedown 1
+  check "$1: the main loop answers a menu press" 2000 menu_down
+  cp "$work/poll.png" "$work/$1-stopped.png"
+  if [ "$(figure_beside_menu "$work/$1-stopped.png")" != "$before" ]; then
     echo "FAIL: $1: the drawing went on"; fail=1
   else
     echo "ok: $1: the figure stays"
   fi
-  xdotool mousemove $(at 276 10) sleep 0.1 mousedown 1
-  check "$1: the main loop answers a menu press" 2000 menu_down
-  xdotool mouseup 1
-  # Let go on its title: the menu stays down until Escape.
-  sleep 0.3
-  check "$1: the menu stays after a click on its title" 1000 menu_down
+  # Let go on its title: the menu stays down until Escape, and lights the
+  # item the pointer moves onto. The move comes at a hand's pace: one that
+  # came with the release would be where the button was let go.
+  xdotool mouseup 1 sleep 0.2 mousemove $(at 300 27)
+  check "$1: the menu stays after a click on its title" 1000 first_item_lit
   xdotool key Escape
   check "$1: the menu goes" 2000 menu_gone
 }
 # Level 13 into the level field, then Return draws.
 quick_click 560 111
-sleep 0.3  # the editor takes the keys once the press has reached it
+# The editor takes the keys once the press has reached it.
+check "the level field takes the typing" 2000 editing
 xdotool key BackSpace BackSpace BackSpace BackSpace 1 3 Return
 wait_for 700 busy || xdotool key Return
 check "level 13 draws" 3000 busy
@@ -135,23 +123,28 @@ check "Esc: the question comes up" 3000 question_up
 quick_click 394 265
 check "Esc, Stop: the drawing ends" 3000 done_drawing
 quick_click 560 111
-sleep 0.3
+check "the level field takes the typing again" 2000 editing
 xdotool key BackSpace BackSpace BackSpace BackSpace 1 2 Return
 check "level 12 draws" 3000 busy
 xdotool key Return alt+q
 check "level 12 ends by itself" 60000 done_drawing
-sleep 1.5
-import -window root "$work/keys-dropped.png"
-quit_up() { [ "$(pixel "$1" 150 177)" = "194,194,194" ]; }
+# A press on the Size menu after the keys: the main loop drops the menu
+# down once it has taken every event before it, unless a Return taken
+# late draws again or a late Alt+Q asks.
+xdotool mousemove $(at 276 10) sleep 0.1 mousedown 1
+wait_for 3000 menu_down; answered=$?
+cp "$work/poll.png" "$work/keys-dropped.png"
 if busy "$work/keys-dropped.png"; then echo "FAIL: a Return typed during the drawing drew again"; fail=1
 elif quit_up "$work/keys-dropped.png"; then echo "FAIL: an Alt+Q typed during the drawing asked afterwards"; fail=1
+elif [ "$answered" -ne 0 ]; then echo "FAIL: the menu press after the drawing was not answered"; fail=1
 else echo "ok: keys typed during the drawing are dropped"; fi
+xdotool mouseup 1 key Escape
+check "the menu goes before Alt+Q" 2000 menu_gone
 
 # Alt+Q with unsaved changes asks; "Don't Save" ends the program.
 xdotool key alt+q
-sleep 1
-import -window root "$work/quit-question.png"
-expect "quit question's title bar" "$(pixel "$work/quit-question.png" 150 177)" "194,194,194"
+check "quit question's title bar" 3000 quit_up
+cp "$work/poll.png" "$work/quit-question.png"
 click 203 270
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "FAIL: still running after the answer"; fail=1; else

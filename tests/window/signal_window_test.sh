@@ -29,9 +29,11 @@ wait_for_end() {  # tenths
 # A change (the level button +), then SIGTERM.
 start_session "$program" "$work"
 rm "$work/run/Tarvo.Prf"  # read at start: the end must write it again
+level_before=$(box "$work/poll.png" 520 112 579 125)
+level_changed() { [ "$(box "$1" 520 112 579 125)" != "$level_before" ] && settled "$1"; }
 xdotool mousemove $(at 612 111) sleep 0.2 click 1
-sleep 1
-import -window root "$work/changed.png"
+wait_for 5000 level_changed || { echo "FAIL: the level button changed nothing"; fail=1; }
+cp "$work/poll.png" "$work/changed.png"
 kill -TERM "$app"
 wait_for_end 30
 expect "SIGTERM ends it at once with 143" "$status" 143
@@ -42,14 +44,15 @@ stop_session
 
 # The next start opens it, says so, and Quit without saving lets it go.
 start_session "$program" "$work"
-import -window root "$work/recovered.png"
+cp "$work/poll.png" "$work/recovered.png"
 expect "the recovery alert stands" "$(pixel "$work/recovered.png" 300 250)" "85,255,255"
 xdotool key Return
-sleep 1
-import -window root "$work/recovered-drawn.png"
+alert_gone() { [ "$(pixel "$1" 300 250)" != "85,255,255" ] && settled "$1"; }
+wait_for 5000 alert_gone || { echo "FAIL: the recovery alert stays"; fail=1; }
+cp "$work/poll.png" "$work/recovered-drawn.png"
 xdotool key alt+q
-sleep 0.5
-import -window root "$work/quit-question.png"
+wait_for 3000 quit_up || { echo "FAIL: Alt+Q does not ask"; fail=1; }
+cp "$work/poll.png" "$work/quit-question.png"
 xdotool mousemove $(at 203 270) sleep 0.2 click 1
 wait_for_end 30
 expect "Don't Save ends the program" "$status" 0
@@ -59,9 +62,10 @@ stop_session
 # SIGTERM in the middle of a long drawing.
 start_session "$program" "$work"
 xdotool mousemove $(at 560 111) sleep 0.1 click --repeat 2 1
+wait_for 2000 editing || { echo "FAIL: the level field does not take the typing"; fail=1; }
 xdotool key BackSpace BackSpace BackSpace BackSpace 1 4 Return
-sleep 1
-import -window root "$work/drawing.png"
+wait_for 3000 busy || { echo "FAIL: level 14 does not draw"; fail=1; }
+cp "$work/poll.png" "$work/drawing.png"
 kill -TERM "$app"
 wait_for_end 30
 expect "SIGTERM during a drawing ends it" "$status" 143

@@ -1,10 +1,12 @@
 # The window tests' session, sourced by them: an Xvfb of its own, the
-# program started in WORK/run with its window found, and where the
-# program's 640 x 480 screen stands on the display. Sets DISPLAY, xvfb,
-# app, scale, offset_x and offset_y; the caller's EXIT trap runs
-# stop_session. Also the checks' helpers: at and pixel place and read the
-# program's screen pixel (h, v) on the display, expect compares and counts
-# a failure in fail.
+# program started in WORK/run with its window found and its first screen
+# drawn, and where the program's 640 x 480 screen stands on the display.
+# Sets DISPLAY, xvfb, app, scale, offset_x and offset_y; the caller's EXIT
+# trap runs stop_session. Also the checks' helpers: at and pixel place and
+# read the program's screen pixel (h, v) on the display, box and colours
+# describe a box of it, wait_for polls shots of the display for a state
+# (settled, busy, editing, quit_up), expect compares and counts a failure
+# in fail.
 #   prepare_session DATA WORK TOOL...
 #   start_session PROGRAM WORK
 
@@ -44,12 +46,38 @@ start_session() {
   app=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | tail -1)
   [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
-  sleep 1.5
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+  session_work="$work"
+  session_window="$window"
+  settled_last=""
+  wait_for 20000 settled ||
+    { echo "FAIL: the first screen was not drawn"; cat "$work/program.log"; exit 1; }
+}
+
+now_ms() { date +%s%3N; }
+# Takes shots of the display into WORK/poll.png until test (given the
+# shot's path after its arguments) holds, true, or timeout ms have passed.
+wait_for() {  # timeout_ms test [argument...]
+  local end=$(( $(now_ms) + $1 )); shift
+  while :; do
+    import -window root "$session_work/poll.png"
+    "$@" "$session_work/poll.png" && return 0
+    [ "$(now_ms)" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+# The window where it stands (scale, offset_x, offset_y), its menu bar
+# drawn, no "Please Wait..." in it, and the shot the same as the one
+# before: the program waits for input. For wait_for.
+settled() {  # shot
+  local now
+  eval "$(xdotool getwindowgeometry --shell "$session_window")"  # X, Y, WIDTH, HEIGHT
   scale=$(( WIDTH / 640 ))
-  [ "$scale" -ge 1 ] || { echo "FAIL: window ${WIDTH}x${HEIGHT}"; exit 1; }
+  [ "$scale" -ge 1 ] || return 1
   offset_x=$(( X + (WIDTH - 640 * scale) / 2 ))
   offset_y=$(( Y + (HEIGHT - 480 * scale) / 2 ))
+  now="$X $Y $WIDTH $HEIGHT $(convert "$1" -format '%#' info:)"
+  [ "$now" = "$settled_last" ] || { settled_last=$now; return 1; }
+  [ "$(pixel "$1" 300 10)" = "218,218,218" ] && ! busy "$1"
 }
 
 # Where the program's screen pixel (h, v) stands on the display.
@@ -59,6 +87,20 @@ pixel() {  # shot h v
   convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
     -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
+# Fingerprint of the program's screen box (h1, v1)-(h2, v2) in a shot.
+box() {  # shot h1 v1 h2 v2
+  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%#' info:
+}
+# How many colours the box shows.
+colours() {  # shot h1 v1 h2 v2
+  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%k' info:
+}
+# States of the program's screen in a shot, for wait_for: "Please Wait..."
+# in the menu bar, the control window's level field taking keys (inverted),
+# the quit question's title bar.
+busy() { [ "$(colours "$1" 550 5 639 20)" != 1 ]; }
+editing() { [ "$(pixel "$1" 595 110)" = "0,0,0" ]; }
+quit_up() { [ "$(pixel "$1" 150 177)" = "194,194,194" ]; }
 fail=0
 expect() {  # label actual expected
   if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi

@@ -3,11 +3,11 @@
 #include "toolkit/windows/window_manager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "platform/bounded_text.h"
+#include "platform/check.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/colour_roles.h"
@@ -50,22 +50,6 @@ void SendUpdate(WindowHead* window) {
 
 void Dispatch() {
   if (windowManager.handleEvent != nullptr) windowManager.handleEvent();
-}
-
-// A hook of the dialog manager, which must have been registered: without it
-// dialogs would silently not be redrawn, so the program stops and says where.
-// The defaults give the caller's file and line (the browser build's library
-// has no std::source_location).
-template <typename Hook>
-Hook Required(Hook hook, const char* name, const char* file = __builtin_FILE(),
-              int line = __builtin_LINE()) {
-  if (hook == nullptr) {
-    char message[200];
-    std::snprintf(message, sizeof message, "Error: %s:%d: the %s hook is not registered\n", file,
-                  line, name);
-    EndWithMessage(message, 1);
-  }
-  return hook;
 }
 
 bool Contains(const WindowHead& w, int h, int v) {
@@ -168,7 +152,9 @@ void DismissWindow(WindowHead* w) {
   if (own) ReleaseSaved();
   if (!restored) RedrawWindowsBehind(*w);
   windowManager.frontWindow = windowManager.previousFrontWindow;
-  Required(windowManager.setCurrentDialog, "setCurrentDialog")(windowManager.previousFrontWindow);
+  TARVO_CHECK(windowManager.setCurrentDialog != nullptr,
+              "the setCurrentDialog hook is not registered");
+  windowManager.setCurrentDialog(windowManager.previousFrontWindow);
   ShowMouseCursor();
 }
 
@@ -265,7 +251,9 @@ void RedrawWindowsBehind(const WindowHead& w) {
     }
     SendUpdate(d);
     DrawWindowFrame(*d, w);
-    Required(windowManager.redrawDialogItems, "redrawDialogItems")(d, area);
+    TARVO_CHECK(windowManager.redrawDialogItems != nullptr,
+                "the redrawDialogItems hook is not registered");
+    windowManager.redrawDialogItems(d, area);
     Dispatch();
   }
   WindowHead* previous = windowManager.previousFrontWindow;
@@ -274,11 +262,15 @@ void RedrawWindowsBehind(const WindowHead& w) {
     DrawWindowFrame(*previous, w);
     for (DlogRecord* d = resources.headDialog; d != nullptr; d = d->next) {
       if (d == previous) {
-        Required(windowManager.redrawDialogItems, "redrawDialogItems")(d, area);
+        TARVO_CHECK(windowManager.redrawDialogItems != nullptr,
+                    "the redrawDialogItems hook is not registered");
+        windowManager.redrawDialogItems(d, area);
         break;
       }
     }
-    Required(windowManager.setCurrentDialog, "setCurrentDialog")(previous);
+    TARVO_CHECK(windowManager.setCurrentDialog != nullptr,
+                "the setCurrentDialog hook is not registered");
+    windowManager.setCurrentDialog(previous);
     Dispatch();
   }
 }

@@ -231,13 +231,9 @@ TEST_F(WindowManagerTest, AMissingDialogHookStopsWithFileAndLine) {
   DismissWindow(dialog);
   PresentWindow(dialog);
   SetDialogHooks(nullptr, nullptr);
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);  // the message goes to standard output
-        DismissWindow(dialog);
-      },
-      ::testing::ExitedWithCode(1),
-      "Error: .*window_manager\\.cpp:[0-9]+: the setCurrentDialog hook is not registered");
+  EXPECT_DEATH(DismissWindow(dialog),
+               "internal error at .*window_manager\\.cpp:[0-9]+: the setCurrentDialog hook is "
+               "not registered");
 }
 
 TEST_F(WindowManagerTest, ResizeGivesTheUncoveredAreaBackToTheDesktopAndTheWindowsUnder) {
