@@ -12,6 +12,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/scan_codes.h"
 #include "platform/screen.h"
 
 namespace {
@@ -26,88 +27,66 @@ struct SdlBackendState {
 
 SdlBackendState sdl;
 
+// The character each punctuation key types unshifted, by SDL scan code.
+struct SdlPunctuationKey {
+  SDL_Scancode code;
+  char character;
+};
+constexpr SdlPunctuationKey kPunctuationKeys[] = {
+    {SDL_SCANCODE_MINUS, '-'},       {SDL_SCANCODE_EQUALS, '='},
+    {SDL_SCANCODE_LEFTBRACKET, '['}, {SDL_SCANCODE_RIGHTBRACKET, ']'},
+    {SDL_SCANCODE_SEMICOLON, ';'},   {SDL_SCANCODE_APOSTROPHE, '\''},
+    {SDL_SCANCODE_GRAVE, '`'},       {SDL_SCANCODE_BACKSLASH, '\\'},
+    {SDL_SCANCODE_COMMA, ','},       {SDL_SCANCODE_PERIOD, '.'},
+    {SDL_SCANCODE_SLASH, '/'},       {SDL_SCANCODE_SPACE, ' '},
+};
+
+// The extended keys by SDL scan code; those of the number pad only
+// without Num Lock.
+struct SdlExtendedKey {
+  SDL_Scancode code;
+  int scan;
+  bool numberPad;
+};
+constexpr SdlExtendedKey kExtendedKeys[] = {
+    {SDL_SCANCODE_UP, kScanUp, false},           {SDL_SCANCODE_DOWN, kScanDown, false},
+    {SDL_SCANCODE_LEFT, kScanLeft, false},       {SDL_SCANCODE_RIGHT, kScanRight, false},
+    {SDL_SCANCODE_HOME, kScanHome, false},       {SDL_SCANCODE_END, kScanEnd, false},
+    {SDL_SCANCODE_PAGEUP, kScanPageUp, false},   {SDL_SCANCODE_PAGEDOWN, kScanPageDown, false},
+    {SDL_SCANCODE_INSERT, kScanInsert, false},   {SDL_SCANCODE_DELETE, kScanDelete, false},
+    {SDL_SCANCODE_KP_PERIOD, kScanDelete, true}, {SDL_SCANCODE_KP_8, kScanUp, true},
+    {SDL_SCANCODE_KP_2, kScanDown, true},        {SDL_SCANCODE_KP_4, kScanLeft, true},
+    {SDL_SCANCODE_KP_6, kScanRight, true},
+};
+
 // Keyboard scan codes of the keys the toolkit knows, by SDL scan code.
 uint8_t KeyboardScanCode(SDL_Scancode code) {
-  static constexpr uint8_t kLetters[26] = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // a..m
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // n..z
-  };
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return kLetters[code - SDL_SCANCODE_A];
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
-    return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    return LetterScanCode(static_cast<char>('a' + (code - SDL_SCANCODE_A)));
   }
+  // SDL counts the digit keys from 1 to 9, then 0.
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+    return DigitScanCode(static_cast<char>('1' + (code - SDL_SCANCODE_1)));
+  }
+  if (code == SDL_SCANCODE_0) return DigitScanCode('0');
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-    return static_cast<uint8_t>(0x3B + (code - SDL_SCANCODE_F1));
+    return FunctionKeyScanCode(1 + (code - SDL_SCANCODE_F1));
   }
-  switch (code) {
-    case SDL_SCANCODE_MINUS:
-      return 0x0C;
-    case SDL_SCANCODE_EQUALS:
-      return 0x0D;
-    case SDL_SCANCODE_LEFTBRACKET:
-      return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return 0x1B;
-    case SDL_SCANCODE_SEMICOLON:
-      return 0x27;
-    case SDL_SCANCODE_APOSTROPHE:
-      return 0x28;
-    case SDL_SCANCODE_GRAVE:
-      return 0x29;
-    case SDL_SCANCODE_BACKSLASH:
-      return 0x2B;
-    case SDL_SCANCODE_COMMA:
-      return 0x33;
-    case SDL_SCANCODE_PERIOD:
-      return 0x34;
-    case SDL_SCANCODE_SLASH:
-      return 0x35;
-    case SDL_SCANCODE_SPACE:
-      return 0x39;
-    default:
-      return 0;
+  for (const SdlPunctuationKey& key : kPunctuationKeys) {
+    if (key.code == code) return PunctuationScanCode(key.character);
   }
+  return 0;
 }
 
 // Keys that arrive as 0 and then their scan code.
 uint8_t ExtendedScanCode(const SDL_Keysym& key) {
   bool numLock = (key.mod & KMOD_NUM) != 0;
-  switch (key.scancode) {
-    case SDL_SCANCODE_UP:
-      return 72;
-    case SDL_SCANCODE_DOWN:
-      return 80;
-    case SDL_SCANCODE_LEFT:
-      return 75;
-    case SDL_SCANCODE_RIGHT:
-      return 77;
-    case SDL_SCANCODE_HOME:
-      return 71;
-    case SDL_SCANCODE_END:
-      return 79;
-    case SDL_SCANCODE_PAGEUP:
-      return 73;
-    case SDL_SCANCODE_PAGEDOWN:
-      return 81;
-    case SDL_SCANCODE_INSERT:
-      return 82;
-    case SDL_SCANCODE_DELETE:
-      return 83;
-    case SDL_SCANCODE_KP_PERIOD:
-      return numLock ? 0 : 83;
-    case SDL_SCANCODE_KP_8:
-      return numLock ? 0 : 72;
-    case SDL_SCANCODE_KP_2:
-      return numLock ? 0 : 80;
-    case SDL_SCANCODE_KP_4:
-      return numLock ? 0 : 75;
-    case SDL_SCANCODE_KP_6:
-      return numLock ? 0 : 77;
-    default:
-      break;
+  for (const SdlExtendedKey& extended : kExtendedKeys) {
+    if (extended.code != key.scancode) continue;
+    return extended.numberPad && numLock ? 0 : static_cast<uint8_t>(extended.scan);
   }
   if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10) {
-    return static_cast<uint8_t>(0x3B + (key.scancode - SDL_SCANCODE_F1));
+    return FunctionKeyScanCode(1 + (key.scancode - SDL_SCANCODE_F1));
   }
   return 0;
 }

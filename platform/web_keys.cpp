@@ -3,63 +3,66 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
 constexpr uint8_t kAlt = kShiftBitAlt;
 
-struct NamedCode {
+// The character each punctuation key types unshifted, by physical key, for
+// Alt chords.
+struct PhysicalKey {
   const char* name;
-  uint8_t scan;
+  char character;
 };
-
-// Keyboard scan codes by physical key, for Alt chords.
-constexpr NamedCode kPhysicalKeys[] = {
-    {"Minus", 0x0C},     {"Equal", 0x0D},  {"BracketLeft", 0x1A}, {"BracketRight", 0x1B},
-    {"Semicolon", 0x27}, {"Quote", 0x28},  {"Backquote", 0x29},   {"Backslash", 0x2B},
-    {"Comma", 0x33},     {"Period", 0x34}, {"Slash", 0x35},       {"Space", 0x39},
+constexpr PhysicalKey kPhysicalKeys[] = {
+    {"Minus", '-'},     {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
+    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
+    {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},       {"Space", ' '},
 };
 
 // Keys that arrive as 0 and then their scan code, by typed value; the number
 // pad without Num Lock types these values too.
-constexpr NamedCode kExtendedKeys[] = {
-    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},
-    {"End", 79},     {"PageUp", 73},    {"PageDown", 81},  {"Insert", 82},     {"Delete", 83},
+struct ExtendedKey {
+  const char* name;
+  int scan;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {"ArrowUp", kScanUp},       {"ArrowDown", kScanDown},    {"ArrowLeft", kScanLeft},
+    {"ArrowRight", kScanRight}, {"Home", kScanHome},         {"End", kScanEnd},
+    {"PageUp", kScanPageUp},    {"PageDown", kScanPageDown}, {"Insert", kScanInsert},
+    {"Delete", kScanDelete},
 };
 
-uint8_t Lookup(const NamedCode* table, int count, const char* name) {
-  for (int i = 0; i < count; ++i)
-    if (std::strcmp(table[i].name, name) == 0) return table[i].scan;
-  return 0;
-}
-
-// "F1".."F10" give 0x3B..0x44; other names 0.
+// "F1".."F10" give their scan codes; other names 0.
 uint8_t FunctionKeyScan(const char* name) {
   if (name[0] != 'F' || name[1] < '1' || name[1] > '9') return 0;
   int number = name[1] - '0';
-  if (name[2] == '0' && name[3] == '\0' && number == 1) return 0x44;
+  if (name[2] == '0' && name[3] == '\0' && number == 1) return FunctionKeyScanCode(10);
   if (name[2] != '\0') return 0;
-  return static_cast<uint8_t>(0x3B + number - 1);
+  return FunctionKeyScanCode(number);
 }
 
 uint8_t PhysicalScan(const char* code) {
-  static constexpr uint8_t kLetters[26] = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
-  };
   if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
-    return kLetters[code[3] - 'A'];
+    return LetterScanCode(code[3]);
   }
   if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0') {
-    return code[5] == '0' ? 0x0B : static_cast<uint8_t>(0x02 + (code[5] - '1'));
+    return DigitScanCode(code[5]);
   }
   if (uint8_t scan = FunctionKeyScan(code); scan != 0) return scan;
-  return Lookup(kPhysicalKeys, sizeof kPhysicalKeys / sizeof kPhysicalKeys[0], code);
+  for (const PhysicalKey& key : kPhysicalKeys) {
+    if (std::strcmp(key.name, code) == 0) return PunctuationScanCode(key.character);
+  }
+  return 0;
 }
 
 uint8_t ExtendedScan(const char* key) {
   if (uint8_t scan = FunctionKeyScan(key); scan != 0) return scan;
-  return Lookup(kExtendedKeys, sizeof kExtendedKeys / sizeof kExtendedKeys[0], key);
+  for (const ExtendedKey& extended : kExtendedKeys) {
+    if (std::strcmp(extended.name, key) == 0) return static_cast<uint8_t>(extended.scan);
+  }
+  return 0;
 }
 
 // The one Latin-1 character a key types, or 0: key values of more than one

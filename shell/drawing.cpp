@@ -47,8 +47,8 @@ void ForgetFigure() {
 // What the drawing window shows as the drawing ends, stopped or not.
 void KeepFigure() {
   ForgetFigure();
-  if (shell.drawingWindow == nullptr) return;
-  const Rectangle& r = shell.drawingWindow->bounds;
+  if (drawing.drawingWindow == nullptr) return;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   SaveImage(r.left, r.top, r.right, r.bottom, shell.figureImage);
 }
 
@@ -120,11 +120,10 @@ void DrawDocument() {
     PresentWindow(shell.stepWindow);
     DrawDialogItems(shell.stepWindow);
   }
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
   SetBusyIndicator(shell.busyCursor);
   ReadControlValues();
   StartProgress();
-  drawing.drawingWindow = shell.drawingWindow;
   drawing.controlWindow = shell.controlDialog;
   drawing.hooks.pollInterrupt = PollForStop;
   drawing.hooks.pollOnlyWithWork = true;
@@ -144,9 +143,9 @@ void DrawDocument() {
 }
 
 void ShowKeptFigure() {
-  if (shell.drawingWindow == nullptr) return;
-  SetCurrentPort(shell.drawingWindow);
-  const Rectangle& r = shell.drawingWindow->bounds;
+  if (drawing.drawingWindow == nullptr) return;
+  SetCurrentPort(drawing.drawingWindow);
+  const Rectangle& r = drawing.drawingWindow->bounds;
   // An empty figure (none kept, or one forgotten) matches no window.
   if (shell.figureImage.width == r.right - r.left + 1 &&
       shell.figureImage.height == r.bottom - r.top + 1) {
@@ -198,7 +197,7 @@ void HandleDrawInterrupt() {
   // again: wait for the release and forget the press. The indicator is
   // back first: the drawing is not over while the button is held.
   DrainEvents(0xFFFF, unused);
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
 }
 
 // ---- the step window -------------------------------------------------------------
@@ -218,7 +217,7 @@ void ShowStepInfo(char symbol) {
   SetItemTextByNumber(step, kStepXField, FormatInt(Whole(turtle.x)));
   SetItemTextByNumber(step, kStepYField, FormatInt(Whole(turtle.y)));
   SetItemTextByNumber(step, kStepZField, FormatInt(Whole(turtle.z)));
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
   PresentScreenNow();
   for (;;) {
     // Escape first: a space typed before it must not step past the question.

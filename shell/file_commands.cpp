@@ -126,7 +126,7 @@ bool OpenDocumentNamed(const char* name, const char* routine) {
   }
   // The recovered document, if it was on the screen, made way by choice.
   ForgetRecoveredDocument();
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  DrawWindowTitle(*drawing.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   if (document.autoRedraw) DrawDocument();
@@ -268,7 +268,7 @@ bool SaveDocumentAs() {
     CopyText(document.documentFileName, previous);
     return false;
   }
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  DrawWindowTitle(*drawing.drawingWindow, document.documentFileName);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "engine/document.h"
+#include "engine/drawing_driver.h"
 #include "engine/projection.h"
 #include "platform/display.h"
 #include "program/record_resets.h"
@@ -24,7 +25,7 @@
 namespace {
 
 void HandleUpdate(WindowHead* window) {
-  if (window == shell.drawingWindow && shell.drawingWindow != nullptr) {
+  if (window == drawing.drawingWindow && drawing.drawingWindow != nullptr) {
     // The figure comes back from its copy: a window whose saved background
     // was lost would otherwise leave it blanked.
     ShowKeptFigure();
@@ -131,7 +132,7 @@ void HandleMouseDown() {
     int part = LocateWindowPart(h, v, &window);
     if (part == partMenuBar) {
       HandleMenuChoice(TrackMenuBar(h, v));
-    } else if (part == partContent && window != shell.drawingWindow) {
+    } else if (part == partContent && window != drawing.drawingWindow) {
       if (HandleControlClick()) {
         // The edit ended by the press is one change, the press's own another.
         EndUndoAction();

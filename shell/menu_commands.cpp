@@ -212,12 +212,12 @@ void SetWindowSize(int item) {
   document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(index);
   SetMenuItemCheck(shell.sizeMenu, item, true);
   WindowSize size = DrawingWindowSize(index);
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
   shell.figureImage = SavedImage{};
-  ResizeWindow(shell.drawingWindow, size.width, size.height, shell.drawingWindowLeft);
+  ResizeWindow(drawing.drawingWindow, size.width, size.height, shell.drawingWindowLeft);
   // The new window shows the drawing's background, not the window colour.
-  SetCurrentPort(shell.drawingWindow);
-  const Rectangle& bounds = shell.drawingWindow->bounds;
+  SetCurrentPort(drawing.drawingWindow);
+  const Rectangle& bounds = drawing.drawingWindow->bounds;
   Rectangle content{};
   SetRectangle(content, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
   EraseRectInterior(content);
@@ -231,7 +231,7 @@ void SetControlsInFront(bool front) {
     return;
   }
   // The drawing window in front again, with the figure the controls covered.
-  PresentWindow(shell.drawingWindow);
+  PresentWindow(drawing.drawingWindow);
   ShowKeptFigure();
   SetCurrentPort(shell.controlDialog);
 }
@@ -241,7 +241,7 @@ void HandleSizeChoice(int item) {
   SetWindowSize(item);
   if (shell.controlsInFront != 0) ShowControlWindow();
   RedrawIfAutomatic();
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
 }
 
 // ---- options ---------------------------------------------------------------------

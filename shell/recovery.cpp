@@ -108,7 +108,7 @@ bool OpenRecoveredDocument() {
     CopyText(document.documentFileName, before.documentFileName);
   }
   recovery.showing = true;
-  DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  DrawWindowTitle(*drawing.drawingWindow, document.documentFileName);
   EraseDrawingWindow();
   ShowControlValues();
   ReportError(kRecoveredAlert, "OpenRecoveredDocument");

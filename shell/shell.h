@@ -18,7 +18,7 @@ struct ShellState {
   uint8_t controlsInFront;  // the control window stays over the drawing window (640 x 400)
   CursorRecord busyCursor;
 
-  Window* drawingWindow;      // WIND 601
+  // WIND 601 is drawing.drawingWindow, the engine's.
   int16_t drawingWindowLeft;  // its left edge as the resource file places it
   DlogRecord* controlDialog;  // 603
 

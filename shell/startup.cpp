@@ -111,12 +111,12 @@ void LoadDialogs() {
 }
 
 void OpenDrawingWindow() {
-  shell.drawingWindow = FindWindowByID(kDrawingWindow);
+  drawing.drawingWindow = FindWindowByID(kDrawingWindow);
   // The program cannot draw without its window.
-  if (shell.drawingWindow == nullptr) {
+  if (drawing.drawingWindow == nullptr) {
     EndWithMessage("Error: Window not found in resource file - Window #601\n", 1);
   }
-  shell.drawingWindowLeft = shell.drawingWindow->bounds.left;
+  shell.drawingWindowLeft = drawing.drawingWindow->bounds.left;
 }
 
 void SetUpMenus() {
@@ -132,7 +132,7 @@ void SetUpMenus() {
 }
 
 void ChooseWindowSize() {
-  SetCurrentPort(shell.drawingWindow);
+  SetCurrentPort(drawing.drawingWindow);
   const Rectangle& screenArea = port.screenBounds;
   int item = kSize320x200Item;
   if (screenArea.right > 640 && screenArea.bottom >= 400) {
@@ -168,7 +168,7 @@ void InitApplication() {
   SetDefaultDocument();
   // Only the title for now: the window comes up whole with its size, and
   // an alert about the preferences stands on an empty desktop meanwhile.
-  CopyText(shell.drawingWindow->title, document.documentFileName);
+  CopyText(drawing.drawingWindow->title, document.documentFileName);
   InitPreferences();
   ChooseWindowSize();
   ShowControlWindow();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/drawing_driver.h"
 #include "platform/bounded_text.h"
 #include "shell/drawing.h"
 #include "shell/resource_numbers.h"
@@ -92,11 +93,11 @@ void MoveTo(int to, const UndoEntry& step) {
   if (!named) CopyText(restored.documentFileName, document.documentFileName);
   document = restored;
   undo.current = to;
-  if (shell.drawingWindow != nullptr && named) {
-    DrawWindowTitle(*shell.drawingWindow, document.documentFileName);
+  if (drawing.drawingWindow != nullptr && named) {
+    DrawWindowTitle(*drawing.drawingWindow, document.documentFileName);
   }
   if (shell.controlDialog != nullptr) ShowControlValues();
-  if (document.autoRedraw != 0 && shell.drawingWindow != nullptr) DrawDocument();
+  if (document.autoRedraw != 0 && drawing.drawingWindow != nullptr) DrawDocument();
   // The entry is the document as it now stands, read back from the screen.
   undo.entries[undo.current].state = document;
   ShowUndoItems();

@@ -1,11 +1,8 @@
 #include "tools/figure_window.h"
 
-#include <algorithm>
-
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "platform/bounded_text.h"
-#include "platform/screen.h"
 #include "toolkit/windows/window_manager.h"
 
 Window figureWindow;
@@ -16,12 +13,9 @@ void OpenFigureWindow(int windowSizeIndex) {
   figureWindow = Window{};
   figureWindow.number = kDrawingWindowNumber;
   figureWindow.kind = kDrawingWindowKind;
-  // Wholly on the screen, as the program's window: the widest size moves
-  // to the left edge and ends at the last column.
-  const int top = kDrawingWindowBounds.top;
-  int left = std::max(0, std::min<int>(kDrawingWindowBounds.left, kScreenWidth - 1 - size.width));
-  SetRectangle(figureWindow.bounds, left, top, std::min(left + size.width, kScreenWidth - 1),
-               top + size.height);
+  // Placed as the program's window is resized to that size.
+  figureWindow.bounds = kDrawingWindowBounds;
+  PlaceWindow(figureWindow.bounds, size.width, size.height, kDrawingWindowBounds.left);
   CopyText(figureWindow.title, document.documentFileName);
   DrawWindowFrame(figureWindow, figureWindow);
   figureWindow.visible = 1;

@@ -59,7 +59,7 @@ void FreshScreen() {
 
 // The drawing and control windows, where they stand while the program runs.
 void MainWindows() {
-  PresentWindow(shell.drawingWindow);
+  PresentWindow(drawing.drawingWindow);
   ShowControlWindow();
 }
 

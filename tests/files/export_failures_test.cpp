@@ -229,8 +229,9 @@ TEST_F(ExportFailureCommandTest, ALongDrawingAsksFirstWhateverItDraws) {
   const uint64_t before = interpreter.stepCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
-  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("million steps"), std::string::npos)
-      << ItemText(shell.yesNoDialog, 3);
+  EXPECT_NE(ItemText(shell.yesNoDialog, kYesNoQuestionItem).find("million steps"),
+            std::string::npos)
+      << ItemText(shell.yesNoDialog, kYesNoQuestionItem);
   EXPECT_EQ(interpreter.stepCount, before) << "nothing drawn";
   EXPECT_FALSE(fs::exists(path));
 }

@@ -511,19 +511,20 @@ TEST_F(ObjectExportCommandTest, AVeryLargeExportAsksFirst) {
   const uint64_t before = interpreter.segmentCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
-  EXPECT_NE(ItemText(shell.yesNoDialog, 3).find("about 2064 MB"), std::string::npos)
-      << ItemText(shell.yesNoDialog, 3);
+  EXPECT_NE(ItemText(shell.yesNoDialog, kYesNoQuestionItem).find("about 2064 MB"),
+            std::string::npos)
+      << ItemText(shell.yesNoDialog, kYesNoQuestionItem);
   EXPECT_FALSE(shell.yesNoDialog->visible);
   EXPECT_EQ(interpreter.segmentCount, before) << "nothing drawn";
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(DocumentUnsaved());
   // A modest export asks nothing: level 3 is written at once.
   SetItemTextByNumber(shell.controlDialog, kLevelField, "3");
-  SetItemTextByNumber(shell.yesNoDialog, 3, "Are you sure?");
+  SetItemTextByNumber(shell.yesNoDialog, kYesNoQuestionItem, "Are you sure?");
   PlaySteps({});
   SaveObjectsEvent();
   EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(ItemText(shell.yesNoDialog, 3), "Are you sure?");
+  EXPECT_EQ(ItemText(shell.yesNoDialog, kYesNoQuestionItem), "Are you sure?");
 }
 
 // The program's drawing gives the GIF its frames inside long levels too:
@@ -548,7 +549,7 @@ TEST_F(ObjectExportCommandTest, AGifOfVeryManyFramesAsksFirst) {
   const uint64_t before = interpreter.segmentCount;
   Play({TypeKey(5, 27)});  // Escape: No
   SaveObjectsEvent();
-  const std::string question = ItemText(shell.yesNoDialog, 3);
+  const std::string question = ItemText(shell.yesNoDialog, kYesNoQuestionItem);
   EXPECT_TRUE(question.find(" MB. Export it?") != std::string::npos ||
               question.find("far too large") != std::string::npos)
       << question;

@@ -140,7 +140,7 @@ TEST_F(ProgramDrawingTest, AfterStopInStepModeNoFurtherSegmentIsDrawn) {
   };
   const Case cases[] = {{nullptr, 0},     {nullptr, 3},     {nullptr, 5},
                         {"spiral.ls", 0}, {"spiral.ls", 5}, {"spiral.ls", 40}};
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   for (const Case& c : cases) {
     ResetDocument();
     if (c.document != nullptr) {
@@ -182,7 +182,7 @@ TEST_F(ProgramDrawingTest, AfterGoOnTheFigureKeepsItsColour) {
   Play({PressAt(3, 200, 300), ReleaseAt(4, 200, 300), PressAt(100, goOn.h, goOn.v),
         ReleaseAt(110, goOn.h, goOn.v)});
   DrawDocument();
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 1000);
   EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0)
       << "no part of the figure in the indicator's red";
@@ -229,7 +229,7 @@ TEST_F(ProgramDrawingTest, ALongDrawingShowsHowFarItIs) {
   // When the drawing is over the indicator is gone, progress and all.
   LookAtTheBusyBox(0, 0, 0, 0, 0, 0);
   EXPECT_EQ(std::count(busyBoxDuringDrawing.begin(), busyBoxDuringDrawing.end(), 4), 0);
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0)
       << "the figure in its own colour, not the progress text's";
 }
@@ -275,7 +275,7 @@ TEST_F(ProgramDrawingTest, StepWindowShowsValuesRounded) {
 
 TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
   SetEventHandler(&shell.theEvent, HandleEvent);
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   auto figure = [&r] {
     std::vector<uint8_t> pixels;
     for (int y = r.top; y <= r.bottom; ++y)
@@ -310,7 +310,7 @@ TEST_F(ProgramDrawingTest, AStopInStepModeKeepsWhatWasDrawnForRedraws) {
   const std::vector<uint8_t> onScreen = figure();
   shell.theEvent = InputEvent{};
   shell.theEvent.kind = Update;
-  shell.theEvent.window = shell.drawingWindow;
+  shell.theEvent.window = drawing.drawingWindow;
   HandleEvent();
   EXPECT_EQ(figure(), onScreen) << "the figure kept is what the drawing left";
 }

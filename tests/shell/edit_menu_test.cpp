@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "files/document_file.h"
 #include "platform/bounded_text.h"
@@ -259,7 +260,7 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     EXPECT_GT(interpreter.segmentCount, drawn);
     EXPECT_TRUE(SameDocumentContent(document, before));
     EXPECT_STREQ(document.documentFileName, before.documentFileName);
-    EXPECT_STREQ(shell.drawingWindow->title, before.documentFileName);
+    EXPECT_STREQ(drawing.drawingWindow->title, before.documentFileName);
     EXPECT_EQ(LevelShown(), FormatInt(before.level));
     EXPECT_TRUE(DocumentUnsaved()) << "undone is changed";
     EXPECT_FALSE(Enabled(kUndoItem));
@@ -270,7 +271,7 @@ TEST_F(EditMenuTest, EveryKindOfChangeIsUndoneAndRedone) {
     Play({Chord(100, kKeyControlY)});
     EXPECT_TRUE(SameDocumentContent(document, after));
     EXPECT_STREQ(document.documentFileName, after.documentFileName);
-    EXPECT_STREQ(shell.drawingWindow->title, after.documentFileName);
+    EXPECT_STREQ(drawing.drawingWindow->title, after.documentFileName);
     Play({Chord(100, kKeyControlZ)});
     EXPECT_TRUE(SameDocumentContent(document, before));
     Play({Chord(100, kKeyControlZ, true)});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
 #include "platform/display.h"
 #include "platform/screen.h"
@@ -22,6 +23,7 @@
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/windows/window_manager.h"
+#include "tools/figure_window.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
                         {kSize400x400Item, 400, 400, 10}};
   for (const Case& c : cases) {
     HandleSizeChoice(c.item);
-    const Rectangle& r = shell.drawingWindow->bounds;
+    const Rectangle& r = drawing.drawingWindow->bounds;
     EXPECT_EQ(r.left, c.left) << c.item;
     EXPECT_EQ(r.right - r.left, c.width) << c.item;
     EXPECT_EQ(r.bottom - r.top, c.height) << c.item;
@@ -98,13 +100,13 @@ TEST_F(MenuCommandTest, WindowSizesResizeEraseAndCheck) {
 TEST_F(MenuCommandTest, ASizeChoiceLeavesTheScreenAsIfDrawnAfresh) {
   // The screen as start-up leaves it, the drawing window at 400 x 400.
   std::vector<uint8_t> start(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
-  const Rectangle first = shell.drawingWindow->bounds;
+  const Rectangle first = drawing.drawingWindow->bounds;
   Box firstArea{first.left, first.top - 15, first.right, first.bottom};
   document.autoRedraw = 0;
   for (int item : {kSize640x400Item, kSize320x200Item, kSize320x320Item, kSize400x400Item,
                    kSize640x400Item, kSize320x320Item}) {
     HandleSizeChoice(item);
-    const Rectangle& r = shell.drawingWindow->bounds;
+    const Rectangle& r = drawing.drawingWindow->bounds;
     ASSERT_GE(r.left, 0) << item;
     ASSERT_LE(r.right, kScreenWidth - 1) << item;
     Box window{r.left, r.top, r.right, r.bottom};
@@ -129,7 +131,7 @@ TEST_F(MenuCommandTest, WithAutomaticRedrawASizeChoiceDrawsTheFigureAtTheNewSize
   uint64_t before = interpreter.segmentCount;
   HandleSizeChoice(kSize320x200Item);
   EXPECT_EQ(interpreter.segmentCount - before, 63u) << "levels 1 to 3 drawn again";
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   EXPECT_EQ(r.right - r.left, 320);
   EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 200)
       << "the Koch outline in black";
@@ -141,7 +143,7 @@ TEST_F(MenuCommandTest, TheDefaultOutlineStaysBlackWhateverThePenWasLeftIn) {
   DrawDocument();  // leaves the pen at colour 9 after the axes and the marker
   SetDrawColor(9);
   shell.theEvent.kind = Update;
-  shell.theEvent.window = shell.drawingWindow;
+  shell.theEvent.window = drawing.drawingWindow;
   HandleEvent();
   Rectangle button{};
   LookUpDialogItem(shell.controlDialog, kDrawButton, nullptr, nullptr, &button);
@@ -291,7 +293,7 @@ TEST_F(MenuCommandTest, SaveAsAndExportAskForTheirNamesUnderTitlesOfTheirOwn) {
 
 TEST_F(MenuCommandTest, TheFigureComesBackWhenTheDrawingWindowIsRedrawn) {
   DrawDocument();
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   std::vector<uint8_t> figure;
   for (int y = r.top; y <= r.bottom; ++y) {
     for (int x = r.left; x <= r.right; ++x)
@@ -351,7 +353,7 @@ TEST_F(MenuCommandTest, WithAutoRedrawTheGeneratorAndDivisorDialogsRedraw) {
 TEST_F(MenuCommandTest, LevelZeroClearsTheWindowOfTheOldFigure) {
   document.autoRedraw = 0;
   document.hideStartMarker = 1;
-  const Rectangle& r = shell.drawingWindow->bounds;
+  const Rectangle& r = drawing.drawingWindow->bounds;
   Play({});
   DrawDocument();
   ASSERT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 100);
@@ -360,4 +362,21 @@ TEST_F(MenuCommandTest, LevelZeroClearsTheWindowOfTheOldFigure) {
   EXPECT_EQ(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 0), 0)
       << "an empty drawing, the axes only";
   EXPECT_GT(CountColor(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, 4), 0) << "x axis";
+}
+
+// The tools draw in a window of their own; it stands where the program's
+// drawing window stands after the same size choice.
+TEST_F(MenuCommandTest, TheToolsDrawingWindowStandsWhereTheProgramsDoes) {
+  WindowHead* programs = drawing.drawingWindow;
+  for (int item = kSize320x200Item; item <= kSize640x400Item; ++item) {
+    HandleSizeChoice(item);
+    const Rectangle placed = programs->bounds;
+    OpenFigureWindow(item - kSize320x200Item);
+    const Rectangle& tools = figureWindow.bounds;
+    EXPECT_EQ(tools.left, placed.left) << item;
+    EXPECT_EQ(tools.top, placed.top) << item;
+    EXPECT_EQ(tools.right, placed.right) << item;
+    EXPECT_EQ(tools.bottom, placed.bottom) << item;
+    drawing.drawingWindow = programs;
+  }
 }

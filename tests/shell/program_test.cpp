@@ -102,7 +102,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, StartUpDrawsTheDefaultFigureAndQuitsWithoutAQuestion) {
   Start({CloseWindow(100)});
-  const Rectangle& figure = shell.drawingWindow->bounds;
+  const Rectangle& figure = drawing.drawingWindow->bounds;
   EXPECT_EQ(figure.top, 40);
   EXPECT_EQ(figure.left, 10);
   EXPECT_EQ(figure.right - figure.left, 400) << "400 x 400 on this screen";
@@ -332,7 +332,7 @@ TEST_F(OpenFromMenuTest, OpenAnExampleThroughTheGetFileDialog) {
   uint64_t before = interpreter.segmentCount;
   RunEventLoop();
   EXPECT_STREQ(document.documentFileName, "dragon.ls");
-  EXPECT_STREQ(shell.drawingWindow->title, "dragon.ls");
+  EXPECT_STREQ(drawing.drawingWindow->title, "dragon.ls");
   EXPECT_STREQ(document.ruleTable[kSlotL], "L+R+");
   EXPECT_EQ(document.level, 11);
   EXPECT_EQ(interpreter.segmentCount - before, 2047u) << "auto redraw drew levels 1 to 11";
@@ -436,7 +436,7 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
     EXPECT_EQ(saveCalls, std::string(c.answer) == "Save" ? 1 : 0) << c.label;
     const char* name = c.opens ? "dragon.ls" : "default.ls";
     EXPECT_STREQ(document.documentFileName, name) << c.label;
-    EXPECT_STREQ(shell.drawingWindow->title, name) << c.label;
+    EXPECT_STREQ(drawing.drawingWindow->title, name) << c.label;
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D") << c.label;
   }
 }
@@ -562,7 +562,7 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
     Start({});
     SetItemTextByNumber(shell.controlDialog, kLevelField, "2");
     ReadControlValues();
-    const Rectangle& r = shell.drawingWindow->bounds;
+    const Rectangle& r = drawing.drawingWindow->bounds;
     std::vector<uint8_t> figure;
     for (int y = r.top - 15; y <= r.bottom; ++y)
       figure.insert(figure.end(), &screen.pixels[y][r.left], &screen.pixels[y][r.right] + 1);
@@ -581,7 +581,7 @@ TEST_F(OpenAndSaveAsTest, AFileThatIsNoDocumentLeavesTheDocumentAndSaysSo) {
         << '"' << content << '"';
     EXPECT_EQ(interpreter.segmentCount, before) << "no drawing: the figure stays";
     EXPECT_STREQ(document.documentFileName, "default.ls");
-    EXPECT_STREQ(shell.drawingWindow->title, "default.ls");
+    EXPECT_STREQ(drawing.drawingWindow->title, "default.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], "D--D--D");
     EXPECT_EQ(document.level, 2) << "the level in force, not a default";
     std::vector<uint8_t> after;
@@ -659,7 +659,7 @@ TEST_F(OpenAndSaveAsTest, SaveOfADocumentWithoutAFileAsksForItsName) {
   EXPECT_EQ(ReadWholeFile(folder / "first.ls").rfind("Tarvo File\r\nfirst\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(folder / "default.ls"));
   EXPECT_STREQ(document.documentFileName, "first.ls");
-  EXPECT_STREQ(shell.drawingWindow->title, "first.ls");
+  EXPECT_STREQ(drawing.drawingWindow->title, "first.ls");
   EXPECT_TRUE(InputScriptHasSteps()) << "saved: the quit asks nothing";
 }
 
@@ -776,7 +776,7 @@ TEST_F(OpenAndSaveAsTest, SaveAsTakesTheNameOnlyWhenTheSaveWorked) {
     PlayAndQuit(steps);
     EXPECT_FALSE(InputScriptHasSteps()) << c.label;
     EXPECT_STREQ(document.documentFileName, c.nameAfter) << c.label;
-    EXPECT_STREQ(shell.drawingWindow->title, c.nameAfter) << c.label;
+    EXPECT_STREQ(drawing.drawingWindow->title, c.nameAfter) << c.label;
     EXPECT_EQ(fs::exists(folder / "mine.ls"), std::string(c.nameAfter) == "mine.ls") << c.label;
     if (c.alert != nullptr) {
       EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert) << c.label;
@@ -833,7 +833,7 @@ TEST_F(DesktopStartTest, AFileGivenAtStartOpensAsFileOpenWould) {
     EXPECT_EQ(RunAfterStartUp(c.path.c_str()), 0);
     EXPECT_FALSE(InputScriptHasSteps());
     EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls");
-    EXPECT_STREQ(shell.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
+    EXPECT_STREQ(drawing.drawingWindow->title, c.opens ? "dragon.ls" : "default.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D");
     EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     if (c.opens) {
@@ -927,7 +927,7 @@ TEST_F(DesktopStartTest, ARecoveredDocumentOpensUnsavedUntilSavedOrGivenUp) {
     EXPECT_EQ(RunAfterStartUp(), 0);
     EXPECT_FALSE(InputScriptHasSteps());
     EXPECT_STREQ(document.documentFileName, "mine.ls");
-    EXPECT_STREQ(shell.drawingWindow->title, "mine.ls");
+    EXPECT_STREQ(drawing.drawingWindow->title, "mine.ls");
     EXPECT_STREQ(document.ruleTable[kSlotInitial], "DD");
     EXPECT_EQ(document.level, 4);
     EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), ErrorMessage(kRecoveredAlert));

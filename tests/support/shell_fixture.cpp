@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/drawing_driver.h"
 #include "program/record_resets.h"
 #include "shell/drawing.h"
 #include "shell/shell.h"
@@ -24,7 +25,7 @@ void ShellTest::SetUp() {
   LoadDialogs();
   OpenDrawingWindow();
   SetUpMenus();
-  PresentWindow(shell.drawingWindow);
+  PresentWindow(drawing.drawingWindow);
   ShowControlWindow();
   ShowControlValues();
 }

@@ -18,12 +18,6 @@ const uint8_t busyCursorRecord[1] = {'4'};
 
 namespace {
 
-// Letters of the command keys by keyboard scan code 0x10..0x32; the other
-// keys of that range give "0".
-constexpr char kCommandKeyTable[] = "QWERTYUIOP0000ASDFGHJKL00000ZXCVBNM";
-constexpr int kFirstCommandScan = 0x10;
-constexpr int kLastCommandScan = 0x32;
-
 // Between two reads of a tight polling loop the backend gets this long to
 // deliver input, so that tracking the mouse does not spin a core.
 constexpr uint64_t kTightPollMicros = 1000;
@@ -202,9 +196,12 @@ WaitResult TakeKey(char& command, bool& shifted) {
     return WaitResult::ControlChord;
   }
   if (key.first != 0) return WaitResult::None;
-  if ((key.shiftState & kShiftStateAlt) != 0 && key.second >= kFirstCommandScan &&
-      key.second <= kLastCommandScan) {
-    command = kCommandKeyTable[key.second - kFirstCommandScan];
+  // An Alt chord of the letter rows is a command key; the other keys of
+  // those rows give "0".
+  if ((key.shiftState & kShiftStateAlt) != 0 && key.second >= kFirstLetterScan &&
+      key.second <= kLastLetterScan) {
+    const char letter = ScanCodeLetter(key.second);
+    command = letter != 0 ? letter : '0';
     return WaitResult::CommandKey;
   }
   return WaitResult::None;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/display.h"
+#include "platform/scan_codes.h"
 #include "toolkit/graphics/port.h"
 
 // Event kinds.
@@ -33,17 +34,7 @@ inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
-// Second codes of extended keys (the first code is 0).
-inline constexpr int kScanUp = 72;
-inline constexpr int kScanLeft = 75;
-inline constexpr int kScanRight = 77;
-inline constexpr int kScanDown = 80;
-inline constexpr int kScanDelete = 83;
-inline constexpr int kScanHome = 71;
-inline constexpr int kScanEnd = 79;
-inline constexpr int kScanPageUp = 73;
-inline constexpr int kScanPageDown = 81;
-inline constexpr int kScanInsert = 82;
+// Second codes of extended keys (the first code is 0): platform/scan_codes.h.
 // Codes of the Ctrl chords the editors and the Edit menu take.
 inline constexpr int kKeyControlA = 1;
 inline constexpr int kKeyControlC = 3;

@@ -306,6 +306,15 @@ void MoveWindowTo(WindowHead* window, int h, int v) {
   SetRectangle(r, h, v, h + width, v + height);
 }
 
+void PlaceWindow(Rectangle& bounds, int width, int height, int left) {
+  const int lastColumn = kScreenWidth - 1;
+  const int lastRow = kScreenHeight - 1;
+  left = std::max(0, std::min(left, lastColumn - width));
+  bounds.left = static_cast<int16_t>(left);
+  bounds.right = static_cast<int16_t>(std::min(left + width, lastColumn));
+  bounds.bottom = static_cast<int16_t>(std::min(bounds.top + height, lastRow));
+}
+
 void ResizeWindow(WindowHead* window, int width, int height, int preferredLeft) {
   if (window == nullptr) return;
   Rectangle& r = window->bounds;
@@ -319,15 +328,7 @@ void ResizeWindow(WindowHead* window, int width, int height, int preferredLeft) 
   SelectColor(kDesktopColor);
   DrawRectangle(kShapeFilled, r.left, r.top - kTitleBarHeight, r.right, r.bottom);
   SelectColor(kOutlineColor);
-  // The window stays wholly on the screen: it moves left as far as its new
-  // width needs, and one wider than the screen ends at the last column.
-  int lastColumn = kScreenWidth - 1;
-  int lastRow = kScreenHeight - 1;
-  int wantedLeft = preferredLeft >= 0 ? preferredLeft : r.left;
-  int left = std::max(0, std::min<int>(wantedLeft, lastColumn - width));
-  r.left = static_cast<int16_t>(left);
-  r.right = static_cast<int16_t>(std::min(left + width, lastColumn));
-  r.bottom = static_cast<int16_t>(std::min(r.top + height, lastRow));
+  PlaceWindow(r, width, height, preferredLeft >= 0 ? preferredLeft : r.left);
   if (wasVisible) RedrawWindowsBehind(oldArea);
   PresentWindow(window);
 }

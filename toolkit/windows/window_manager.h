@@ -86,3 +86,7 @@ void MoveWindowTo(WindowHead* window, int h, int v);
 // A left of 0 or more puts the left edge there first (where the screen allows),
 // so a window moved for a wide size comes back to its place.
 void ResizeWindow(WindowHead* window, int width, int height, int left = -1);
+// The rule ResizeWindow places by: bounds width x height below its top, at
+// left or as far left of it as keeps the window wholly on the screen; one
+// wider than the screen ends at the last column, one too tall at the last row.
+void PlaceWindow(Rectangle& bounds, int width, int height, int left);
