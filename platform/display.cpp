@@ -105,9 +105,15 @@ void PresentScreenNow() {
     display.pointerShown = display.pointerWanted;
   }
   if (display.presentedChangeCount == screen.changeCount) return;
+  const uint64_t started = MonotonicMicros();
   display.backend->present();
   display.presentedChangeCount = screen.changeCount;
   ++display.presentCount;
+  display.lastPresentMicros = MonotonicMicros();
+  // A quarter of the newest: one slow present (the first, a resize) does
+  // not hold the screen back for long.
+  const uint64_t cost = display.lastPresentMicros - started;
+  display.presentCostMicros = (3 * display.presentCostMicros + cost) / 4;
 }
 
 void ServiceDisplayFromClock() {
@@ -120,7 +126,10 @@ void ServiceDisplayFromClock() {
   if (!virtualClock && now - display.lastServiceMicros < kPresentIntervalMicros) return;
   display.lastServiceMicros = now;
   display.backend->pumpEvents();
-  PresentScreenNow();
+  if (virtualClock ||
+      now - display.lastPresentMicros >= PresentIntervalMicros(display.presentCostMicros)) {
+    PresentScreenNow();
+  }
   ActOnEndingSignal();
 }
 

@@ -99,6 +99,8 @@ struct DisplayState {
   uint64_t lastServiceMicros;     // clock at the last pump and present
   uint32_t pollsSinceClockRead;   // cheap counter in front of the clock
   uint64_t presentCount;          // presents so far, for tests and diagnostics
+  uint64_t lastPresentMicros;     // clock when the last present ended
+  uint64_t presentCostMicros;     // what a present takes, a running average
   bool pointerWanted;             // the toolkit's pointer state, applied when presenting
   bool pointerShown;              // what the backend shows now
   char startFolder[4096];         // where screenshots go: the folder the program started in
@@ -111,8 +113,22 @@ extern DisplayState display;
 // Polls between two clock reads. At tens of millions of polls a second this
 // reads the clock every few microseconds, far more often than it is due.
 inline constexpr uint32_t kPollsPerClockRead = 1024;
-// At most 60 presents a second.
+// Input is taken at least 60 times a second, and so are presents that
+// cost little.
 inline constexpr uint64_t kPresentIntervalMicros = 16000;
+// A present costing more comes at most once in twenty times its cost, so
+// that showing the screen takes at most 5 % of a drawing, and still at
+// least every 100 ms while the screen changes, so that a figure is seen
+// to grow.
+inline constexpr uint64_t kPresentCostShare = 20;
+inline constexpr uint64_t kLongestPresentIntervalMicros = 100000;
+
+// The time between presents while the screen changes for this cost of one.
+inline uint64_t PresentIntervalMicros(uint64_t presentCostMicros) {
+  uint64_t interval = presentCostMicros * kPresentCostShare;
+  if (interval < kPresentIntervalMicros) return kPresentIntervalMicros;
+  return interval > kLongestPresentIntervalMicros ? kLongestPresentIntervalMicros : interval;
+}
 
 // ---- routines --------------------------------------------------------------
 
@@ -143,8 +159,10 @@ void CloseDisplay();
 // Shows the screen now if it changed since the last present.
 void PresentScreenNow();
 
-// The slow half of ServiceDisplayWhenDue: reads the clock, pumps events and
-// presents when the interval has passed.
+// The slow half of ServiceDisplayWhenDue: reads the clock, pumps events
+// when kPresentIntervalMicros have passed and presents when
+// PresentIntervalMicros of the measured cost have (a script's clock: at
+// every call).
 void ServiceDisplayFromClock();
 
 // Takes pending input and shows the screen if it is due. Called from every

@@ -1,8 +1,15 @@
+# Every example with the level the profile is trained at and the
+# examples are measured at (bench/profile-examples): the deepest level draws
+# 1.5 to 8 million segments; the spiral draws few but walks 400 000 steps.
+TARVO_PROFILE_EXAMPLES=(binary-tree:21 dragon:22 gosper:9 koch-in-depth:11 koch-island:8
+  koch-snowflake:11 peano:8 plant-bush:10 plant-twig:10 plant-weed:8 quadratic-koch:10
+  sierpinski-arrowhead:14 spiral:10000)
+
 # build_with_profile ROOT BUILD TARGET...: builds TARGETs in Release in
 # BUILD, optimised with a profile of the drawing taken by an instrumented
-# tarvo-render (BUILD/profile-build) that draws the Koch snowflake and a 3D
-# example at level 11 and a plant. The profile is taken again whenever a
-# source file changed. When taking it fails, the build is a plain Release
+# tarvo-render (BUILD/profile-build) that draws every example (and the Koch
+# snowflake in a rotated view) and exports a plant. The profile is taken
+# again whenever a source file changed. When taking it fails, the build is a plain Release
 # build, with one line on standard error. PROFILE_CMAKE_ARGS (an array)
 # goes to the configuration of BUILD.
 build_with_profile() {
@@ -61,13 +68,23 @@ take_profile() {  # ROOT GENERATE PROFILE
   local render="$generate/tarvo-render"
   local examples="$root/data/examples"
   local status=0
+  local started="$EPOCHREALTIME"
   (
-    cd "$out" &&
-      TARVO_VIDEO=headless "$render" --level 11 --png koch.png &&
-      TARVO_VIDEO=headless "$render" "$examples/koch-in-depth.ls" --level 11 --png depth.png &&
+    cd "$out" || exit 1
+    local entry
+    for entry in "${TARVO_PROFILE_EXAMPLES[@]}"; do
+      TARVO_VIDEO=headless "$render" "$examples/${entry%%:*}.ls" --level "${entry##*:}" \
+        --png "${entry%%:*}.png" || exit 1
+    done
+    # The view turned about two axes: the projection's rotated path.
+    sed '17s/.*/0.700000/; 18s/.*/0.450000/' "$examples/koch-snowflake.ls" >rotated.ls &&
+      TARVO_VIDEO=headless "$render" rotated.ls --level 11 --png rotated.png &&
       TARVO_VIDEO=headless "$render" "$examples/plant-bush.ls" --level 8 --png plant.png \
-        --qx plant.qx
+        --qx plant.qx --svg plant.svg --obj plant.obj
   ) >/dev/null || status=1
+  # How long the training runs took (bench/profile-examples prints it).
+  awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f\n", b - a }' \
+    >"$profile/training-seconds"
   rm -rf "$out"
   return $status
 }

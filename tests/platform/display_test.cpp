@@ -43,6 +43,7 @@ TEST_F(DisplayTest, PresentsOnlyWhatChanged) {
 TEST_F(DisplayTest, PollsReadTheClockOnlyNowAndThen) {
   OpenDisplay();
   display.lastServiceMicros = 0;  // long ago: the next service is due
+  display.lastPresentMicros = 0;  // and so is a present
   screen.pixels[0][0] = 1;
   MarkScreenChanged();
   uint64_t before = display.presentCount;
@@ -52,6 +53,54 @@ TEST_F(DisplayTest, PollsReadTheClockOnlyNowAndThen) {
   ServiceDisplayWhenDue();
   EXPECT_EQ(display.presentCount, before + 1);
   EXPECT_EQ(display.pollsSinceClockRead, 0u);
+}
+
+TEST(PresentInterval, TwentyTimesThePresentsCostWithin16And100Milliseconds) {
+  struct Case {
+    uint64_t cost, interval;
+  };
+  const Case cases[] = {{0, 16000},    {500, 16000},   {800, 16000},   {1000, 20000},
+                        {2500, 50000}, {5000, 100000}, {40000, 100000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(PresentIntervalMicros(c.cost), c.interval) << c.cost;
+}
+
+int pumps;
+void CountPump() {
+  ++pumps;
+}
+const DisplayBackend kCountingBackend = {
+    "counting", [] { return true; }, [] {}, CountPump, [](int) {}, [] {}, [](bool) {}, nullptr,
+};
+
+// A present that costs 4 ms comes every 80 ms while the screen changes;
+// input is still taken every 16 ms.
+TEST_F(DisplayTest, ACostlyPresentComesLessOftenThanThePump) {
+  UseDisplayBackend(&kCountingBackend);
+  OpenDisplay();
+  struct Step {
+    uint64_t sinceService, sincePresent;  // microseconds before now
+    bool pumped, presented;
+  };
+  const Step steps[] = {
+      {10000, 10000, false, false},  // neither due
+      {17000, 17000, true, false},   // the pump, not a present of 4 ms
+      {17000, 79000, true, false},  {17000, 81000, true, true}, {17000, 120000, true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.sincePresent);
+    display.presentCostMicros = 4000;
+    const uint64_t now = MonotonicMicros();
+    display.lastServiceMicros = now - step.sinceService;
+    display.lastPresentMicros = now - step.sincePresent;
+    screen.pixels[0][0] ^= 1;
+    MarkScreenChanged();
+    pumps = 0;
+    const uint64_t before = display.presentCount;
+    ServiceDisplayFromClock();
+    EXPECT_EQ(pumps, step.pumped ? 1 : 0);
+    EXPECT_EQ(display.presentCount, before + (step.presented ? 1 : 0));
+  }
 }
 
 TEST_F(DisplayTest, HeadlessWaitEndsTheSessionInsteadOfWaitingForever) {
