@@ -14,9 +14,10 @@ const [url, benchUrl, render, work, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
 const levels = (process.env.TARVO_BENCH_LEVELS || '10 11 12 13').split(/\s+/).filter(Boolean).map(Number);
 
-// Milliseconds tarvo-render takes to draw levels 1..level ("N segments in S s").
+// Milliseconds tarvo-render takes to draw levels 1..level ("N segments in S s"),
+// on one thread as the page draws.
 function nativeDraw(level, png) {
-  const output = execFileSync(render, ['--level', String(level), '--png', png],
+  const output = execFileSync(render, ['--level', String(level), '--threads', '1', '--png', png],
     { env: { ...process.env, TARVO_VIDEO: 'headless' }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const match = /(\d+) segments in ([\d.]+) s/.exec(output);
   if (!match) throw new Error(`tarvo-render said: ${output}`);
