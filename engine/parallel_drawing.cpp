@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,11 @@
 // ---- state -----------------------------------------------------------------
 
 ParallelDrawingState parallelDrawing{1, 0, 0};
+
+namespace {
+// The rules of the level drawn, decoded before it; only read while threads draw.
+DecodedRules parallelRules;
+}  // namespace
 
 void ResetParallelDrawing() {
   parallelDrawing = ParallelDrawingState{1, 0, 0};
@@ -66,7 +72,7 @@ using TrigTable = HeadingTrig[kHeadingTrigEntries];
 
 void EmptyTrig(TrigTable& table) {
   for (HeadingTrig& entry : table)
-    entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
+    entry = HeadingTrig{kEmptyHeadingBits, 0, 0, 0};
 }
 
 [[gnu::noinline]] void FillEntry(HeadingTrig& entry, float heading) {
@@ -207,7 +213,7 @@ template <typename Walker>
       --current;
       continue;
     }
-    const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
+    const RuleOperation& operation = parallelRules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step, frame.stack);
       continue;
@@ -233,7 +239,7 @@ template <typename Walker>
     if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments)) continue;
     if (current->remaining == 1) {
       // The deepest expansion, whole: it starts nothing.
-      const RuleOperation* operations = interpreter.operations[target];
+      const RuleOperation* operations = parallelRules.operations[target];
       for (int i = 0, count = lengths[target]; i < count; ++i) {
         const RuleOperation& deepest = operations[i];
         if (deepest.kind == kRule) {
@@ -535,7 +541,7 @@ int64_t ExpansionSteps(const DeepestMemo& memo, const int16_t lengths[], int slo
   if (!memo.slotUsable[slot]) return -1;
   int64_t steps = lengths[slot];
   for (int i = 0; i < lengths[slot] && steps <= kMemoSteps; ++i) {
-    const RuleOperation& operation = interpreter.operations[slot][i];
+    const RuleOperation& operation = parallelRules.operations[slot][i];
     if (operation.kind != kRule || remaining <= 0 || operation.target == kSlotH) continue;
     int64_t inner = ExpansionSteps(memo, lengths, operation.target, remaining - 1);
     if (inner < 0) return -1;
@@ -571,7 +577,7 @@ struct MemoFill {
 
   // The expansion's symbols as WalkOn takes them, the position as ulps.
   void Walk(int slot, int remaining, TurtleState& headings, float step) {
-    const RuleOperation* operations = interpreter.operations[slot];
+    const RuleOperation* operations = parallelRules.operations[slot];
     BracketStack none{};
     for (int i = 0; i < lengths[slot] && entry.usable; ++i) {
       const RuleOperation& operation = operations[i];
@@ -794,14 +800,9 @@ void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
 void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
                              float headingXY, float headingYZ, float length, int16_t level) {
   if (level < 1) return;
+  DecodeRules(&parallelRules);
   int16_t lengths[kRuleSlotCount];
-  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    lengths[slot] = std::clamp<int16_t>(document.ruleLengths[slot], 0, kMaxRuleLength);
-    for (int i = 0; i < lengths[slot]; ++i) {
-      interpreter.operations[slot][i] =
-          DecodeSymbol(document.ruleTable[slot][i], document.turnAngle);
-    }
-  }
+  std::copy(std::begin(parallelRules.lengths), std::end(parallelRules.lengths), lengths);
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
@@ -820,7 +821,7 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
     memo->slotUsable[slot] = true;
     for (int i = 0; i < lengths[slot]; ++i) {
-      uint8_t kind = interpreter.operations[slot][i].kind;
+      uint8_t kind = parallelRules.operations[slot][i].kind;
       if (kind == kPush || kind == kPop) memo->slotUsable[slot] = false;
     }
   }
