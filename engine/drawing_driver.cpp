@@ -2,17 +2,14 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "engine/segment_path.h"
 #include "platform/display.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
-
-DrawingState drawing;
-
-void ResetDrawing() {
-  drawing = DrawingState{};
-}
 
 void EraseDrawingWindow() {
   if (drawing.drawingWindow == nullptr) return;
@@ -23,6 +20,11 @@ void EraseDrawingWindow() {
   EraseRectInterior(local);
   SetCurrentPort(drawing.controlWindow);
 }
+
+namespace {
+// The rules each level walks, decoded before it.
+DecodedRules levelRules;
+}  // namespace
 
 void DrawDocumentLevels() {
   ResetTurtleStack();
@@ -41,11 +43,21 @@ void DrawDocumentLevels() {
     EraseDrawingWindow();
     SetCurrentPort(drawing.drawingWindow);
     ++drawing.currentLevel;
-    InterpretRule(
-        kSlotInitial, static_cast<float>(document.startX), static_cast<float>(document.startY),
-        static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
-        static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
-        document.divisor1 * document.stepLength, drawing.currentLevel);
+    if (ParallelDrawingApplies()) {
+      InterpretRuleInParallel(
+          static_cast<float>(document.startX), static_cast<float>(document.startY),
+          static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+          static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
+          document.divisor1 * document.stepLength, drawing.currentLevel);
+    } else {
+      DecodeRules(&levelRules);
+      WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
+                           static_cast<float>(document.startY), static_cast<float>(document.startZ),
+                           static_cast<float>(document.startHeadingXZ),
+                           static_cast<float>(document.startHeadingXY),
+                           static_cast<float>(document.startHeadingYZ),
+                           document.divisor1 * document.stepLength, drawing.currentLevel);
+    }
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();

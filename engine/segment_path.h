@@ -14,7 +14,9 @@
 #include <cstdint>
 
 #include "engine/drawing_driver.h"
+#include "engine/interpreter.h"
 #include "engine/projection.h"
+#include "platform/display.h"
 #include "toolkit/graphics/raster.h"
 
 // What a drawing keeps constant, read once by LoadSegmentPath.
@@ -61,6 +63,10 @@ void ApplySegmentPathEffects(uint32_t lines, int penX, int penY, PerspectiveFact
 // The line between two projected ends as DrawProjectedLine draws it: for
 // ends beyond the coordinate limit or a line that leaves the port.
 void DrawViewLine(ViewPoint a, ViewPoint b);
+
+// Cuts the line between two projected ends to the coordinate limit as
+// DrawViewLine does; false when nothing of it lies within.
+bool ClipViewLine(ViewPoint& a, ViewPoint& b);
 
 // Fills the record from the drawing's state. Nothing is pending afterwards.
 [[gnu::always_inline]] inline void LoadSegmentPath(SegmentPath& path) {
@@ -149,3 +155,34 @@ void DrawViewLine(ViewPoint a, ViewPoint b);
   }
   if (path.held.exporting) ExportSegmentPathSegment(path, fromX, fromY, fromZ, toX, toY, toZ);
 }
+
+// A segment that does not go through the segment path: to the output hook,
+// or through the general DrawSegment.
+inline void OutputSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  if (drawing.hooks.outputSegment == CountSegmentOnly) return;
+  if (drawing.hooks.outputSegment != nullptr) {
+    drawing.hooks.outputSegment(x1, y1, z1, x2, y2, z2);
+  } else {
+    DrawSegment(x1, y1, z1, x2, y2, z2);
+  }
+}
+
+// The drawing's segment sink on the screen (see interpreter_walk.h): the
+// segment path when it is enabled, else the output hook or DrawSegment.
+struct ScreenSink {
+  SegmentPath path;
+
+  [[gnu::always_inline]] void Segment(float fromX, float fromY, float fromZ, float toX, float toY,
+                                      float toZ) {
+    if (path.held.enabled) {
+      DrawSegmentOnPath(path, fromX, fromY, fromZ, toX, toY, toZ);
+    } else {
+      OutputSegment(fromX, fromY, fromZ, toX, toY, toZ);
+    }
+  }
+  [[gnu::always_inline]] void Flush() { FlushSegmentPath(path); }
+  [[gnu::always_inline]] void Load() { LoadSegmentPath(path); }
+  [[gnu::always_inline]] bool PollWanted() {
+    return !drawing.hooks.pollOnlyWithWork || PollHasWork();
+  }
+};
