@@ -71,23 +71,29 @@ take_profile() {  # ROOT GENERATE PROFILE
   local render="$generate/tarvo-render"
   local examples="$root/data/examples"
   local status=0
+  # One thread: the counters of an instrumented build are not updated
+  # atomically, and threads drawing at once would leave them inconsistent.
+  local one=()
+  "$render" --help 2>&1 | grep -q -- '--threads' && one=(--threads 1)
   local started="$EPOCHREALTIME"
   (
     cd "$out" || exit 1
     local entry
     for entry in "${TARVO_PROFILE_EXAMPLES[@]}"; do
-      TARVO_VIDEO=headless "$render" "$examples/${entry%%:*}.ls" --level "${entry##*:}" \
-        --png "${entry%%:*}.png" || exit 1
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/${entry%%:*}.ls" \
+        --level "${entry##*:}" --png "${entry%%:*}.png" || exit 1
     done
     # The view turned about two axes: the projection's rotated path. The
     # spiral's every level, as the program walks them: a bracket left open
     # in the axiom keeps tarvo-render from starting at the deepest.
     sed '17s/.*/0.700000/; 18s/.*/0.450000/' "$examples/koch-snowflake.ls" >rotated.ls &&
-      TARVO_VIDEO=headless "$render" rotated.ls --level 11 --png rotated.png &&
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} rotated.ls --level 11 \
+        --png rotated.png &&
       sed '21s/|/[|/' "$examples/spiral.ls" >spiral-open.ls &&
-      TARVO_VIDEO=headless "$render" spiral-open.ls --level 2000 --png spiral-open.png &&
-      TARVO_VIDEO=headless "$render" "$examples/plant-bush.ls" --level 8 --png plant.png \
-        --qx plant.qx --svg plant.svg --obj plant.obj
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} spiral-open.ls --level 2000 \
+        --png spiral-open.png &&
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/plant-bush.ls" --level 8 \
+        --png plant.png --qx plant.qx --svg plant.svg --obj plant.obj
   ) >/dev/null || status=1
   # How long the training runs took (bench/profile-examples prints it).
   awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f\n", b - a }' \
