@@ -24,6 +24,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
 #include "engine/projection.h"
 #include "engine/segment_path.h"
 #include "platform/display.h"
@@ -37,7 +38,7 @@
 ParallelDrawingState parallelDrawing{1, 0, 0};
 
 namespace {
-// The rules of the level drawn, decoded before it; only read while threads draw.
+// The rules of the level drawn, the plan's; only read while threads draw.
 DecodedRules parallelRules;
 }  // namespace
 
@@ -60,6 +61,9 @@ bool ParallelDrawingApplies() {
 
 namespace {
 
+using turtle_walk::DivideStep;
+using turtle_walk::IsFlat;
+
 // Long enough that keeping a state costs nothing beside the stretch's
 // drawing, short enough that the last stretches balance out.
 constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
@@ -75,32 +79,12 @@ void EmptyTrig(TrigTable& table) {
     entry = HeadingTrig{kEmptyHeadingBits, 0, 0, 0};
 }
 
-[[gnu::noinline]] void FillEntry(HeadingTrig& entry, float heading) {
-  double radians = heading * kRadiansPerDegree;
-  entry.headingBits = __builtin_bit_cast(uint32_t, heading);
-  entry.sine = std::sin(radians);
-  entry.cosine = std::cos(radians);
-}
-
 [[gnu::always_inline]] inline const HeadingTrig& TrigIn(TrigTable& table, float heading) {
   uint32_t bits = __builtin_bit_cast(uint32_t, heading);
   HeadingTrig& entry = table[(bits * 2654435761u) >> 26];
   if (entry.headingBits != bits) [[unlikely]]
-    FillEntry(entry, heading);
+    FillTrig(entry, heading);
   return entry;
-}
-
-inline bool IsFlat(float heading) {
-  return heading == 0.0f || heading == 360.0f;
-}
-
-inline void Turn(float& heading, float angle) {
-  float h = heading + angle;
-  float folded = h - 360.0f;
-  h = h > 360.0f ? folded : h;
-  float unfolded = h + 360.0f;
-  h = h < 0.0f ? unfolded : h;
-  heading = h;
 }
 
 [[gnu::always_inline]] inline void Move(TrigTable& table, TurtleState& turtle, float step) {
@@ -122,10 +106,6 @@ inline void Turn(float& heading, float angle) {
   }
 }
 
-inline float DivideStep(float step, float divisor) {
-  return divisor == 0.0f ? step : step / divisor;
-}
-
 // ---- the walk --------------------------------------------------------------
 
 struct BracketStack {
@@ -143,34 +123,10 @@ struct WalkFrame {
   uint64_t segments;  // counted by the walk and not yet handed on
 };
 
+// Brackets on the walker's own stack; every other symbol as the interpreter takes it.
 [[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
                                                float& step, BracketStack& stack) {
   switch (operation.kind) {
-    case kTurn:
-      switch (operation.target) {
-        case kAxisXZ:
-          Turn(turtle.headingXZ, operation.angle);
-          break;
-        case kAxisXY:
-          Turn(turtle.headingXY, operation.angle);
-          break;
-        default:
-          Turn(turtle.headingYZ, operation.angle);
-          break;
-      }
-      break;
-    case kDivide2:
-      step = DivideStep(step, document.divisor2);
-      break;
-    case kMultiply2:
-      step = step * document.divisor2;
-      break;
-    case kDivide3:
-      step = DivideStep(step, document.divisor3);
-      break;
-    case kMultiply3:
-      step = step * document.divisor3;
-      break;
     case kPush:
       if (stack.depth >= kTurtleStackSize) {
         ++stack.ignoredPushes;
@@ -186,6 +142,7 @@ struct WalkFrame {
       }
       break;
     default:
+      turtle_walk::ApplySymbol(operation, turtle, step);
       break;
   }
 }
@@ -447,7 +404,6 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
 struct SpanQueue {
   std::mutex lock;
   std::condition_variable spanWaiting;  // a worker may take one
-  std::condition_variable roomFree;     // the walk may close one more
   std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
   bool walkDone;
 };
@@ -457,7 +413,7 @@ struct Level {
   SegmentPathSetup setup;
   int16_t level;
   SpanQueue queue;
-  size_t waitingLimit;  // the walk waits while this many stretches wait
+  size_t waitingLimit;  // the walk draws one itself while this many wait
 };
 
 // Takes and draws stretches until the walk is done and none waits.
@@ -474,7 +430,6 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
       span = level.queue.waiting.front();
       level.queue.waiting.pop_front();
     }
-    level.queue.roomFree.notify_one();
     DrawSpan(*span, level.lengths, level.setup, trig, picture, level.level);
   }
 }
@@ -687,6 +642,8 @@ struct AheadWalker {
   uint64_t nextSpanAt;  // the step count from which the next stretch may start
   DeepestMemo& memo;
   const int16_t* lengths;
+  TrigTable& drawTrig;  // the calling thread's, for the stretches it draws
+  Picture& picture;
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -776,8 +733,15 @@ struct AheadWalker {
     Span* span = spans.back().get();
     span->endExpansion = endExpansion;
     std::unique_lock<std::mutex> hold(level.queue.lock);
-    level.queue.roomFree.wait(hold,
-                              [&] { return level.queue.waiting.size() < level.waitingLimit; });
+    // The workers are behind: the walk draws the oldest stretch itself
+    // rather than wait, so that few threads keep busy too.
+    while (level.queue.waiting.size() >= level.waitingLimit) {
+      Span* oldest = level.queue.waiting.front();
+      level.queue.waiting.pop_front();
+      hold.unlock();
+      DrawSpan(*oldest, level.lengths, level.setup, drawTrig, picture, level.level);
+      hold.lock();
+    }
     level.queue.waiting.push_back(span);
     hold.unlock();
     level.queue.spanWaiting.notify_one();
@@ -834,10 +798,11 @@ void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
 
 // ---- the level -------------------------------------------------------------
 
-void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
-                             float headingXY, float headingYZ, float length, int16_t level) {
+void InterpretRuleInParallel(const DecodedRules& rules, float startX, float startY, float startZ,
+                             float headingXZ, float headingXY, float headingYZ, float length,
+                             int16_t level) {
   if (level < 1) return;
-  DecodeRules(&parallelRules);
+  parallelRules = rules;
   int16_t lengths[kRuleSlotCount];
   std::copy(std::begin(parallelRules.lengths), std::end(parallelRules.lengths), lengths);
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
@@ -861,6 +826,8 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
       memo->kept[slot][remaining] = steps <= kMemoSteps;
     }
   }
+  TrigTable drawTrig;
+  EmptyTrig(drawTrig);
   AheadWalker ahead{interpreter.headingTrig,
                     shared,
                     spans,
@@ -868,7 +835,9 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
                     parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
                     0,
                     *memo,
-                    lengths};
+                    lengths,
+                    drawTrig,
+                    pictures[0]};
   WalkFrame frame{};
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
