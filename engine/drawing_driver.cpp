@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
 #include "platform/display.h"
@@ -24,6 +25,16 @@ void EraseDrawingWindow() {
   SetCurrentPort(drawing.controlWindow);
 }
 
+namespace {
+
+void InterpretSlotZero(float startX, float startY, float startZ, float headingXZ, float headingXY,
+                       float headingYZ, float length, int16_t level) {
+  InterpretRule(kSlotInitial, startX, startY, startZ, headingXZ, headingXY, headingYZ, length,
+                level);
+}
+
+}  // namespace
+
 void DrawDocumentLevels() {
   ResetTurtleStack();
   PrepareRules();
@@ -41,11 +52,12 @@ void DrawDocumentLevels() {
     EraseDrawingWindow();
     SetCurrentPort(drawing.drawingWindow);
     ++drawing.currentLevel;
-    InterpretRule(
-        kSlotInitial, static_cast<float>(document.startX), static_cast<float>(document.startY),
-        static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
-        static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
-        document.divisor1 * document.stepLength, drawing.currentLevel);
+    auto interpret = ParallelDrawingApplies() ? InterpretRuleInParallel : InterpretSlotZero;
+    interpret(static_cast<float>(document.startX), static_cast<float>(document.startY),
+              static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+              static_cast<float>(document.startHeadingXY),
+              static_cast<float>(document.startHeadingYZ), document.divisor1 * document.stepLength,
+              drawing.currentLevel);
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();

@@ -161,8 +161,12 @@ bool ExportingNow() {
 
 }  // namespace
 
+bool ClipViewLine(ViewPoint& a, ViewPoint& b) {
+  return (Within(a) && Within(b)) || ClipToLimit(a, b);
+}
+
 void DrawViewLine(ViewPoint a, ViewPoint b) {
-  if (!(Within(a) && Within(b)) && !ClipToLimit(a, b)) return;
+  if (!ClipViewLine(a, b)) return;
   CentreOffset offset = OffsetFor(WindowSizeIndex());
   if (drawing.hooks.projectedLine != nullptr) {
     drawing.hooks.projectedLine(a.h + offset.h, a.v + offset.v, b.h + offset.h, b.v + offset.v);

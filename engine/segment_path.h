@@ -67,6 +67,10 @@ void ApplySegmentPathEffects(uint32_t lines, int penX, int penY, PerspectiveFact
 // ends beyond the coordinate limit or a line that leaves the port.
 void DrawViewLine(ViewPoint a, ViewPoint b);
 
+// Cuts the line between two projected ends to the coordinate limit as
+// DrawViewLine does; false when nothing of it lies within.
+bool ClipViewLine(ViewPoint& a, ViewPoint& b);
+
 // Fills the record from the drawing's state. Nothing is pending afterwards.
 [[gnu::always_inline]] inline void LoadSegmentPath(SegmentPath& path) {
   SegmentPathSetup setup = ReadSegmentPathSetup();

@@ -13,6 +13,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "files/object_export.h"
 #include "files/vector_files.h"
@@ -67,6 +68,7 @@ inline constexpr RecordReset kRecordResets[] = {
     {ResetLayer::graphics, "rasterFonts", ResetRasterFonts},
     {ResetLayer::drawing, "projection", ResetProjection},
     {ResetLayer::drawing, "drawing", ResetDrawing},
+    {ResetLayer::drawing, "parallelDrawing", ResetParallelDrawing},
     {ResetLayer::files, "state", ResetObjectExport},
     {ResetLayer::files, "svgState objState lastSummary gifState lastGif", ResetVectorExports},
     {ResetLayer::windows, "resources", ResetResources},

@@ -4,7 +4,7 @@
 //   tarvo-render [--level N] [--window-size K] [--png OUT.png]
 //                [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]
 //                [--obj OUT.obj [--obj-polylines | --obj-separate]]
-//                [--ls OUT.ls] [--count] [--] [DOCUMENT]
+//                [--ls OUT.ls] [--count] [--threads N] [--] [DOCUMENT]
 //
 // It reads and draws as the program does: the program's start state (as
 // without a preferences file), the control window's limits on the level
@@ -30,6 +30,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
@@ -71,13 +72,14 @@ struct RenderOptions {
   bool objFormGiven;
   bool count;
   bool forceSize;  // no check of the free space before drawing
+  int threads;     // threads drawing the deepest level; 0: the machine's cores
 };
 
 const char kUsage[] =
     "usage: tarvo-render [--level N] [--window-size K] [--png OUT.png]\n"
     "                    [--qx OUT.qx] [--svg OUT.svg] [--gif OUT.gif]\n"
     "                    [--obj OUT.obj [--obj-polylines | --obj-separate]]\n"
-    "                    [--ls OUT.ls] [--count] [--force-size] [--] [DOCUMENT]\n"
+    "                    [--ls OUT.ls] [--count] [--force-size] [--threads N] [--] [DOCUMENT]\n"
     "  DOCUMENT         the document to draw (default: the built-in Koch snowflake)\n"
     "  --level N        draw levels 1..N instead of the document's level (0..10000)\n"
     "  --window-size K  drawing window size 0..3: 320x200, 320x320, 400x400, 640x400 (default 2)\n"
@@ -95,6 +97,8 @@ const char kUsage[] =
     "  --ls OUT.ls      write the document as the program saves it, with the level drawn\n"
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
+    "  --threads N      draw the deepest level on N threads, 1..256 (default: the machine's\n"
+    "                   cores; 1 draws on one thread; exports draw on one thread always)\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
     "Values follow as --level 5 or --level=5. An output named - goes to standard output\n"
@@ -145,6 +149,7 @@ enum OptionCode {
   kOptionLs,
   kOptionCount,
   kOptionForceSize,
+  kOptionThreads,
   kOptionHelp,
   kOptionVersion,
   kOptionEnd
@@ -163,6 +168,7 @@ const option kLongOptions[] = {
     {"ls", required_argument, nullptr, kOptionLs},
     {"count", no_argument, nullptr, kOptionCount},
     {"force-size", no_argument, nullptr, kOptionForceSize},
+    {"threads", required_argument, nullptr, kOptionThreads},
     {"help", no_argument, nullptr, kOptionHelp},
     {"version", no_argument, nullptr, kOptionVersion},
     {nullptr, 0, nullptr, 0},
@@ -184,7 +190,7 @@ enum class Asked { render, help, version };
 int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) {
   *options = RenderOptions{nullptr, -1,      2,       nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, ObjForm::lines,
-                           false,   false,   false};
+                           false,   false,   false,   0};
   *asked = Asked::render;
   bool seen[kOptionEnd] = {};
   opterr = 0;  // the messages are ours, in our one-line form
@@ -259,6 +265,11 @@ int ParseArguments(int argc, char** argv, RenderOptions* options, Asked* asked) 
         break;
       case kOptionForceSize:
         options->forceSize = true;
+        break;
+      case kOptionThreads:
+        if (!ParseNumber(text, 1, 256, &options->threads)) {
+          return Fail("threads must be a whole number from 1 to 256", text);
+        }
         break;
       default:
         return Fail("unknown option", argv[optind - 1]);
@@ -604,6 +615,10 @@ int Render(int argc, char** argv) {
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
+    // The exports take every segment in order from one thread.
+    parallelDrawing.threads = !layered.layers.empty() ? 1
+                              : options.threads > 0   ? options.threads
+                                                      : MachineThreads();
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();
     StartProgress();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -636,17 +636,11 @@ TEST_F(DocumentSaveTest, AFailedSaveShowsError20AndKeepsTheOldFile) {
     shell.quitRequested = 0;
     // Return takes the offered level; Escape then closes the alert.
     Play({TypeKey(10, '\r'), TypeKey(20, 27)});
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
-    if (c.sizeLimit != 0) {
-      rlimit limited = previous;
-      limited.rlim_cur = c.sizeLimit;
-      setrlimit(RLIMIT_FSIZE, &limited);
+    {
+      std::optional<FileSizeLimit> disk;
+      if (c.sizeLimit != 0) disk.emplace(c.sizeLimit);
+      EXPECT_FALSE(SaveDocument());
     }
-    EXPECT_FALSE(SaveDocument());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, handler);
     EXPECT_EQ(ItemText(shell.alertDialog, kAlertMessageItem), c.alert);
     EXPECT_EQ(shell.quitRequested, 0) << "not an ending error";
     EXPECT_TRUE(DocumentUnsaved());

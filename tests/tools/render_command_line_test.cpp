@@ -186,6 +186,60 @@ TEST_F(RenderCommandLineTest, ASignalLeavesNoFileForStandardOutputBehind) {
 
 namespace {
 
+// The summary's segment count, without the time.
+std::string SegmentsPrinted(const std::string& summary) {
+  return summary.substr(0, summary.find(" in "));
+}
+
+// Every example at a few levels and window sizes, and the built-in Koch
+// snowflake: the same PNG and count on one thread as on several.
+TEST_F(RenderCommandLineTest, ThreadsDrawTheSamePictureAsOneThread) {
+  const std::string examples = std::string(TARVO_SOURCE_DIR) + "/data/examples/";
+  const struct {
+    std::string document;  // empty: the built-in snowflake
+    std::string level;
+    std::string windowSize;
+  } cases[] = {
+      {"", "9", "2"},
+      {"koch-in-depth.ls", "8", "3"},
+      {"plant-bush.ls", "6", "0"},
+      {"binary-tree.ls", "14", "1"},
+      {"gosper.ls", "6", "2"},
+      {"dragon.ls", "13", "3"},
+      {"spiral.ls", "", "1"},
+      {"sierpinski-arrowhead.ls", "8", "0"},
+      {"plant-weed.ls", "", "2"},
+  };
+  for (const auto& row : cases) {
+    std::vector<std::string> arguments = {"--window-size", row.windowSize};
+    if (!row.document.empty()) arguments.push_back(examples + row.document);
+    if (!row.level.empty()) arguments.insert(arguments.end(), {"--level", row.level});
+    const std::string label = row.document + " level " + row.level + " window " + row.windowSize;
+    std::vector<std::string> one = arguments;
+    one.insert(one.end(), {"--threads", "1", "--png", "one.png"});
+    const Ran single = Run(one);
+    ASSERT_EQ(single.status, 0) << label << ": " << single.err;
+    for (const char* threads : {"4", "8"}) {
+      std::vector<std::string> many = arguments;
+      many.insert(many.end(), {"--threads", threads, "--png", "many.png"});
+      const Ran parallel = Run(many);
+      ASSERT_EQ(parallel.status, 0) << label << ": " << parallel.err;
+      EXPECT_EQ(SegmentsPrinted(parallel.out), SegmentsPrinted(single.out)) << label;
+      EXPECT_EQ(ReadWholeFile(folder / "many.png"), ReadWholeFile(folder / "one.png"))
+          << label << ", " << threads << " threads";
+    }
+  }
+}
+
+TEST_F(RenderCommandLineTest, ThreadsAreAWholeNumberFromOneUp) {
+  for (const char* wrong : {"0", "-2", "x", "257"}) {
+    const Ran ran = Run({"--threads", wrong, "--png", "out.png"});
+    EXPECT_EQ(ran.status, 2) << wrong;
+    EXPECT_NE(ran.err.find("threads must be a whole number from 1 to 256"), std::string::npos)
+        << wrong;
+  }
+}
+
 // The tool draws headless: it must not load SDL, and through it the window
 // systems and the sound server, at every start. The program itself does,
 // which shows that the libraries are read at all.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -390,7 +389,7 @@ TEST_F(VectorRenderTest, AssimpReadsTheLinesAndVerticesOfTheObj) {
           << text.substr(0, 80);
       EXPECT_NE(text.find("\no " + std::string(name) + "\n"), std::string::npos);
       // What the file holds, counted here.
-      std::ifstream in(obj);
+      std::istringstream in(text);
       std::string line;
       long long vertices = 0, lines = 0;
       std::set<std::string> positions;
@@ -414,7 +413,7 @@ TEST_F(VectorRenderTest, AssimpReadsTheLinesAndVerticesOfTheObj) {
         }
       }
       // The object file counts one object for every exported segment.
-      std::ifstream objects(qx);
+      std::istringstream objects(ReadWholeFile(qx));
       std::string header, count;
       std::getline(objects, header);
       std::getline(objects, count);

@@ -45,9 +45,10 @@ stop_session
 # The next start opens it, says so, and Quit without saving lets it go.
 start_session "$program" "$work"
 cp "$work/poll.png" "$work/recovered.png"
-expect "the recovery alert stands" "$(pixel "$work/recovered.png" 300 250)" "85,255,255"
+alert_up "$work/recovered.png" && echo "ok: the recovery alert stands" ||
+  { echo "FAIL: the recovery alert stands"; fail=1; }
 xdotool key Return
-alert_gone() { [ "$(pixel "$1" 300 250)" != "85,255,255" ] && settled "$1"; }
+alert_gone() { ! alert_up "$1" && settled "$1"; }
 wait_for 5000 alert_gone || { echo "FAIL: the recovery alert stays"; fail=1; }
 cp "$work/poll.png" "$work/recovered-drawn.png"
 xdotool key alt+q

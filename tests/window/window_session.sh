@@ -5,7 +5,7 @@
 # trap runs stop_session. Also the checks' helpers: at and pixel place and
 # read the program's screen pixel (h, v) on the display, box and colours
 # describe a box of it, wait_for polls shots of the display for a state
-# (settled, busy, editing, quit_up), expect compares and counts a failure
+# (settled, busy, editing, quit_up, alert_up), expect compares and counts a failure
 # in fail.
 #   prepare_session DATA WORK TOOL...
 #   start_session PROGRAM WORK
@@ -97,10 +97,11 @@ colours() {  # shot h1 v1 h2 v2
 }
 # States of the program's screen in a shot, for wait_for: "Please Wait..."
 # in the menu bar, the control window's level field taking keys (inverted),
-# the quit question's title bar.
+# the quit question's title bar, an alert's content.
 busy() { [ "$(colours "$1" 550 5 639 20)" != 1 ]; }
 editing() { [ "$(pixel "$1" 595 110)" = "0,0,0" ]; }
 quit_up() { [ "$(pixel "$1" 150 177)" = "194,194,194" ]; }
+alert_up() { [ "$(pixel "$1" 300 250)" = "85,255,255" ]; }
 fail=0
 expect() {  # label actual expected
   if [ "$2" != "$3" ]; then echo "FAIL: $1: $2, expected $3"; fail=1; else echo "ok: $1"; fi

@@ -1,0 +1,884 @@
+// Sections: state, motion, the walk, a stretch's drawing, the workers, the level.
+//
+// Why the pictures come out the same: every position is computed by the
+// same float and double operations in the same order as the one-thread walk
+// (each walker follows the rules from an exact copy of the state), every
+// line is traced by the same tracer, and all of the level's lines have the
+// pen colour, so the order in which their pixels land does not matter. What
+// the lines leave behind besides pixels (pen, change count, pointer hides,
+// the projection's remembered point) is summed or taken from the last
+// stretch that drew.
+#include "engine/parallel_drawing.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/alphabet.h"
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "engine/interpreter.h"
+#include "engine/projection.h"
+#include "engine/segment_path.h"
+#include "platform/display.h"
+#include "platform/screen.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/port.h"
+#include "toolkit/graphics/raster.h"
+
+// ---- state -----------------------------------------------------------------
+
+ParallelDrawingState parallelDrawing{1, 0, 0};
+
+void ResetParallelDrawing() {
+  parallelDrawing = ParallelDrawingState{1, 0, 0};
+}
+
+int MachineThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
+}
+
+bool ParallelDrawingApplies() {
+  if (parallelDrawing.threads <= 1 || !drawing.lastLevelFlag) return false;
+  if (drawing.hooks.expansionStart != nullptr) return false;
+  if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
+  SegmentPathSetup setup = ReadSegmentPathSetup();
+  return setup.enabled && !setup.exporting;
+}
+
+namespace {
+
+// Long enough that keeping a state costs nothing beside the stretch's
+// drawing, short enough that the last stretches balance out.
+constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
+
+// ---- motion ----------------------------------------------------------------
+// The interpreter's motion, with the sine and cosine table of the walker
+// that moves: each thread fills its own.
+
+using TrigTable = HeadingTrig[kHeadingTrigEntries];
+
+void EmptyTrig(TrigTable& table) {
+  for (HeadingTrig& entry : table)
+    entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
+}
+
+[[gnu::noinline]] void FillEntry(HeadingTrig& entry, float heading) {
+  double radians = heading * kRadiansPerDegree;
+  entry.headingBits = __builtin_bit_cast(uint32_t, heading);
+  entry.sine = std::sin(radians);
+  entry.cosine = std::cos(radians);
+}
+
+[[gnu::always_inline]] inline const HeadingTrig& TrigIn(TrigTable& table, float heading) {
+  uint32_t bits = __builtin_bit_cast(uint32_t, heading);
+  HeadingTrig& entry = table[(bits * 2654435761u) >> 26];
+  if (entry.headingBits != bits) [[unlikely]]
+    FillEntry(entry, heading);
+  return entry;
+}
+
+inline bool IsFlat(float heading) {
+  return heading == 0.0f || heading == 360.0f;
+}
+
+inline void Turn(float& heading, float angle) {
+  float h = heading + angle;
+  float folded = h - 360.0f;
+  h = h > 360.0f ? folded : h;
+  float unfolded = h + 360.0f;
+  h = h < 0.0f ? unfolded : h;
+  heading = h;
+}
+
+[[gnu::always_inline]] inline void Move(TrigTable& table, TurtleState& turtle, float step) {
+  bool flatXZ = IsFlat(turtle.headingXZ);
+  bool flatYZ = IsFlat(turtle.headingYZ);
+  bool flatXY = IsFlat(turtle.headingXY);
+  if (flatXZ && flatYZ) {
+    const HeadingTrig& trig = TrigIn(table, turtle.headingXY);
+    turtle.x = static_cast<float>(turtle.x + trig.sine * step);
+    turtle.y = static_cast<float>(turtle.y + trig.cosine * step);
+  } else if (flatXZ && flatXY) {
+    const HeadingTrig& trig = TrigIn(table, turtle.headingYZ);
+    turtle.y = static_cast<float>(turtle.y + trig.cosine * step);
+    turtle.z = static_cast<float>(turtle.z + trig.sine * step);
+  } else if (flatYZ && flatXY) {
+    const HeadingTrig& trig = TrigIn(table, turtle.headingXZ);
+    turtle.x = static_cast<float>(turtle.x + trig.cosine * step);
+    turtle.z = static_cast<float>(turtle.z + trig.sine * step);
+  }
+}
+
+inline float DivideStep(float step, float divisor) {
+  return divisor == 0.0f ? step : step / divisor;
+}
+
+// ---- the walk --------------------------------------------------------------
+
+struct BracketStack {
+  TurtleState entries[kTurtleStackSize];
+  int16_t depth;
+  int32_t ignoredPushes;  // [ met with a full stack, still unmatched
+};
+
+// Everything the walk goes on from: a copy of it is a stretch's start.
+struct WalkFrame {
+  std::vector<Activation> activations;  // outermost first; [0..current] in use
+  int current;
+  TurtleState turtle;
+  BracketStack stack;
+  uint64_t segments;  // counted by the walk and not yet handed on
+};
+
+[[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
+                                               float& step, BracketStack& stack) {
+  switch (operation.kind) {
+    case kTurn:
+      switch (operation.target) {
+        case kAxisXZ:
+          Turn(turtle.headingXZ, operation.angle);
+          break;
+        case kAxisXY:
+          Turn(turtle.headingXY, operation.angle);
+          break;
+        default:
+          Turn(turtle.headingYZ, operation.angle);
+          break;
+      }
+      break;
+    case kDivide2:
+      step = DivideStep(step, document.divisor2);
+      break;
+    case kMultiply2:
+      step = step * document.divisor2;
+      break;
+    case kDivide3:
+      step = DivideStep(step, document.divisor3);
+      break;
+    case kMultiply3:
+      step = step * document.divisor3;
+      break;
+    case kPush:
+      if (stack.depth >= kTurtleStackSize) {
+        ++stack.ignoredPushes;
+      } else {
+        stack.entries[stack.depth++] = turtle;
+      }
+      break;
+    case kPop:
+      if (stack.ignoredPushes > 0) {
+        --stack.ignoredPushes;
+      } else if (stack.depth > 0) {
+        turtle = stack.entries[--stack.depth];
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Walks on from the frame as InterpretRule's loop does, until the rules
+// end or the walker's AtExpansion says stop. The walker gives
+//   TrigTable& trig;
+//   void Segment(fromX, fromY, fromZ, const TurtleState& to);  every drawn step
+//   bool AtExpansion(const TurtleState& turtle, uint64_t& segments);  before each
+//        expansion starts, with the segments counted since the last call
+//   void Steps(int count);                         an expansion's symbols
+//   void Pushed(WalkFrame& frame);                 after an expansion's record is pushed
+//   bool SkipExpansion(slot, remaining, step, turtle, segments);  an expansion done at once
+template <typename Walker>
+[[gnu::always_inline]] inline void WalkOn(WalkFrame& frame, const int16_t lengths[],
+                                          Walker& walker) {
+  Activation* const bottom = frame.activations.data();
+  Activation* current = bottom + frame.current;
+  TurtleState turtle = frame.turtle;
+  const float divisor1 = document.divisor1;
+  uint64_t segments = 0;  // in a register: the walk ahead counts every one
+  for (;;) {
+    if (current->index >= lengths[current->slot]) {
+      if (current == bottom) break;
+      --current;
+      continue;
+    }
+    const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
+    if (operation.kind != kRule) {
+      ApplySymbol(operation, turtle, current->step, frame.stack);
+      continue;
+    }
+    int target = operation.target;
+    float fromX = turtle.x;
+    float fromY = turtle.y;
+    float fromZ = turtle.z;
+    Move(walker.trig, turtle, current->step);
+    if (current->remaining <= 0 || target == kSlotH) {
+      if (target != kSlotLowerD) {
+        ++segments;
+        walker.Segment(fromX, fromY, fromZ, turtle);
+      }
+      continue;
+    }
+    if (!walker.AtExpansion(turtle, segments)) break;
+    turtle.x = fromX;
+    turtle.y = fromY;
+    turtle.z = fromZ;
+    float step = DivideStep(current->step, divisor1);
+    walker.Steps(lengths[target]);
+    if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments)) continue;
+    if (current->remaining == 1) {
+      // The deepest expansion, whole: it starts nothing.
+      const RuleOperation* operations = interpreter.operations[target];
+      for (int i = 0, count = lengths[target]; i < count; ++i) {
+        const RuleOperation& deepest = operations[i];
+        if (deepest.kind == kRule) {
+          float x = turtle.x;
+          float y = turtle.y;
+          float z = turtle.z;
+          Move(walker.trig, turtle, step);
+          if (deepest.target != kSlotLowerD) {
+            ++segments;
+            walker.Segment(x, y, z, turtle);
+          }
+        } else {
+          ApplySymbol(deepest, turtle, step, frame.stack);
+        }
+      }
+    } else {
+      int16_t remaining = current->remaining;
+      ++current;
+      *current =
+          Activation{static_cast<int16_t>(target), 0, static_cast<int16_t>(remaining - 1), step};
+      frame.current = static_cast<int>(current - bottom);
+      frame.turtle = turtle;
+      walker.Pushed(frame);
+    }
+  }
+  frame.current = static_cast<int>(current - bottom);
+  frame.turtle = turtle;
+  frame.segments += segments;
+}
+
+// ---- a stretch's drawing ---------------------------------------------------
+
+// One stretch of the walk: where it starts, and what its drawing left.
+struct alignas(64) Span {
+  WalkFrame start;
+  uint64_t startExpansion;  // expansions begun when it starts
+  uint64_t endExpansion;    // it ends before this expansion begins
+  bool first;               // the level's first: the projection's remembered point holds
+  // What it drew, applied by the calling thread once all are drawn.
+  bool projected;    // a segment reached the projection
+  uint64_t hides;    // lines that hid the pointer
+  uint64_t changes;  // lines that changed pixels
+  bool penMoved;     // a line reached the window: the pen is where the last ended
+  int penX;
+  int penY;
+  PerspectiveFactor factor;
+  LastProjected last;
+};
+
+// A private picture of the screen's size: 1 where a line of the level passed.
+struct Picture {
+  std::vector<uint8_t> pixels;
+};
+
+// The clip box of the port's inside, and the picture drawn into.
+struct StretchDrawer {
+  TrigTable& trig;
+  uint64_t expansions;
+  uint64_t endExpansion;
+  SegmentPathSetup held;
+  uint8_t* pixels;
+  bool lastOnScreen;
+  int lastH;
+  int lastV;
+  bool projected;
+  uint64_t hides;
+  uint64_t changes;
+  bool penMoved;
+  int penX;
+  int penY;
+
+  bool AtExpansion(const TurtleState&, uint64_t&) { return ++expansions != endExpansion; }
+  bool SkipExpansion(int, int, float, TurtleState&, uint64_t&) { return false; }
+  void Steps(int) {}
+  void Pushed(WalkFrame&) {}
+
+  // A line as DrawViewLine draws it in the port: cut to the coordinate
+  // limit, then traced with the port's inside as the clip box.
+  [[gnu::noinline]] void ClippedLine(ViewPoint a, ViewPoint b) {
+    if (!ClipViewLine(a, b)) return;
+    const int x0 = static_cast<int>(a.h) + held.originH;
+    const int y0 = static_cast<int>(a.v) + held.originV;
+    const int x1 = static_cast<int>(b.h) + held.originH;
+    const int y1 = static_cast<int>(b.v) + held.originV;
+    ++hides;
+    penMoved = true;
+    penX = x1;
+    penY = y1;
+    // The clip box as SetClipBox makes it of the port's inside.
+    const int left = std::max(std::min(held.insideLeft, held.insideRight), 0);
+    const int right = std::min(std::max(held.insideLeft, held.insideRight), kScreenWidth - 1);
+    const int top = std::max(std::min(held.insideTop, held.insideBottom), 0);
+    const int bottom = std::min(std::max(held.insideTop, held.insideBottom), kScreenHeight - 1);
+    if (left > right || top > bottom) return;
+    if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+        (y0 > bottom && y1 > bottom)) {
+      return;
+    }
+    ++changes;
+    struct Point {
+      int64_t x, y;
+      bool operator==(const Point&) const = default;
+      Point& operator+=(const Point& step) {
+        x += step.x;
+        y += step.y;
+        return *this;
+      }
+    };
+    uint8_t* const picture = pixels;
+    TraceLine(std::abs(int64_t{x1} - x0), -std::abs(int64_t{y1} - y0), Point{x0, y0}, Point{x1, y1},
+              Point{x0 < x1 ? 1 : -1, 0}, Point{0, y0 < y1 ? 1 : -1}, [&](Point at) {
+                if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
+                  picture[at.y * kScreenWidth + at.x] = 1;
+              });
+  }
+
+  // DrawSegmentOnPath into the picture.
+  [[gnu::always_inline]] void Segment(float fromX, float fromY, float fromZ,
+                                      const TurtleState& to) {
+    if (fromX == to.x && fromY == to.y && fromZ == to.z) return;
+    float probe = (to.x - to.x) + (to.y - to.y) + (to.z - to.z);
+    if (probe != 0.0f) return;
+    projected = true;
+    ViewPoint a;
+    bool aOnScreen = false;
+    int aH = 0;
+    int aV = 0;
+    if (held.last.valid && held.last.x == fromX && held.last.y == fromY && held.last.z == fromZ) {
+      a = held.last.point;
+      aOnScreen = lastOnScreen;
+      aH = lastH;
+      aV = lastV;
+    } else {
+      a = ProjectThrough(held.trig, held.factor, held.zoom, fromX, fromY, fromZ);
+    }
+    ViewPoint b = ProjectThrough(held.trig, held.factor, held.zoom, to.x, to.y, to.z);
+    held.last = LastProjected{true, to.x, to.y, to.z, b};
+    lastOnScreen = false;
+    if (!a.defined || !b.defined) return;
+    if (!WithinCoordinateLimit(b)) {
+      ClippedLine(a, b);
+      return;
+    }
+    int bH = static_cast<int>(b.h) + held.originH;
+    int bV = static_cast<int>(b.v) + held.originV;
+    lastOnScreen = true;
+    lastH = bH;
+    lastV = bV;
+    bool aWithin = aOnScreen || WithinCoordinateLimit(a);
+    if (aWithin && !aOnScreen) {
+      aH = static_cast<int>(a.h) + held.originH;
+      aV = static_cast<int>(a.v) + held.originV;
+    }
+    if (aWithin && aH >= held.insideLeft && aH <= held.insideRight && bH >= held.insideLeft &&
+        bH <= held.insideRight && aV >= held.insideTop && aV <= held.insideBottom &&
+        bV >= held.insideTop && bV <= held.insideBottom) {
+      TraceLineInsideScreen(pixels, aH, aV, bH, bV, 1);
+      ++hides;
+      ++changes;
+      penMoved = true;
+      penX = bH;
+      penY = bV;
+    } else {
+      ClippedLine(a, b);
+    }
+  }
+};
+
+void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup, TrigTable& trig,
+              Picture& picture, int16_t level) {
+  StretchDrawer drawer{trig,
+                       span.startExpansion,
+                       span.endExpansion,
+                       setup,
+                       picture.pixels.data(),
+                       false,
+                       0,
+                       0,
+                       false,
+                       0,
+                       0,
+                       false,
+                       0,
+                       0};
+  if (!span.first) drawer.held.last.valid = false;
+  span.start.activations.resize(static_cast<size_t>(level) + 1);
+  WalkOn(span.start, lengths, drawer);
+  span.projected = drawer.projected;
+  span.hides = drawer.hides;
+  span.changes = drawer.changes;
+  span.penMoved = drawer.penMoved;
+  span.penX = drawer.penX;
+  span.penY = drawer.penY;
+  span.factor = drawer.held.factor;
+  span.last = drawer.held.last;
+  span.start = WalkFrame{};  // its memory goes back at once
+}
+
+// ---- the workers -----------------------------------------------------------
+
+struct SpanQueue {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Span*> waiting;  // closed stretches not yet taken, in walk order
+  bool walkDone;
+};
+
+struct Level {
+  const int16_t* lengths;
+  SegmentPathSetup setup;
+  int16_t level;
+  SpanQueue queue;
+  size_t waitingLimit;  // the walk waits while this many stretches wait
+};
+
+// Takes and draws stretches until the walk is done and none waits.
+void DrawWaitingSpans(Level& level, Picture& picture) {
+  TrigTable trig;
+  EmptyTrig(trig);
+  for (;;) {
+    Span* span = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(level.queue.lock);
+      level.queue.changed.wait(
+          hold, [&] { return !level.queue.waiting.empty() || level.queue.walkDone; });
+      if (level.queue.waiting.empty()) return;
+      span = level.queue.waiting.front();
+      level.queue.waiting.pop_front();
+    }
+    level.queue.changed.notify_all();
+    DrawSpan(*span, level.lengths, level.setup, trig, picture, level.level);
+  }
+}
+
+// ---- the walk ahead's memo -------------------------------------------------
+// Within one binade a float is a whole number of ulps, and a sum rounded to
+// float moves it by the rounded number of ulps of the double added, unless
+// that lies near a half. So an expansion without brackets moves each
+// coordinate by the same whole number of ulps wherever it starts within the
+// binade, as long as it stays inside: the memo keeps that number per
+// coordinate, keyed by the rule, its depth, the headings, the step and the
+// binades, and the walk ahead adds it at once. Every other case walks.
+
+constexpr int kMemoEntries = 4096;
+constexpr int kMemoDepths = 16;            // expansions up to this many levels deep
+constexpr int64_t kMemoSteps = 4096;       // and this many steps, brackets nowhere
+constexpr int32_t kMantissaLow = 1 << 23;  // a binade's mantissas, the hidden bit set
+constexpr int32_t kMantissaHigh = (1 << 24) - 1;
+
+struct MemoKey {
+  int16_t slot;
+  int16_t remaining;
+  uint32_t headingXZ, headingYZ, headingXY;  // float bits
+  uint32_t step;
+  uint32_t exponents;  // the biased exponents of x, y and z, a byte each
+  bool operator==(const MemoKey&) const = default;
+};
+
+struct MemoEntry {
+  MemoKey key;
+  bool filled;
+  bool usable;        // every step away from a half ulp, every touched coordinate normal
+  bool touched[3];    // x, y, z: changed by some step
+  int64_t total[3];   // ulps each coordinate moves
+  int64_t lowest[3];  // the least and greatest of its running sums
+  int64_t highest[3];
+  float headingXZ, headingYZ, headingXY;  // the headings afterwards
+  uint64_t segments;
+  uint64_t steps;       // symbols of the expansions inside it
+  uint64_t expansions;  // expansions begun inside it
+};
+
+inline uint32_t FloatBits(float value) {
+  return __builtin_bit_cast(uint32_t, value);
+}
+
+inline int BiasedExponent(float value) {
+  return static_cast<int>((FloatBits(value) >> 23) & 0xFF);
+}
+
+// One ulp of a float with this biased exponent, as a double.
+inline double UlpOf(int exponent) {
+  return __builtin_bit_cast(double, static_cast<uint64_t>(exponent - 150 + 1023) << 52);
+}
+
+struct DeepestMemo {
+  bool slotUsable[kRuleSlotCount];  // no bracket in the slot
+  // Per slot and depth: whether the whole expansion may be kept (no bracket
+  // anywhere, few enough steps) and how often keeping it paid.
+  bool kept[kRuleSlotCount][kMemoDepths];
+  uint32_t fills[kRuleSlotCount][kMemoDepths];
+  uint32_t hits[kRuleSlotCount][kMemoDepths];
+  MemoEntry entries[kMemoEntries];
+};
+
+// The steps of the expansion of slot at that depth, the rule's own
+// included, held at kMemoSteps + 1; -1 when a bracket is met.
+int64_t ExpansionSteps(const DeepestMemo& memo, const int16_t lengths[], int slot, int remaining) {
+  if (!memo.slotUsable[slot]) return -1;
+  int64_t steps = lengths[slot];
+  for (int i = 0; i < lengths[slot] && steps <= kMemoSteps; ++i) {
+    const RuleOperation& operation = interpreter.operations[slot][i];
+    if (operation.kind != kRule || remaining <= 0 || operation.target == kSlotH) continue;
+    int64_t inner = ExpansionSteps(memo, lengths, operation.target, remaining - 1);
+    if (inner < 0) return -1;
+    steps += inner;
+  }
+  return std::min(steps, kMemoSteps + 1);
+}
+
+struct MemoFill {
+  MemoEntry& entry;
+  TrigTable& trig;
+  const int16_t* lengths;
+  int exponents[3];
+
+  void Add(int axis, double amount) {
+    entry.touched[axis] = true;
+    int exponent = exponents[axis];
+    if (exponent < 2 || exponent > 253) {
+      entry.usable = false;
+      return;
+    }
+    double ulps = amount / UlpOf(exponent);  // exact: a power of two
+    if (!(std::fabs(ulps) < 1e9)) {
+      entry.usable = false;
+      return;
+    }
+    double whole = std::nearbyint(ulps);
+    if (std::fabs(ulps - whole) > 0.5 - 1.0 / (1 << 20)) entry.usable = false;
+    entry.total[axis] += static_cast<int64_t>(whole);
+    entry.lowest[axis] = std::min(entry.lowest[axis], entry.total[axis]);
+    entry.highest[axis] = std::max(entry.highest[axis], entry.total[axis]);
+  }
+
+  // The expansion's symbols as WalkOn takes them, the position as ulps.
+  void Walk(int slot, int remaining, TurtleState& headings, float step) {
+    const RuleOperation* operations = interpreter.operations[slot];
+    BracketStack none{};
+    for (int i = 0; i < lengths[slot] && entry.usable; ++i) {
+      const RuleOperation& operation = operations[i];
+      if (operation.kind != kRule) {
+        ApplySymbol(operation, headings, step, none);
+        continue;
+      }
+      if (remaining > 0 && operation.target != kSlotH) {
+        ++entry.expansions;
+        entry.steps += static_cast<uint64_t>(lengths[operation.target]);
+        Walk(operation.target, remaining - 1, headings, DivideStep(step, document.divisor1));
+        continue;
+      }
+      if (operation.target != kSlotLowerD) ++entry.segments;
+      bool flatXZ = IsFlat(headings.headingXZ);
+      bool flatYZ = IsFlat(headings.headingYZ);
+      bool flatXY = IsFlat(headings.headingXY);
+      if (flatXZ && flatYZ) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingXY);
+        Add(0, t.sine * step);
+        Add(1, t.cosine * step);
+      } else if (flatXZ && flatXY) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingYZ);
+        Add(1, t.cosine * step);
+        Add(2, t.sine * step);
+      } else if (flatYZ && flatXY) {
+        const HeadingTrig& t = TrigIn(trig, headings.headingXZ);
+        Add(0, t.cosine * step);
+        Add(2, t.sine * step);
+      }
+    }
+  }
+};
+
+[[gnu::noinline]] void FillMemo(MemoEntry& entry, const MemoKey& key, TrigTable& trig,
+                                const int16_t lengths[], TurtleState turtle, float step) {
+  entry = MemoEntry{};
+  entry.key = key;
+  entry.filled = true;
+  entry.usable = true;
+  MemoFill fill{entry,
+                trig,
+                lengths,
+                {BiasedExponent(turtle.x), BiasedExponent(turtle.y), BiasedExponent(turtle.z)}};
+  fill.Walk(key.slot, key.remaining, turtle, step);
+  entry.headingXZ = turtle.headingXZ;
+  entry.headingYZ = turtle.headingYZ;
+  entry.headingXY = turtle.headingXY;
+}
+
+// Whether all the coordinate's running sums keep it inside its binade,
+// with a whole ulp to spare at either end.
+[[gnu::always_inline]] inline bool StaysInBinade(float value, int64_t lowest, int64_t highest) {
+  int64_t mantissa = (FloatBits(value) & 0x7FFFFF) | 0x800000;
+  bool negative = value < 0.0f;
+  int64_t least = negative ? mantissa - highest : mantissa + lowest;
+  int64_t most = negative ? mantissa - lowest : mantissa + highest;
+  return least > kMantissaLow && most < kMantissaHigh;
+}
+
+// Exact: the result is a float of the same binade.
+[[gnu::always_inline]] inline float MovedBy(float value, int64_t ulps) {
+  return static_cast<float>(value + static_cast<double>(ulps) * UlpOf(BiasedExponent(value)));
+}
+
+// The calling thread's walk: motion only, counting, polling, and keeping
+// the state at the start of each stretch.
+struct AheadWalker {
+  TrigTable& trig;
+  Level& level;
+  std::vector<std::unique_ptr<Span>>& spans;
+  uint64_t expansions;
+  uint64_t spanSteps;
+  uint64_t nextSpanAt;  // the step count from which the next stretch may start
+  DeepestMemo& memo;
+  const int16_t* lengths;
+
+  void Segment(float, float, float, const TurtleState&) {}
+  void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
+
+  [[gnu::always_inline]] bool SkipExpansion(int slot, int remaining, float step,
+                                            TurtleState& turtle, uint64_t& segments) {
+    if (remaining >= kMemoDepths || !memo.kept[slot][remaining]) return false;
+    MemoKey key{static_cast<int16_t>(slot),
+                static_cast<int16_t>(remaining),
+                FloatBits(turtle.headingXZ),
+                FloatBits(turtle.headingYZ),
+                FloatBits(turtle.headingXY),
+                FloatBits(step),
+                static_cast<uint32_t>(BiasedExponent(turtle.x) | BiasedExponent(turtle.y) << 8 |
+                                      BiasedExponent(turtle.z) << 16)};
+    uint32_t hash = key.headingXZ * 0x9E3779B1u ^ key.headingYZ * 0x85EBCA77u ^
+                    key.headingXY * 0xC2B2AE3Du ^ key.step * 0x27D4EB2Fu ^
+                    key.exponents * 0x165667B1u ^ static_cast<uint32_t>(slot * 31 + remaining);
+    MemoEntry& entry = memo.entries[(hash ^ (hash >> 15)) % kMemoEntries];
+    if (!entry.filled || !(entry.key == key)) [[unlikely]] {
+      // Kept expansions that seldom come again cost more than they save.
+      uint32_t& fills = memo.fills[slot][remaining];
+      if (++fills > 256 && fills > memo.hits[slot][remaining] / 4) {
+        memo.kept[slot][remaining] = false;
+        return false;
+      }
+      FillMemo(entry, key, trig, lengths, turtle, step);
+    } else {
+      ++memo.hits[slot][remaining];
+    }
+    if (!entry.usable) return false;
+    if (entry.touched[0] && !StaysInBinade(turtle.x, entry.lowest[0], entry.highest[0]))
+      return false;
+    if (entry.touched[1] && !StaysInBinade(turtle.y, entry.lowest[1], entry.highest[1]))
+      return false;
+    if (entry.touched[2] && !StaysInBinade(turtle.z, entry.lowest[2], entry.highest[2]))
+      return false;
+    if (entry.touched[0]) turtle.x = MovedBy(turtle.x, entry.total[0]);
+    if (entry.touched[1]) turtle.y = MovedBy(turtle.y, entry.total[1]);
+    if (entry.touched[2]) turtle.z = MovedBy(turtle.z, entry.total[2]);
+    turtle.headingXZ = entry.headingXZ;
+    turtle.headingYZ = entry.headingYZ;
+    turtle.headingXY = entry.headingXY;
+    segments += entry.segments;
+    ++parallelDrawing.remembered;
+    interpreter.stepCount += entry.steps;
+    expansions += entry.expansions;
+    return true;
+  }
+
+  bool AtExpansion(const TurtleState& turtle, uint64_t& segments) {
+    ++expansions;
+    if (drawing.hooks.pollInterrupt != nullptr &&
+        (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
+      interpreter.segmentCount += segments;
+      segments = 0;
+      interpreter.turtle = turtle;
+      drawing.hooks.pollInterrupt();
+    }
+    return !drawing.stopRequested;
+  }
+
+  void Pushed(WalkFrame& frame) {
+    if (interpreter.stepCount < nextSpanAt) return;
+    nextSpanAt = interpreter.stepCount + spanSteps;
+    Close(expansions);
+    Open(frame, expansions, false);
+  }
+
+  void Open(const WalkFrame& frame, uint64_t startExpansion, bool first) {
+    auto span = std::make_unique<Span>();
+    span->start.activations.assign(frame.activations.begin(),
+                                   frame.activations.begin() + frame.current + 1);
+    span->start.current = frame.current;
+    span->start.turtle = frame.turtle;
+    span->start.stack = frame.stack;
+    span->startExpansion = startExpansion;
+    span->first = first;
+    spans.push_back(std::move(span));
+  }
+
+  // The last stretch opened ends before expansion `endExpansion` begins.
+  void Close(uint64_t endExpansion) {
+    Span* span = spans.back().get();
+    span->endExpansion = endExpansion;
+    std::unique_lock<std::mutex> hold(level.queue.lock);
+    level.queue.changed.wait(hold, [&] { return level.queue.waiting.size() < level.waitingLimit; });
+    level.queue.waiting.push_back(span);
+    hold.unlock();
+    level.queue.changed.notify_all();
+  }
+};
+
+// Every picture's lines into the screen in the pen colour, within the
+// port's inside, where they all lie.
+void MergePictures(const std::vector<Picture>& pictures, const SegmentPathSetup& setup) {
+  uint8_t drawn[kScreenWidth];
+  for (int y = setup.insideTop; y <= setup.insideBottom; ++y) {
+    std::fill(drawn, drawn + kScreenWidth, 0);
+    const size_t rowStart = static_cast<size_t>(y) * kScreenWidth;
+    for (const Picture& picture : pictures) {
+      const uint8_t* row = picture.pixels.data() + rowStart;
+      for (int x = 0; x < kScreenWidth; ++x)
+        drawn[x] |= row[x];
+    }
+    uint8_t* row = screen.pixels[y];
+    for (int x = setup.insideLeft; x <= setup.insideRight; ++x) {
+      if (drawn[x] != 0) row[x] = setup.color;
+    }
+  }
+}
+
+// What the lines left besides pixels, as one thread leaves it.
+void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
+  uint64_t hides = 0;
+  uint64_t changes = 0;
+  const Span* lastProjected = nullptr;
+  const Span* lastPen = nullptr;
+  for (const std::unique_ptr<Span>& span : spans) {
+    hides += span->hides;
+    changes += span->changes;
+    if (span->projected) lastProjected = span.get();
+    if (span->penMoved) lastPen = span.get();
+  }
+  if (lastProjected == nullptr) return;
+  SetCurrentPort(drawing.drawingWindow);
+  projection.factor = lastProjected->factor;
+  projection.last = lastProjected->last;
+  if (lastPen == nullptr) return;
+  while (hides > 0) {
+    uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(hides, UINT32_MAX));
+    HideMouseCursorTimes(part);
+    hides -= part;
+  }
+  screen.changeCount += static_cast<uint32_t>(changes);
+  MovePen(lastPen->penX, lastPen->penY);
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+}
+
+}  // namespace
+
+// ---- the level -------------------------------------------------------------
+
+void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
+                             float headingXY, float headingYZ, float length, int16_t level) {
+  if (level < 1) return;
+  int16_t lengths[kRuleSlotCount];
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    lengths[slot] = std::clamp<int16_t>(document.ruleLengths[slot], 0, kMaxRuleLength);
+    for (int i = 0; i < lengths[slot]; ++i) {
+      interpreter.operations[slot][i] =
+          DecodeSymbol(document.ruleTable[slot][i], document.turnAngle);
+    }
+  }
+  interpreter.activations.resize(static_cast<size_t>(level) + 1);
+
+  const int threads = std::max(parallelDrawing.threads, 1);
+  Level shared{lengths, ReadSegmentPathSetup(), level, {}, static_cast<size_t>(threads) * 4};
+  shared.queue.walkDone = false;
+  std::vector<Picture> pictures(static_cast<size_t>(threads));
+  for (Picture& picture : pictures)
+    picture.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  std::vector<std::unique_ptr<Span>> spans;
+  std::vector<std::thread> workers;
+  for (int i = 1; i < threads; ++i)
+    workers.emplace_back(DrawWaitingSpans, std::ref(shared), std::ref(pictures[i]));
+
+  parallelDrawing.remembered = 0;
+  auto memo = std::make_unique<DeepestMemo>();
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    memo->slotUsable[slot] = true;
+    for (int i = 0; i < lengths[slot]; ++i) {
+      uint8_t kind = interpreter.operations[slot][i].kind;
+      if (kind == kPush || kind == kPop) memo->slotUsable[slot] = false;
+    }
+  }
+  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
+    for (int remaining = 0; remaining < kMemoDepths; ++remaining) {
+      int64_t steps = ExpansionSteps(*memo, lengths, slot, remaining);
+      memo->kept[slot][remaining] = steps >= 0 && steps <= kMemoSteps;
+    }
+  }
+  AheadWalker ahead{interpreter.headingTrig,
+                    shared,
+                    spans,
+                    0,
+                    parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
+                    0,
+                    *memo,
+                    lengths};
+  WalkFrame frame{};
+  frame.turtle = interpreter.turtle;
+  bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
+  if (walked) {
+    frame.turtle.headingXZ = headingXZ;
+    frame.turtle.headingXY = headingXY;
+    frame.turtle.headingYZ = headingYZ;
+    frame.turtle.x = startX;
+    frame.turtle.y = startY;
+    frame.turtle.z = startZ;
+    std::copy(interpreter.turtleStack, interpreter.turtleStack + kTurtleStackSize,
+              frame.stack.entries);
+    frame.stack.depth = interpreter.stackDepth;
+    frame.stack.ignoredPushes = interpreter.ignoredPushes;
+    frame.activations = std::move(interpreter.activations);
+    frame.current = 0;
+    interpreter.stepCount += static_cast<uint64_t>(lengths[kSlotInitial]);
+    frame.activations[0] = Activation{kSlotInitial, 0, static_cast<int16_t>(level - 1),
+                                      DivideStep(length, document.divisor1)};
+    ahead.nextSpanAt = interpreter.stepCount + ahead.spanSteps;
+    ahead.Open(frame, ahead.expansions, true);
+    WalkOn(frame, lengths, ahead);
+    // Stopped, it ends before the expansion that met the stop; else never.
+    ahead.Close(drawing.stopRequested ? ahead.expansions : UINT64_MAX);
+  }
+  {
+    std::lock_guard<std::mutex> hold(shared.queue.lock);
+    shared.queue.walkDone = true;
+  }
+  shared.queue.changed.notify_all();
+  DrawWaitingSpans(shared, pictures[0]);
+  for (std::thread& worker : workers)
+    worker.join();
+  if (!walked) return;
+
+  MergePictures(pictures, shared.setup);
+  ApplySpanEffects(spans);
+  interpreter.segmentCount += frame.segments;
+  interpreter.turtle = frame.turtle;
+  std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);
+  interpreter.stackDepth = frame.stack.depth;
+  interpreter.ignoredPushes = frame.stack.ignoredPushes;
+  interpreter.activations = std::move(frame.activations);
+}

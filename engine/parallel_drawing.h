@@ -1,0 +1,35 @@
+// The deepest level drawn by several threads, pixel for pixel as one thread
+// draws it. The calling thread walks the rules with motion only and keeps
+// a copy of the walk's whole state (expansions, turtle, bracket stack)
+// every so many steps; workers walk again from those copies, each drawing
+// its stretch into a private picture of what it reached. The level has one
+// pen colour, so the figure is the union of those pictures. Lines that need
+// clipping are kept in order and drawn by the calling thread afterwards.
+#pragma once
+
+#include <cstdint>
+
+struct ParallelDrawingState {
+  int threads;          // threads drawing the deepest level; 1: the calling thread alone
+  uint64_t spanSteps;   // steps walked between two kept states; 0: the default
+  uint64_t remembered;  // expansions the last drawing's walk ahead took from its memo
+};
+
+extern ParallelDrawingState parallelDrawing;
+
+// One thread, the default stretch.
+void ResetParallelDrawing();
+
+// The machine's cores, at least 1.
+int MachineThreads();
+
+// Whether the level now being drawn can go to several threads: more than one
+// asked for, the deepest level, drawn into a window on the segment path with
+// no export, listener, output hook or step display.
+bool ParallelDrawingApplies();
+
+// Draws the level as InterpretRule(slot 0, ...) would, on parallelDrawing.threads
+// threads, leaving the picture, the counts, the turtle, the bracket stack and
+// the drawing's state as one thread leaves them.
+void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
+                             float headingXY, float headingYZ, float length, int16_t level);

@@ -1,0 +1,264 @@
+// The deepest level on several threads against the one-thread drawing, for
+// many generated documents: every pixel, count and state a drawing leaves.
+#include "engine/parallel_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/drawing_driver.h"
+#include "engine/interpreter.h"
+#include "engine/projection.h"
+#include "platform/screen.h"
+#include "tests/support/engine_fixture.h"
+#include "toolkit/graphics/events.h"
+#include "toolkit/graphics/raster.h"
+#include "tools/figure_window.h"
+
+namespace {
+
+// What one drawing leaves behind.
+struct DrawingResult {
+  std::vector<uint8_t> pixels;
+  uint64_t segmentCount;
+  uint64_t stepCount;
+  TurtleState turtle;
+  int16_t stackDepth;
+  int32_t ignoredPushes;
+  std::vector<TurtleState> stack;
+  int penX, penY;
+  uint32_t changeCount;
+  int16_t pointerHides;
+  LastProjected last;
+};
+
+bool SameTurtle(const TurtleState& a, const TurtleState& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A generated document: rules of turtle symbols (more steps and turns than
+// brackets and scales), a level that keeps the drawing small, any view.
+struct GeneratedDocument {
+  std::string rules[8];  // slot 0 and the generators d D L R X Y T
+  int level;
+  int windowSize;
+  float turnAngle, divisor1, divisor2, divisor3, stepLength, zoom;
+  double viewY, viewX, viewZ;
+  int startX, startY, startZ, headingXZ, headingYZ, headingXY;
+};
+
+GeneratedDocument Generate(std::mt19937& random) {
+  static const char kSymbols[] = "DDDDLLRRXYTBtbHd+++---&^()|[]{}<>";
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<>(low, high)(random); };
+  GeneratedDocument made{};
+  for (std::string& rule : made.rules) {
+    int length = pick(0, 9);
+    for (int i = 0; i < length; ++i)
+      rule += kSymbols[pick(0, static_cast<int>(sizeof kSymbols) - 2)];
+  }
+  made.rules[0] += "D";  // something to draw at every level
+  made.level = pick(1, 7);
+  made.windowSize = pick(0, 3);
+  const float angles[] = {90.0f, 60.0f, 45.0f, 25.7f, 120.0f, 33.0f};
+  made.turnAngle = angles[pick(0, 5)];
+  made.divisor1 = pick(0, 3) == 0 ? 1.0f : 1.0f + pick(0, 30) / 10.0f;
+  made.divisor2 = 1.0f + pick(0, 20) / 10.0f;
+  made.divisor3 = pick(0, 4) == 0 ? 0.0f : 0.5f + pick(0, 20) / 10.0f;
+  made.stepLength = static_cast<float>(pick(1, 400));
+  made.zoom = static_cast<float>(pick(50, 7000));
+  const bool rotated = pick(0, 1) == 1;
+  made.viewY = rotated ? pick(-300, 300) / 100.0 : 0.0;
+  made.viewX = rotated ? pick(-300, 300) / 100.0 : 0.0;
+  made.viewZ = rotated ? pick(-300, 300) / 100.0 : 0.0;
+  made.startX = pick(-200, 200);
+  made.startY = pick(-200, 200);
+  made.startZ = pick(0, 3) == 0 ? pick(-400, 400) : 0;
+  made.headingXZ = pick(0, 3) == 0 ? pick(0, 360) : 0;
+  made.headingYZ = pick(0, 3) == 0 ? pick(0, 360) : 0;
+  made.headingXY = pick(0, 360);
+  return made;
+}
+
+std::string Describe(const GeneratedDocument& made) {
+  std::string text = "level " + std::to_string(made.level) + ", window " +
+                     std::to_string(made.windowSize) + ", rules";
+  for (const std::string& rule : made.rules)
+    text += " '" + rule + "'";
+  return text;
+}
+
+class ParallelDrawingTest : public EngineTest {
+ protected:
+  DrawingResult Draw(const GeneratedDocument& made, int threads, uint64_t spanSteps) {
+    ResetRecords();
+    UseDisplayBackend(&headlessBackend);
+    InitScreen();
+    for (int slot = 0; slot < 8; ++slot)
+      std::snprintf(document.ruleTable[slot], kRuleSlotSize, "%s", made.rules[slot].c_str());
+    document.level = static_cast<int16_t>(made.level);
+    document.turnAngle = made.turnAngle;
+    document.divisor1 = made.divisor1;
+    document.divisor2 = made.divisor2;
+    document.divisor3 = made.divisor3;
+    document.stepLength = made.stepLength;
+    document.zoom = made.zoom;
+    document.viewAngleY = made.viewY;
+    document.viewAngleX = made.viewX;
+    document.viewAngleZ = made.viewZ;
+    document.startX = static_cast<int16_t>(made.startX);
+    document.startY = static_cast<int16_t>(made.startY);
+    document.startZ = static_cast<int16_t>(made.startZ);
+    document.startHeadingXZ = static_cast<int16_t>(made.headingXZ);
+    document.startHeadingYZ = static_cast<int16_t>(made.headingYZ);
+    document.startHeadingXY = static_cast<int16_t>(made.headingXY);
+    document.hideAxes = 1;
+    document.hideStartMarker = 1;
+    OpenFigureWindow(made.windowSize);
+    SetDrawColor(0);
+    parallelDrawing.threads = threads;
+    parallelDrawing.spanSteps = spanSteps;
+    DrawDocumentLevels();
+    DrawingResult result{};
+    result.pixels.assign(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
+    result.segmentCount = interpreter.segmentCount;
+    result.stepCount = interpreter.stepCount;
+    result.turtle = interpreter.turtle;
+    result.stackDepth = interpreter.stackDepth;
+    result.ignoredPushes = interpreter.ignoredPushes;
+    result.stack.assign(interpreter.turtleStack, interpreter.turtleStack + interpreter.stackDepth);
+    result.penX = raster.penX;
+    result.penY = raster.penY;
+    result.changeCount = screen.changeCount;
+    result.pointerHides = events.pointerHides;
+    result.last = projection.last;
+    return result;
+  }
+};
+
+void ExpectSame(const DrawingResult& one, const DrawingResult& many, const std::string& label) {
+  size_t differing = 0;
+  for (size_t i = 0; i < one.pixels.size(); ++i)
+    differing += one.pixels[i] != many.pixels[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << label;
+  EXPECT_EQ(one.segmentCount, many.segmentCount) << label;
+  EXPECT_EQ(one.stepCount, many.stepCount) << label;
+  EXPECT_TRUE(SameTurtle(one.turtle, many.turtle)) << label;
+  EXPECT_EQ(one.stackDepth, many.stackDepth) << label;
+  EXPECT_EQ(one.ignoredPushes, many.ignoredPushes) << label;
+  ASSERT_EQ(one.stack.size(), many.stack.size()) << label;
+  for (size_t i = 0; i < one.stack.size(); ++i)
+    EXPECT_TRUE(SameTurtle(one.stack[i], many.stack[i])) << label << ", stack entry " << i;
+  EXPECT_EQ(one.penX, many.penX) << label;
+  EXPECT_EQ(one.penY, many.penY) << label;
+  EXPECT_EQ(one.changeCount, many.changeCount) << label;
+  EXPECT_EQ(one.pointerHides, many.pointerHides) << label;
+  EXPECT_EQ(one.last.valid, many.last.valid) << label;
+  if (one.last.valid && many.last.valid) {
+    EXPECT_EQ(one.last.point.h, many.last.point.h) << label;
+    EXPECT_EQ(one.last.point.v, many.last.point.v) << label;
+  }
+}
+
+TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
+  std::mt19937 random(20261226);
+  int drawnSomething = 0;
+  for (int round = 0; round < 150; ++round) {
+    GeneratedDocument made = Generate(random);
+    const DrawingResult one = Draw(made, 1, 0);
+    if (one.segmentCount > 0) ++drawnSomething;
+    // Short stretches: many of them, beginning and ending everywhere.
+    const struct {
+      int threads;
+      uint64_t spanSteps;
+    } runs[] = {{4, 1}, {8, 7}, {3, 300}, {8, 0}};
+    for (const auto& run : runs) {
+      const DrawingResult many = Draw(made, run.threads, run.spanSteps);
+      ExpectSame(one, many,
+                 Describe(made) + ", " + std::to_string(run.threads) + " threads, stretch " +
+                     std::to_string(run.spanSteps));
+    }
+  }
+  EXPECT_GT(drawnSomething, 100) << "the generated documents draw";
+}
+
+// Figures reaching beyond the window and beyond the coordinate limit: most
+// of their lines are cut, at the window or at the limit.
+TEST_F(ParallelDrawingTest, LinesCutAtTheWindowAndTheLimitDrawAsOnOneThread) {
+  const struct {
+    const char* label;
+    float stepLength;
+    int startZ;
+    float zoom;
+    uint32_t changesAtLeast;  // lines that reach the window
+  } rows[] = {
+      {"cut at the window", 400.0f, 0, 300.0f, 1000},
+      {"cut at the limit", 800.0f, 0, 7000.0f, 100},
+  };
+  for (const auto& row : rows) {
+    GeneratedDocument made{};
+    // Stars of stars: long lines that close on themselves.
+    made.rules[0] = "D";
+    made.rules[2] = "D++D++D++D++D";
+    made.level = 6;
+    made.windowSize = 1;
+    made.turnAngle = 72.0f;
+    made.divisor1 = 1.0f;
+    made.divisor2 = 1.0f;
+    made.divisor3 = 1.0f;
+    made.stepLength = row.stepLength;
+    made.zoom = row.zoom;
+    made.startZ = row.startZ;
+    made.viewY = 0.3;
+    const DrawingResult one = Draw(made, 1, 0);
+    ASSERT_GT(one.changeCount, row.changesAtLeast)
+        << row.label << ", " << one.segmentCount << " segments";
+    ExpectSame(one, Draw(made, 6, 5), row.label);
+  }
+}
+
+// Figures whose expansions the walk ahead takes from its memo, moving
+// through many binades (across zero, by powers of two) and in 3D.
+TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
+  const struct {
+    const char* label;
+    const char* axiom;
+    const char* rule;  // of D
+    float turnAngle;
+    int level;
+    int startX, startY;
+    float stepLength, divisor1;
+  } rows[] = {
+      {"snowflake across zero", "D--D--D", "D+D--D+D", 60.0f, 8, 0, 0, 250.0f, 3.0f},
+      {"snowflake by powers of two", "D--D--D", "D+D--D+D", 60.0f, 8, 64, -128, 190.0f, 3.0f},
+      {"dragon with scales", "D", "D+{D}-D<D>", 90.0f, 7, 2, 1, 120.0f, 2.0f},
+      {"in depth", "D&D", "D+D^D-D&D", 90.0f, 6, -1, 3, 160.0f, 2.5f},
+      {"an odd angle", "D", "D+D--D+D", 25.7f, 8, 5, 5, 200.0f, 2.2f},
+  };
+  for (const auto& row : rows) {
+    GeneratedDocument made{};
+    made.rules[0] = row.axiom;
+    made.rules[2] = row.rule;
+    made.level = row.level;
+    made.windowSize = 2;
+    made.turnAngle = row.turnAngle;
+    made.divisor1 = row.divisor1;
+    made.divisor2 = 1.5f;
+    made.divisor3 = 1.25f;
+    made.stepLength = row.stepLength;
+    made.zoom = 300.0f;
+    made.startX = row.startX;
+    made.startY = row.startY;
+    made.headingXY = 90;
+    made.viewY = 0.4;
+    const DrawingResult one = Draw(made, 1, 0);
+    const DrawingResult many = Draw(made, 5, 64);
+    EXPECT_GT(parallelDrawing.remembered, 100u) << row.label;
+    ExpectSame(one, many, row.label);
+  }
+}
+
+}  // namespace
