@@ -19,9 +19,9 @@ int exportFormatThreads = 0;
 
 namespace {
 
-// Records a batch holds: large enough that handing it on costs nothing
-// beside its formatting, small enough that a few per thread stay in cache.
-constexpr size_t kBatchBytes = 64 * 1024;
+// Records a batch holds: enough that handing it on costs little beside
+// its formatting, few enough that the batches of every thread stay small.
+constexpr size_t kRecordsPerBatch = 4096;
 
 int DefaultThreads() {
 #ifdef TARVO_BATCH_THREADS
@@ -57,11 +57,13 @@ struct BatchThreads {
     SlotState state = SlotState::free;
   };
   std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<Slot> slots;  // batch n in slot n % size
-  uint64_t filled = 0;      // batches handed on
-  uint64_t formatting = 0;  // batches a worker has taken
-  uint64_t written = 0;     // batches the writer is done with
+  std::condition_variable workReady;  // a batch was filled, or the end came
+  std::condition_variable textReady;  // a batch was formatted, or the end came
+  std::condition_variable slotFree;   // the writer is done with a batch
+  std::vector<Slot> slots;            // batch n in slot n % size
+  uint64_t filled = 0;                // batches handed on
+  uint64_t formatting = 0;            // batches a worker has taken
+  uint64_t written = 0;               // batches the writer is done with
   bool ending = false;
   std::atomic<bool> failed{false};
   int errorNumber = 0;  // the writer's until it ends
@@ -75,7 +77,7 @@ namespace {
 void FormatBatches(BatchThreads* t, FormatBatch format) {
   std::unique_lock<std::mutex> lock(t->mutex);
   for (;;) {
-    t->changed.wait(lock, [t] { return t->formatting < t->filled || t->ending; });
+    t->workReady.wait(lock, [t] { return t->formatting < t->filled || t->ending; });
     if (t->formatting == t->filled) return;
     BatchThreads::Slot& slot = t->slots[t->formatting++ % t->slots.size()];
     lock.unlock();
@@ -92,7 +94,7 @@ void FormatBatches(BatchThreads* t, FormatBatch format) {
     }
     lock.lock();
     slot.state = BatchThreads::SlotState::formatted;
-    t->changed.notify_all();
+    t->textReady.notify_one();
   }
 }
 
@@ -100,7 +102,7 @@ void WriteBatches(BatchThreads* t, std::FILE* stream) {
   std::unique_lock<std::mutex> lock(t->mutex);
   for (;;) {
     BatchThreads::Slot* slot = nullptr;
-    t->changed.wait(lock, [&] {
+    t->textReady.wait(lock, [&] {
       slot = &t->slots[t->written % t->slots.size()];
       return slot->state == BatchThreads::SlotState::formatted ||
              (t->ending && t->written == t->filled);
@@ -118,7 +120,7 @@ void WriteBatches(BatchThreads* t, std::FILE* stream) {
     }
     slot->state = BatchThreads::SlotState::free;
     ++t->written;
-    t->changed.notify_all();
+    t->slotFree.notify_one();
   }
 }
 
@@ -138,7 +140,8 @@ BatchThreads* StartThreads(OrderedBatches& b, int threads) {
       std::lock_guard<std::mutex> lock(t->mutex);
       t->ending = true;
     }
-    t->changed.notify_all();
+    t->workReady.notify_all();
+    t->textReady.notify_all();
     for (std::thread& worker : t->workers)
       worker.join();
     if (t->writer.joinable()) t->writer.join();
@@ -157,9 +160,9 @@ void HandOn(OrderedBatches& b) {
   slot.count = b.count;
   slot.state = BatchThreads::SlotState::filled;
   ++t->filled;
-  t->changed.notify_all();
+  t->workReady.notify_one();
   BatchThreads::Slot& next = t->slots[t->filled % t->slots.size()];
-  t->changed.wait(lock, [&] { return next.state == BatchThreads::SlotState::free; });
+  t->slotFree.wait(lock, [&] { return next.state == BatchThreads::SlotState::free; });
   next.state = BatchThreads::SlotState::collecting;
   b.filling = next.records.data();
   b.count = 0;
@@ -171,7 +174,8 @@ void EndThreads(OrderedBatches& b) {
     std::lock_guard<std::mutex> lock(t->mutex);
     t->ending = true;
   }
-  t->changed.notify_all();
+  t->workReady.notify_all();
+  t->textReady.notify_all();
   for (std::thread& worker : t->workers)
     worker.join();
   t->writer.join();
@@ -209,7 +213,7 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
   b.stream = stream;
   b.format = format;
   b.recordSize = recordSize;
-  b.recordsPerBatch = std::max<size_t>(1, kBatchBytes / recordSize);
+  b.recordsPerBatch = kRecordsPerBatch;
   if (threads < 1) threads = exportFormatThreads > 0 ? exportFormatThreads : DefaultThreads();
   if (threads > 1) b.threads = StartThreads(b, threads);
   if (b.threads != nullptr) return true;
