@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -22,6 +23,7 @@ namespace {
 // Records a batch holds: enough that handing it on costs little beside
 // its formatting, few enough that the batches of every thread stay small.
 constexpr size_t kRecordsPerBatch = 4096;
+constexpr int kMostThreads = 16;
 
 int DefaultThreads() {
 #ifdef TARVO_BATCH_THREADS
@@ -148,7 +150,9 @@ BatchThreads* StartThreads(OrderedBatches& b, int threads) {
     delete t;
     return nullptr;
   }
+  // The batch collected so far goes on in the first slot.
   t->slots[0].state = BatchThreads::SlotState::collecting;
+  std::memcpy(t->slots[0].records.data(), b.filling, b.recordSize * b.count);
   b.filling = t->slots[0].records.data();
   return t;
 }
@@ -214,9 +218,7 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
   b.format = format;
   b.recordSize = recordSize;
   b.recordsPerBatch = kRecordsPerBatch;
-  if (threads < 1) threads = exportFormatThreads > 0 ? exportFormatThreads : DefaultThreads();
-  if (threads > 1) b.threads = StartThreads(b, threads);
-  if (b.threads != nullptr) return true;
+  b.threadsWanted = threads >= 1 ? threads : exportFormatThreads;
   b.records = new (std::nothrow) unsigned char[b.recordSize * b.recordsPerBatch];
   b.text = new (std::nothrow) std::string;
   if (b.records == nullptr || b.text == nullptr) {
@@ -229,6 +231,16 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
 
 void SubmitBatch(OrderedBatches& b) {
   if (b.count == 0) return;
+  // The threads start with the first full batch: an export smaller than
+  // one is written as it comes, with no thread started for it.
+  if (b.threads == nullptr && b.threadsWanted != 1 && b.count == b.recordsPerBatch && !b.failed) {
+    // Asked of the system only here, where threads may start.
+    int threads = b.threadsWanted >= 1 ? b.threadsWanted : DefaultThreads();
+    // More would only hold more batches in memory: the writer is one.
+    threads = std::min(threads, kMostThreads);
+    if (threads > 1) b.threads = StartThreads(b, threads);
+    b.threadsWanted = 1;
+  }
   if (b.threads != nullptr) {
     HandOn(b);
     return;

@@ -25,18 +25,20 @@ struct OrderedBatches {
   size_t count;            // records in it
   bool failed;             // a write failed, as far as the caller has heard
   int errorNumber;         // errno of the first failed write
+  int threadsWanted;       // formatting threads to start with the first full batch; 0: the default
   BatchThreads* threads;   // none: everything on the caller's thread
   unsigned char* records;  // the one batch and its text without threads
   std::string* text;
 };
 
 // Threads that format an export (the writer not counted); 0: the default,
-// the machine's cores up to 4. Browsers without threads use one.
+// the machine's cores up to 4; at most 16 are used. Browsers without
+// threads use one.
 extern int exportFormatThreads;
 
 // Starts batches of records of recordSize bytes written to stream, on
-// `threads` formatting threads (1: none; below 1: exportFormatThreads);
-// false when there is no memory for them.
+// `threads` formatting threads (1: none; below 1: exportFormatThreads),
+// started once a batch is full; false when there is no memory for them.
 bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, FormatBatch format,
                   int threads);
 

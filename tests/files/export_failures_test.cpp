@@ -120,7 +120,9 @@ TEST_F(ExportFailureTest, NoMemoryLeavesTheOldFileAndNoTemporary) {
 // A full disk is said as the system says it, and the drawing ends at the
 // first write that fails instead of running to its end.
 TEST_F(ExportFailureTest, AFullDiskStopsTheDrawingAndSaysWhy) {
-  document.level = 7;  // 3 * 4^6 deepest segments, far more than 100 kB in every format
+  // 3 * 4^8 deepest segments, far more than 100 kB in every format, and more
+  // than the exports' batches run ahead of their writer before they hear of it.
+  document.level = 9;
   PrepareRules();
   const uint64_t whole = ForecastDrawing(document.level).total.value;
   for (const Exporter& exporter : kExporters) {

@@ -145,7 +145,9 @@ TEST_F(OrderedBatchesTest, TheObjectFileOnThreadsIsByteForByteWhatOneThreadWrite
 // Whatever the threads, the first failed write stops the drawing, its
 // errno is the reason, and nothing is left.
 TEST_F(OrderedBatchesTest, AFullDiskStopsTheDrawingOnEveryThreadCount) {
-  document.level = 7;
+  // The drawing runs at most a ring of batches ahead of the writer: 18 of
+  // 4096 segments on 8 threads, far fewer than this level's 196608.
+  document.level = 9;
   PrepareRules();
   const uint64_t whole = ForecastDrawing(document.level).total.value;
   for (int threads : {1, 2, 8}) {
