@@ -2,18 +2,14 @@
 
 #include "engine/document.h"
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
 #include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/rules.h"
+#include "engine/segment_path.h"
 #include "platform/display.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
-
-DrawingState drawing;
-
-void ResetDrawing() {
-  drawing = DrawingState{};
-}
 
 void EraseDrawingWindow() {
   if (drawing.drawingWindow == nullptr) return;
@@ -26,13 +22,8 @@ void EraseDrawingWindow() {
 }
 
 namespace {
-
-void InterpretSlotZero(float startX, float startY, float startZ, float headingXZ, float headingXY,
-                       float headingYZ, float length, int16_t level) {
-  InterpretRule(kSlotInitial, startX, startY, startZ, headingXZ, headingXY, headingYZ, length,
-                level);
-}
-
+// The rules each level walks, decoded before it.
+DecodedRules levelRules;
 }  // namespace
 
 void DrawDocumentLevels() {
@@ -52,12 +43,21 @@ void DrawDocumentLevels() {
     EraseDrawingWindow();
     SetCurrentPort(drawing.drawingWindow);
     ++drawing.currentLevel;
-    auto interpret = ParallelDrawingApplies() ? InterpretRuleInParallel : InterpretSlotZero;
-    interpret(static_cast<float>(document.startX), static_cast<float>(document.startY),
-              static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
-              static_cast<float>(document.startHeadingXY),
-              static_cast<float>(document.startHeadingYZ), document.divisor1 * document.stepLength,
-              drawing.currentLevel);
+    if (ParallelDrawingApplies()) {
+      InterpretRuleInParallel(
+          static_cast<float>(document.startX), static_cast<float>(document.startY),
+          static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
+          static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
+          document.divisor1 * document.stepLength, drawing.currentLevel);
+    } else {
+      DecodeRules(&levelRules);
+      WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
+                           static_cast<float>(document.startY), static_cast<float>(document.startZ),
+                           static_cast<float>(document.startHeadingXZ),
+                           static_cast<float>(document.startHeadingXY),
+                           static_cast<float>(document.startHeadingYZ),
+                           document.divisor1 * document.stepLength, drawing.currentLevel);
+    }
     if (drawing.hooks.levelDrawn != nullptr) drawing.hooks.levelDrawn();
   }
   DrawAxes();

@@ -38,6 +38,7 @@ struct Activation {
 // Sine and cosine of one heading, remembered while headings repeat.
 struct HeadingTrig {
   uint32_t headingBits;  // the heading's float bits; kEmptyHeadingBits when empty
+  uint32_t unused;       // named, so that a reset leaves no byte of the entry as it was
   double sine;
   double cosine;
 };
@@ -54,6 +55,12 @@ struct RuleOperation {
   float angle;     // signed angle of a turn
 };
 
+// Every rule slot decoded, up to its measured length.
+struct DecodedRules {
+  int16_t lengths[kRuleSlotOperations];  // symbols of each slot, 0..127
+  RuleOperation operations[kRuleSlotOperations][kRuleSlotOperationSize];
+};
+
 struct InterpreterState {
   TurtleState turtle;
   TurtleState turtleStack[kTurtleStackSize];  // saved by [ and restored by ]
@@ -62,7 +69,6 @@ struct InterpreterState {
   uint64_t segmentCount;                      // calls of the segment output so far
   uint64_t stepCount;  // symbols walked so far: every expansion adds its rule's length
   std::vector<Activation> activations;  // the expansions running now, outermost first
-  RuleOperation operations[kRuleSlotOperations][kRuleSlotOperationSize];  // decoded rule slots
   HeadingTrig headingTrig[kHeadingTrigEntries];
 };
 
@@ -74,9 +80,15 @@ void ResetInterpreter();
 // Empties the bracket stack; the drawing driver does this once per drawing.
 void ResetTurtleStack();
 
+// Decodes every slot of the prepared rules with the document's turn angle.
+void DecodeRules(DecodedRules* rules);
+
 // Interprets rule slot `slot` (0..10) from position (startX, startY, startZ)
-// with step length `length` / divisor1, `level` - 1 expansions deep. The
-// three headings are taken only for slot 0. Levels below 1 do nothing.
+// with step length `length` / divisor1, `level` - 1 expansions deep, and
+// hands every drawn step to drawing.hooks.outputSegment (none: only counted).
+// The three headings are taken only for slot 0. Levels below 1 do nothing.
+// The drawing on the screen walks the same way with a sink of its own
+// (interpreter_walk.h).
 void InterpretRule(int slot, float startX, float startY, float startZ, float headingXZ,
                    float headingXY, float headingYZ, float length, int16_t level);
 
@@ -87,9 +99,6 @@ RuleOperation DecodeSymbol(char symbol, float turnAngle);
 // Adds angle degrees to one heading (kAxisXZ, kAxisXY or kAxisYZ), folding
 // once into 0..360; 360 itself stays 360.
 void TurnTurtle(int axis, float angle);
-
-// Advances the turtle one step within the plane its headings choose.
-void MoveTurtle(float step);
 
 // A segment output that only counts: as the drawing's output hook, the
 // interpreter counts segments without calling anything for them.

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,11 @@
 // ---- state -----------------------------------------------------------------
 
 ParallelDrawingState parallelDrawing{1, 0, 0};
+
+namespace {
+// The rules of the level drawn, decoded before it; only read while threads draw.
+DecodedRules parallelRules;
+}  // namespace
 
 void ResetParallelDrawing() {
   parallelDrawing = ParallelDrawingState{1, 0, 0};
@@ -66,7 +72,7 @@ using TrigTable = HeadingTrig[kHeadingTrigEntries];
 
 void EmptyTrig(TrigTable& table) {
   for (HeadingTrig& entry : table)
-    entry = HeadingTrig{kEmptyHeadingBits, 0, 0};
+    entry = HeadingTrig{kEmptyHeadingBits, 0, 0, 0};
 }
 
 [[gnu::noinline]] void FillEntry(HeadingTrig& entry, float heading) {
@@ -192,7 +198,8 @@ struct WalkFrame {
 //        expansion starts, with the segments counted since the last call
 //   void Steps(int count);                         an expansion's symbols
 //   void Pushed(WalkFrame& frame);                 after an expansion's record is pushed
-//   bool SkipExpansion(slot, remaining, step, turtle, segments);  an expansion done at once
+//   bool SkipExpansion(slot, remaining, step, turtle, segments, stack);  an expansion
+//        done at once
 template <typename Walker>
 [[gnu::always_inline]] inline void WalkOn(WalkFrame& frame, const int16_t lengths[],
                                           Walker& walker) {
@@ -207,7 +214,7 @@ template <typename Walker>
       --current;
       continue;
     }
-    const RuleOperation& operation = interpreter.operations[current->slot][current->index++];
+    const RuleOperation& operation = parallelRules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step, frame.stack);
       continue;
@@ -230,10 +237,11 @@ template <typename Walker>
     turtle.z = fromZ;
     float step = DivideStep(current->step, divisor1);
     walker.Steps(lengths[target]);
-    if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments)) continue;
+    if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments, frame.stack))
+      continue;
     if (current->remaining == 1) {
       // The deepest expansion, whole: it starts nothing.
-      const RuleOperation* operations = interpreter.operations[target];
+      const RuleOperation* operations = parallelRules.operations[target];
       for (int i = 0, count = lengths[target]; i < count; ++i) {
         const RuleOperation& deepest = operations[i];
         if (deepest.kind == kRule) {
@@ -306,7 +314,9 @@ struct StretchDrawer {
   int penY;
 
   bool AtExpansion(const TurtleState&, uint64_t&) { return ++expansions != endExpansion; }
-  bool SkipExpansion(int, int, float, TurtleState&, uint64_t&) { return false; }
+  bool SkipExpansion(int, int, float, TurtleState&, uint64_t&, const BracketStack&) {
+    return false;
+  }
   void Steps(int) {}
   void Pushed(WalkFrame&) {}
 
@@ -436,8 +446,9 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
 
 struct SpanQueue {
   std::mutex lock;
-  std::condition_variable changed;
-  std::deque<Span*> waiting;  // closed stretches not yet taken, in walk order
+  std::condition_variable spanWaiting;  // a worker may take one
+  std::condition_variable roomFree;     // the walk may close one more
+  std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
   bool walkDone;
 };
 
@@ -457,13 +468,13 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
     Span* span = nullptr;
     {
       std::unique_lock<std::mutex> hold(level.queue.lock);
-      level.queue.changed.wait(
+      level.queue.spanWaiting.wait(
           hold, [&] { return !level.queue.waiting.empty() || level.queue.walkDone; });
       if (level.queue.waiting.empty()) return;
       span = level.queue.waiting.front();
       level.queue.waiting.pop_front();
     }
-    level.queue.changed.notify_all();
+    level.queue.roomFree.notify_one();
     DrawSpan(*span, level.lengths, level.setup, trig, picture, level.level);
   }
 }
@@ -471,7 +482,7 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
 // ---- the walk ahead's memo -------------------------------------------------
 // Within one binade a float is a whole number of ulps, and a sum rounded to
 // float moves it by the rounded number of ulps of the double added, unless
-// that lies near a half. So an expansion without brackets moves each
+// that lies near a half. So an expansion with balanced brackets moves each
 // coordinate by the same whole number of ulps wherever it starts within the
 // binade, as long as it stays inside: the memo keeps that number per
 // coordinate, keyed by the rule, its depth, the headings, the step and the
@@ -504,6 +515,7 @@ struct MemoEntry {
   uint64_t segments;
   uint64_t steps;       // symbols of the expansions inside it
   uint64_t expansions;  // expansions begun inside it
+  int deepestBracket;   // the most brackets open at once inside it
 };
 
 inline uint32_t FloatBits(float value) {
@@ -520,7 +532,6 @@ inline double UlpOf(int exponent) {
 }
 
 struct DeepestMemo {
-  bool slotUsable[kRuleSlotCount];  // no bracket in the slot
   // Per slot and depth: whether the whole expansion may be kept (no bracket
   // anywhere, few enough steps) and how often keeping it paid.
   bool kept[kRuleSlotCount][kMemoDepths];
@@ -530,15 +541,13 @@ struct DeepestMemo {
 };
 
 // The steps of the expansion of slot at that depth, the rule's own
-// included, held at kMemoSteps + 1; -1 when a bracket is met.
+// included, held at kMemoSteps + 1.
 int64_t ExpansionSteps(const DeepestMemo& memo, const int16_t lengths[], int slot, int remaining) {
-  if (!memo.slotUsable[slot]) return -1;
   int64_t steps = lengths[slot];
   for (int i = 0; i < lengths[slot] && steps <= kMemoSteps; ++i) {
-    const RuleOperation& operation = interpreter.operations[slot][i];
+    const RuleOperation& operation = parallelRules.operations[slot][i];
     if (operation.kind != kRule || remaining <= 0 || operation.target == kSlotH) continue;
     int64_t inner = ExpansionSteps(memo, lengths, operation.target, remaining - 1);
-    if (inner < 0) return -1;
     steps += inner;
   }
   return std::min(steps, kMemoSteps + 1);
@@ -549,6 +558,12 @@ struct MemoFill {
   TrigTable& trig;
   const int16_t* lengths;
   int exponents[3];
+  // The brackets opened inside the expansion: headings and ulps saved.
+  struct Saved {
+    TurtleState turtle;
+    int64_t total[3];
+  } saved[kTurtleStackSize];
+  int depth;
 
   void Add(int axis, double amount) {
     entry.touched[axis] = true;
@@ -571,10 +586,32 @@ struct MemoFill {
 
   // The expansion's symbols as WalkOn takes them, the position as ulps.
   void Walk(int slot, int remaining, TurtleState& headings, float step) {
-    const RuleOperation* operations = interpreter.operations[slot];
+    const RuleOperation* operations = parallelRules.operations[slot];
     BracketStack none{};
     for (int i = 0; i < lengths[slot] && entry.usable; ++i) {
       const RuleOperation& operation = operations[i];
+      if (operation.kind == kPush) {
+        // Kept only while the walk's own stack would not fill up.
+        if (depth >= kTurtleStackSize) {
+          entry.usable = false;
+          return;
+        }
+        saved[depth] = Saved{headings, {entry.total[0], entry.total[1], entry.total[2]}};
+        entry.deepestBracket = std::max(entry.deepestBracket, ++depth);
+        continue;
+      }
+      if (operation.kind == kPop) {
+        // A ] of a bracket opened before the expansion: not kept.
+        if (depth == 0) {
+          entry.usable = false;
+          return;
+        }
+        const Saved& back = saved[--depth];
+        headings = back.turtle;
+        for (int axis = 0; axis < 3; ++axis)
+          entry.total[axis] = back.total[axis];
+        continue;
+      }
       if (operation.kind != kRule) {
         ApplySymbol(operation, headings, step, none);
         continue;
@@ -612,11 +649,13 @@ struct MemoFill {
   entry.key = key;
   entry.filled = true;
   entry.usable = true;
-  MemoFill fill{entry,
-                trig,
-                lengths,
-                {BiasedExponent(turtle.x), BiasedExponent(turtle.y), BiasedExponent(turtle.z)}};
+  MemoFill fill{
+      entry,   trig,
+      lengths, {BiasedExponent(turtle.x), BiasedExponent(turtle.y), BiasedExponent(turtle.z)},
+      {},      0};
   fill.Walk(key.slot, key.remaining, turtle, step);
+  // Brackets left open change the walk's stack: not kept.
+  if (fill.depth != 0) entry.usable = false;
   entry.headingXZ = turtle.headingXZ;
   entry.headingYZ = turtle.headingYZ;
   entry.headingXY = turtle.headingXY;
@@ -653,7 +692,8 @@ struct AheadWalker {
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
 
   [[gnu::always_inline]] bool SkipExpansion(int slot, int remaining, float step,
-                                            TurtleState& turtle, uint64_t& segments) {
+                                            TurtleState& turtle, uint64_t& segments,
+                                            const BracketStack& stack) {
     if (remaining >= kMemoDepths || !memo.kept[slot][remaining]) return false;
     MemoKey key{static_cast<int16_t>(slot),
                 static_cast<int16_t>(remaining),
@@ -679,6 +719,8 @@ struct AheadWalker {
       ++memo.hits[slot][remaining];
     }
     if (!entry.usable) return false;
+    if (stack.ignoredPushes > 0 || stack.depth + entry.deepestBracket > kTurtleStackSize)
+      return false;
     if (entry.touched[0] && !StaysInBinade(turtle.x, entry.lowest[0], entry.highest[0]))
       return false;
     if (entry.touched[1] && !StaysInBinade(turtle.y, entry.lowest[1], entry.highest[1]))
@@ -734,10 +776,11 @@ struct AheadWalker {
     Span* span = spans.back().get();
     span->endExpansion = endExpansion;
     std::unique_lock<std::mutex> hold(level.queue.lock);
-    level.queue.changed.wait(hold, [&] { return level.queue.waiting.size() < level.waitingLimit; });
+    level.queue.roomFree.wait(hold,
+                              [&] { return level.queue.waiting.size() < level.waitingLimit; });
     level.queue.waiting.push_back(span);
     hold.unlock();
-    level.queue.changed.notify_all();
+    level.queue.spanWaiting.notify_one();
   }
 };
 
@@ -794,14 +837,9 @@ void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
 void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
                              float headingXY, float headingYZ, float length, int16_t level) {
   if (level < 1) return;
+  DecodeRules(&parallelRules);
   int16_t lengths[kRuleSlotCount];
-  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    lengths[slot] = std::clamp<int16_t>(document.ruleLengths[slot], 0, kMaxRuleLength);
-    for (int i = 0; i < lengths[slot]; ++i) {
-      interpreter.operations[slot][i] =
-          DecodeSymbol(document.ruleTable[slot][i], document.turnAngle);
-    }
-  }
+  std::copy(std::begin(parallelRules.lengths), std::end(parallelRules.lengths), lengths);
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
@@ -818,16 +856,9 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
   parallelDrawing.remembered = 0;
   auto memo = std::make_unique<DeepestMemo>();
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    memo->slotUsable[slot] = true;
-    for (int i = 0; i < lengths[slot]; ++i) {
-      uint8_t kind = interpreter.operations[slot][i].kind;
-      if (kind == kPush || kind == kPop) memo->slotUsable[slot] = false;
-    }
-  }
-  for (int slot = 0; slot < kRuleSlotCount; ++slot) {
     for (int remaining = 0; remaining < kMemoDepths; ++remaining) {
       int64_t steps = ExpansionSteps(*memo, lengths, slot, remaining);
-      memo->kept[slot][remaining] = steps >= 0 && steps <= kMemoSteps;
+      memo->kept[slot][remaining] = steps <= kMemoSteps;
     }
   }
   AheadWalker ahead{interpreter.headingTrig,
@@ -867,7 +898,7 @@ void InterpretRuleInParallel(float startX, float startY, float startZ, float hea
     std::lock_guard<std::mutex> hold(shared.queue.lock);
     shared.queue.walkDone = true;
   }
-  shared.queue.changed.notify_all();
+  shared.queue.spanWaiting.notify_all();
   DrawWaitingSpans(shared, pictures[0]);
   for (std::thread& worker : workers)
     worker.join();

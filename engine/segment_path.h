@@ -14,7 +14,9 @@
 #include <cstdint>
 
 #include "engine/drawing_driver.h"
+#include "engine/interpreter.h"
 #include "engine/projection.h"
+#include "platform/display.h"
 #include "toolkit/graphics/raster.h"
 
 // What a drawing keeps constant, read once by LoadSegmentPath.
@@ -162,3 +164,34 @@ bool ClipViewLine(ViewPoint& a, ViewPoint& b);
   }
   if (path.held.exporting) ExportSegmentPathSegment(path, fromX, fromY, fromZ, toX, toY, toZ);
 }
+
+// A segment that does not go through the segment path: to the output hook,
+// or through the general DrawSegment.
+inline void OutputSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  if (drawing.hooks.outputSegment == CountSegmentOnly) return;
+  if (drawing.hooks.outputSegment != nullptr) {
+    drawing.hooks.outputSegment(x1, y1, z1, x2, y2, z2);
+  } else {
+    DrawSegment(x1, y1, z1, x2, y2, z2);
+  }
+}
+
+// The drawing's segment sink on the screen (see interpreter_walk.h): the
+// segment path when it is enabled, else the output hook or DrawSegment.
+struct ScreenSink {
+  SegmentPath path;
+
+  [[gnu::always_inline]] void Segment(float fromX, float fromY, float fromZ, float toX, float toY,
+                                      float toZ) {
+    if (path.held.enabled) {
+      DrawSegmentOnPath(path, fromX, fromY, fromZ, toX, toY, toZ);
+    } else {
+      OutputSegment(fromX, fromY, fromZ, toX, toY, toZ);
+    }
+  }
+  [[gnu::always_inline]] void Flush() { FlushSegmentPath(path); }
+  [[gnu::always_inline]] void Load() { LoadSegmentPath(path); }
+  [[gnu::always_inline]] bool PollWanted() {
+    return !drawing.hooks.pollOnlyWithWork || PollHasWork();
+  }
+};

@@ -128,4 +128,51 @@ TEST_F(DrawingDriverTest, EraseFillsTheInsideAndKeepsThePen) {
   EXPECT_EQ(CountInWindow(0), 4 * 400) << "the outline stays";
 }
 
+int pollCalls;
+void CountAndServicePoll() {
+  ++pollCalls;
+  ServiceDisplayWhenDue();
+}
+
+// On the screen a poll that only services the display and looks for a
+// press is called only when it has work; every skipped poll is still
+// counted for the display.
+TEST_F(DrawingDriverTest, APollWithoutWorkIsCountedInsteadOfCalled) {
+  struct Case {
+    const char* label;
+    bool onlyWithWork;
+    bool buttonDown;
+    bool everyPollCalled;
+  };
+  const Case cases[] = {
+      {"every poll called", false, false, true},
+      {"only polls with work", true, false, false},
+      {"a press held: every poll has work", true, true, true},
+  };
+  // Levels 1 to 8: each polls once at its start and at every expansion,
+  // 3 + 12 + ... + 3 * 4^(level - 2) of them.
+  document.level = 8;
+  int polls = 0;
+  for (int level = 1; level <= document.level; ++level) {
+    polls += 1;
+    for (int depth = 0, count = 3; depth < level - 1; ++depth, count *= 4)
+      polls += count;
+  }
+  for (const Case& c : cases) {
+    display.pollsSinceClockRead = 0;
+    display.input.buttonDown = c.buttonDown;
+    pollCalls = 0;
+    drawing.hooks.outputSegment = CountSegmentOnly;
+    drawing.hooks.pollInterrupt = CountAndServicePoll;
+    drawing.hooks.pollOnlyWithWork = c.onlyWithWork;
+    DrawDocumentLevels();
+    if (c.everyPollCalled) {
+      EXPECT_EQ(pollCalls, polls) << c.label;
+    } else {
+      EXPECT_EQ(pollCalls, polls / static_cast<int>(kPollsPerClockRead)) << c.label;
+    }
+    EXPECT_EQ(display.pollsSinceClockRead, polls % kPollsPerClockRead) << c.label;
+  }
+}
+
 }  // namespace

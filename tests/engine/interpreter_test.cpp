@@ -1,6 +1,7 @@
 // The turtle interpreter: segments, motion model, brackets, scale symbols,
 // step display and stops, checked against the recursive reference.
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -299,51 +300,10 @@ TEST_F(InterpreterTest, MovesInThePlaneItsHeadingsChoose) {
   };
   for (const Case& c : cases) {
     interpreter.turtle = TurtleState{1, 2, 3, c.headingXZ, c.headingYZ, c.headingXY};
-    MoveTurtle(10.0f);
+    MoveTurtle(interpreter.turtle, 10.0f);
     EXPECT_NEAR(interpreter.turtle.x - 1, c.dx, 1e-4) << c.label;
     EXPECT_NEAR(interpreter.turtle.y - 2, c.dy, 1e-4) << c.label;
     EXPECT_NEAR(interpreter.turtle.z - 3, c.dz, 1e-4) << c.label;
-  }
-}
-
-int pollCalls;
-void CountAndServicePoll() {
-  ++pollCalls;
-  ServiceDisplayWhenDue();
-}
-
-// A poll that only services the display and looks for a press is called
-// only when it has work; every skipped poll is still counted for the display.
-TEST_F(InterpreterTest, APollWithoutWorkIsCountedInsteadOfCalled) {
-  struct Case {
-    const char* label;
-    bool onlyWithWork;
-    bool buttonDown;
-    bool everyPollCalled;
-  };
-  const Case cases[] = {
-      {"every poll called", false, false, true},
-      {"only polls with work", true, false, false},
-      {"a press held: every poll has work", true, true, true},
-  };
-  const int level = 8;  // 1 + 4 + ... + 4^6 expansions below the initial string
-  int expansions = 0;
-  for (int depth = 0, count = 3; depth < level - 1; ++depth, count *= 4)
-    expansions += count;
-  for (const Case& c : cases) {
-    display.pollsSinceClockRead = 0;
-    display.input.buttonDown = c.buttonDown;
-    pollCalls = 0;
-    drawing.hooks.pollInterrupt = CountAndServicePoll;
-    drawing.hooks.pollOnlyWithWork = c.onlyWithWork;
-    InterpretLevel(level);
-    const int polls = expansions + 1;  // and one at the start
-    if (c.everyPollCalled) {
-      EXPECT_EQ(pollCalls, polls) << c.label;
-    } else {
-      EXPECT_EQ(pollCalls, polls / static_cast<int>(kPollsPerClockRead)) << c.label;
-    }
-    EXPECT_EQ(display.pollsSinceClockRead, polls % kPollsPerClockRead) << c.label;
   }
 }
 

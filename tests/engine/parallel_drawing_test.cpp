@@ -221,7 +221,8 @@ TEST_F(ParallelDrawingTest, LinesCutAtTheWindowAndTheLimitDrawAsOnOneThread) {
 }
 
 // Figures whose expansions the walk ahead takes from its memo, moving
-// through many binades (across zero, by powers of two) and in 3D.
+// through many binades (across zero, by powers of two), in 3D, with scales
+// and with brackets.
 TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
   const struct {
     const char* label;
@@ -237,6 +238,10 @@ TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
       {"dragon with scales", "D", "D+{D}-D<D>", 90.0f, 7, 2, 1, 120.0f, 2.0f},
       {"in depth", "D&D", "D+D^D-D&D", 90.0f, 6, -1, 3, 160.0f, 2.5f},
       {"an odd angle", "D", "D+D--D+D", 25.7f, 8, 5, 5, 200.0f, 2.2f},
+      {"a bush", "D", "D[+D]D[-D]D", 30.0f, 7, 0, -150, 300.0f, 3.0f},
+      // Brackets nested deeper than the stack holds: pushes are ignored.
+      {"brackets beyond the stack", "D", "DD[+[-[+[-[+[-[+[-D]]]]]]]]D", 30.0f, 7, 3, -90, 200.0f,
+       1.6f},
   };
   for (const auto& row : rows) {
     GeneratedDocument made{};

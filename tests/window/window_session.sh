@@ -5,8 +5,8 @@
 # trap runs stop_session. Also the checks' helpers: at and pixel place and
 # read the program's screen pixel (h, v) on the display, box and colours
 # describe a box of it, wait_for polls shots of the display for a state
-# (settled, busy, editing, quit_up, alert_up), expect compares and counts a failure
-# in fail.
+# (settled, busy, editing, quit_up, alert_up), expect compares and counts
+# a failure in fail.
 #   prepare_session DATA WORK TOOL...
 #   start_session PROGRAM WORK
 
@@ -87,14 +87,15 @@ pixel() {  # shot h v
   convert "$1" -crop "1x1+$(( offset_x + $2 * scale + scale / 2 ))+$(( offset_y + $3 * scale + scale / 2 ))" \
     -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
-# Fingerprint of the program's screen box (h1, v1)-(h2, v2) in a shot.
-box() {  # shot h1 v1 h2 v2
-  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%#' info:
+# The display's area of the program's screen box (h1, v1)-(h2, v2), as
+# ImageMagick's -crop takes it.
+area() {  # h1 v1 h2 v2
+  echo "$(( ($3 - $1 + 1) * scale ))x$(( ($4 - $2 + 1) * scale ))+$(( offset_x + $1 * scale ))+$(( offset_y + $2 * scale ))"
 }
+# Fingerprint of the box in a shot.
+box() { convert "$1" -crop "$(area "$2" "$3" "$4" "$5")" -format '%#' info:; }  # shot h1 v1 h2 v2
 # How many colours the box shows.
-colours() {  # shot h1 v1 h2 v2
-  convert "$1" -crop "$(( ($4 - $2 + 1) * scale ))x$(( ($5 - $3 + 1) * scale ))+$(( offset_x + $2 * scale ))+$(( offset_y + $3 * scale ))" -format '%k' info:
-}
+colours() { convert "$1" -crop "$(area "$2" "$3" "$4" "$5")" -format '%k' info:; }  # shot h1 v1 h2 v2
 # States of the program's screen in a shot, for wait_for: "Please Wait..."
 # in the menu bar, the control window's level field taking keys (inverted),
 # the quit question's title bar, an alert's content.

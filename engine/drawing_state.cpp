@@ -1,0 +1,7 @@
+#include "engine/drawing_state.h"
+
+DrawingState drawing;
+
+void ResetDrawing() {
+  drawing = DrawingState{};
+}

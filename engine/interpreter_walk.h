@@ -1,0 +1,299 @@
+// The interpreter's walk, for any segment sink given at compile time: the
+// model hands every drawn step to the sink, which may count it, record it
+// or draw it, and knows nothing of where it goes. Inline, so that each sink
+// gets a loop of its own with nothing called per segment but the sink.
+//
+// A sink is a type with
+//   void Segment(float fromX, float fromY, float fromZ,
+//                float toX, float toY, float toZ);  every drawn step
+//   void Flush();        before a hook runs: whatever it holds back applied
+//   void Load();         at the start and after a hook, which may change anything
+//   bool PollWanted();   at an expansion with a poll hook: whether it runs now
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/alphabet.h"
+#include "engine/document.h"
+#include "engine/drawing_state.h"
+#include "engine/interpreter.h"
+#include "platform/check.h"
+
+// Sine and cosine of a heading into the cache entry; out of line, as it is rare.
+void FillTrig(HeadingTrig& entry, float heading);
+
+namespace turtle_walk {
+
+inline bool IsFlat(float heading) {
+  return heading == 0.0f || heading == 360.0f;
+}
+
+// Figures turn among few headings: their sines and cosines are looked up,
+// not recomputed, and come out exactly as computed.
+[[gnu::always_inline]] inline const HeadingTrig& TrigOf(float heading) {
+  uint32_t bits = __builtin_bit_cast(uint32_t, heading);
+  HeadingTrig& entry = interpreter.headingTrig[(bits * 2654435761u) >> 26];
+  if (entry.headingBits != bits) [[unlikely]]
+    FillTrig(entry, heading);
+  return entry;
+}
+
+// Both corrections are computed and selected, not branched on: where a
+// figure's path crosses 0 degrees follows no pattern a branch predictor learns.
+inline void Turn(float& heading, float angle) {
+  float h = heading + angle;
+  float folded = h - 360.0f;
+  h = h > 360.0f ? folded : h;
+  float unfolded = h + 360.0f;
+  h = h < 0.0f ? unfolded : h;
+  heading = h;
+}
+
+}  // namespace turtle_walk
+
+// Advances the turtle one step within the plane its headings choose; with
+// two or three headings off 0 and 360 it stays where it is.
+[[gnu::always_inline]] inline void MoveTurtle(TurtleState& turtle, float step) {
+  using namespace turtle_walk;
+  bool flatXZ = IsFlat(turtle.headingXZ);
+  bool flatYZ = IsFlat(turtle.headingYZ);
+  bool flatXY = IsFlat(turtle.headingXY);
+  if (flatXZ && flatYZ) {
+    const HeadingTrig& trig = TrigOf(turtle.headingXY);
+    turtle.x = static_cast<float>(turtle.x + trig.sine * step);
+    turtle.y = static_cast<float>(turtle.y + trig.cosine * step);
+  } else if (flatXZ && flatXY) {
+    const HeadingTrig& trig = TrigOf(turtle.headingYZ);
+    turtle.y = static_cast<float>(turtle.y + trig.cosine * step);
+    turtle.z = static_cast<float>(turtle.z + trig.sine * step);
+  } else if (flatYZ && flatXY) {
+    const HeadingTrig& trig = TrigOf(turtle.headingXZ);
+    turtle.x = static_cast<float>(turtle.x + trig.cosine * step);
+    turtle.z = static_cast<float>(turtle.z + trig.sine * step);
+  }
+}
+
+namespace turtle_walk {
+
+// A division by a zero divisor leaves the step as it is.
+inline float DivideStep(float step, float divisor) {
+  return divisor == 0.0f ? step : step / divisor;
+}
+
+inline void SaveTurtle(const TurtleState& turtle) {
+  if (interpreter.stackDepth >= kTurtleStackSize) {
+    ++interpreter.ignoredPushes;  // its ] will be ignored too
+    return;
+  }
+  interpreter.turtleStack[interpreter.stackDepth++] = turtle;
+}
+
+inline void RestoreTurtle(TurtleState& turtle) {
+  if (interpreter.ignoredPushes > 0) {
+    --interpreter.ignoredPushes;
+    return;
+  }
+  if (interpreter.stackDepth == 0) return;  // nothing saved: a reversed rule's leading ]
+  turtle = interpreter.turtleStack[--interpreter.stackDepth];
+}
+
+// Before a hook runs: what the sink holds back applied, the segments
+// counted, the turtle as it is. After it, the sink loads the drawing's state
+// again, since a hook may change anything.
+template <typename Sink>
+[[gnu::always_inline]] inline void BeforeHook(Sink& sink, uint64_t& segments,
+                                              const TurtleState& turtle) {
+  sink.Flush();
+  interpreter.segmentCount += segments;
+  segments = 0;
+  interpreter.turtle = turtle;
+}
+
+// The poll at the start of every expansion; false when a stop is in force.
+template <typename Sink>
+[[gnu::always_inline]] inline bool PollBeforeExpansion(Sink& sink, uint64_t& segments,
+                                                       const TurtleState& turtle) {
+  if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
+    BeforeHook(sink, segments, turtle);
+    if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
+    drawing.hooks.pollInterrupt();
+    sink.Load();
+  } else if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+    BeforeHook(sink, segments, turtle);
+    drawing.hooks.expansionStart();
+    sink.Load();
+  }
+  return !drawing.stopRequested;
+}
+
+// Turns, scale symbols and brackets; rule symbols are the caller's.
+[[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
+                                               float& step) {
+  switch (operation.kind) {
+    case kTurn:
+      // Named fields, not a pointer, keep the turtle in registers.
+      switch (operation.target) {
+        case kAxisXZ:
+          Turn(turtle.headingXZ, operation.angle);
+          break;
+        case kAxisXY:
+          Turn(turtle.headingXY, operation.angle);
+          break;
+        default:
+          Turn(turtle.headingYZ, operation.angle);
+          break;
+      }
+      break;
+    case kDivide2:
+      step = DivideStep(step, document.divisor2);
+      break;
+    case kMultiply2:
+      step = step * document.divisor2;
+      break;
+    case kDivide3:
+      step = DivideStep(step, document.divisor3);
+      break;
+    case kMultiply3:
+      step = step * document.divisor3;
+      break;
+    case kPush:
+      SaveTurtle(turtle);
+      break;
+    case kPop:
+      RestoreTurtle(turtle);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace turtle_walk
+
+// Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
+// does, handing every drawn step to a Sink of its own. The sink lives in the
+// walk's frame and its address is never given away, so that the compiler
+// keeps what it holds in registers.
+template <typename Sink>
+void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+              float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+  using namespace turtle_walk;
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
+  if (level < 1) return;
+  std::vector<Activation>& activations = interpreter.activations;
+  // One activation per level of depth, all reserved before the walk.
+  activations.resize(static_cast<size_t>(level) + 1);
+  Activation* const bottom = activations.data();
+
+  // A copy in the frame: no pixel stored can change it, so it stays in
+  // registers or at hand while the loop runs.
+  int16_t lengths[kRuleSlotCount];
+  for (int i = 0; i < kRuleSlotCount; ++i)
+    lengths[i] = rules.lengths[i];
+  const bool stepping = document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr;
+  // The turtle lives in a local while the walk runs and is written back
+  // whenever a hook may look at it.
+  TurtleState turtle = interpreter.turtle;
+  Sink sink;
+  sink.Load();
+  uint64_t segments = 0;  // output, not yet in interpreter.segmentCount
+  // False once a stop is in force: nothing more is drawn after it. Only
+  // the test stays in the loop; the step display's work is out of it.
+  auto showStepInfo = [&](char symbol) __attribute__((noinline)) {
+    if (drawing.stopRequested) return false;
+    BeforeHook(sink, segments, turtle);
+    drawing.hooks.showStepInfo(symbol);
+    sink.Load();
+    return !drawing.stopRequested;
+  };
+  auto showStep = [&](char symbol) __attribute__((always_inline)) {
+    return !stepping || showStepInfo(symbol);
+  };
+  // Every drawn step, from the position before the step to the turtle's.
+  auto output = [&](float fromX, float fromY, float fromZ) __attribute__((always_inline)) {
+    ++segments;
+    sink.Segment(fromX, fromY, fromZ, turtle.x, turtle.y, turtle.z);
+  };
+  // An expansion at the deepest level draws a step for each of its rule
+  // symbols and starts nothing: it runs here whole, without an activation,
+  // unless a stop comes at one of its steps (false then).
+  auto walkDeepest = [&](int ruleSlot, float step) __attribute__((always_inline)) {
+    const RuleOperation* operations = rules.operations[ruleSlot];
+    interpreter.stepCount += static_cast<uint64_t>(lengths[ruleSlot]);
+    for (int i = 0, count = lengths[ruleSlot]; i < count; ++i) {
+      const RuleOperation& operation = operations[i];
+      if (operation.kind == kRule) {
+        float fromX = turtle.x;
+        float fromY = turtle.y;
+        float fromZ = turtle.z;
+        MoveTurtle(turtle, step);
+        if (operation.target != kSlotLowerD) {
+          output(fromX, fromY, fromZ);
+        }
+      } else {
+        ApplySymbol(operation, turtle, step);
+      }
+      if (!showStep(operation.symbol)) return false;
+    }
+    return true;
+  };
+
+  if (!PollBeforeExpansion(sink, segments, turtle)) return;
+  if (slot == kSlotInitial) {
+    turtle.headingXZ = headingXZ;
+    turtle.headingXY = headingXY;
+    turtle.headingYZ = headingYZ;
+  }
+  turtle.x = startX;
+  turtle.y = startY;
+  turtle.z = startZ;
+  Activation* current = bottom;
+  interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
+  *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
+                        DivideStep(length, document.divisor1)};
+
+  for (;;) {
+    if (current->index >= lengths[current->slot]) {
+      if (current == bottom) break;
+      --current;
+      // The rule symbol that started the finished expansion is done.
+      if (!showStep(rules.operations[current->slot][current->index - 1].symbol)) break;
+      continue;
+    }
+    const RuleOperation& operation = rules.operations[current->slot][current->index++];
+    if (operation.kind != kRule) {
+      ApplySymbol(operation, turtle, current->step);
+    } else {
+      int target = operation.target;
+      float fromX = turtle.x;
+      float fromY = turtle.y;
+      float fromZ = turtle.z;
+      MoveTurtle(turtle, current->step);
+      if (current->remaining <= 0 || target == kSlotH) {
+        if (target != kSlotLowerD) {
+          output(fromX, fromY, fromZ);
+        }
+      } else if (!PollBeforeExpansion(sink, segments, turtle)) {
+        break;  // stopped: the figure stays as far as it was drawn
+      } else {
+        // The expansion starts again where this step started.
+        turtle.x = fromX;
+        turtle.y = fromY;
+        turtle.z = fromZ;
+        float step = DivideStep(current->step, document.divisor1);
+        if (current->remaining == 1) {
+          if (!walkDeepest(target, step)) break;
+        } else {
+          int16_t remaining = current->remaining;
+          interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
+          ++current;
+          *current = Activation{static_cast<int16_t>(target), 0,
+                                static_cast<int16_t>(remaining - 1), step};
+          continue;  // its step display follows when the expansion ends
+        }
+      }
+    }
+    if (!showStep(operation.symbol)) break;
+  }
+  BeforeHook(sink, segments, turtle);
+}
