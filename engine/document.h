@@ -32,6 +32,11 @@ inline constexpr int kFileNameSize = 80;        // 79 characters and the termina
 inline constexpr int kWindowSizeIndexByte = 3;  // preference byte holding the window size
 
 inline constexpr int16_t kMaxLevel = 10000;
+// The zoom's limits, which its buttons and its dialog keep.
+inline constexpr float kMinZoom = 50.0f;
+inline constexpr float kMaxZoom = 7000.0f;
+// A view angle's full turn in radians, where its buttons wrap it round.
+inline constexpr double kFullTurn = 6.283185306;
 
 struct LSystemDocument {
   char ruleTable[kRuleSlotCount][kRuleSlotSize];  // slots as above, each terminated
@@ -54,7 +59,7 @@ struct LSystemDocument {
   double viewAngleX;
   double viewAngleZ;
   double viewAngleStep;  // step of the view dialog's buttons, not stored
-  float zoom;            // perspective scale 50..7000
+  float zoom;            // perspective scale kMinZoom..kMaxZoom
   float zoomStep;        // step of the zoom dialog's buttons, not stored
 
   uint8_t preferenceFlags[kPreferenceFlagCount];  // byte 3 is the window size index

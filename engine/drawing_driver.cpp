@@ -1,57 +1,65 @@
 #include "engine/drawing_driver.h"
 
 #include "engine/document.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/interpreter_walk.h"
 #include "engine/parallel_drawing.h"
 #include "engine/projection.h"
-#include "engine/rules.h"
 #include "engine/segment_path.h"
 #include "platform/display.h"
 #include "toolkit/graphics/port.h"
 #include "toolkit/graphics/raster.h"
 
-void EraseDrawingWindow() {
+namespace {
+
+// Fills the inside of the drawing window, which stays the current port.
+void EraseInDrawingWindow() {
   if (drawing.drawingWindow == nullptr) return;
   SetCurrentPort(drawing.drawingWindow);
   const Rectangle& bounds = drawing.drawingWindow->bounds;
   Rectangle local{};
   SetRectangle(local, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
   EraseRectInterior(local);
+}
+
+}  // namespace
+
+void EraseDrawingWindow() {
+  if (drawing.drawingWindow == nullptr) return;
+  EraseInDrawingWindow();
   SetCurrentPort(drawing.controlWindow);
 }
 
-namespace {
-// The rules each level walks, decoded before it.
-DecodedRules levelRules;
-}  // namespace
-
 void DrawDocumentLevels() {
+  PlanDrawing();
+  DrawPlannedLevels();
+}
+
+void DrawPlannedLevels() {
+  const DrawingPlan& plan = drawingPlan;
   ResetTurtleStack();
-  PrepareRules();
   SetCurrentPort(drawing.drawingWindow);
   drawing.currentLevel = 0;
   if (drawing.firstLevel > 1 && drawing.firstLevel <= document.level)
     drawing.currentLevel = static_cast<int16_t>(drawing.firstLevel - 1);
   drawing.lastLevelFlag = 0;
   // No level to draw: the window still shows none of an older figure.
-  if (document.level < 1) EraseDrawingWindow();
-  SetCurrentPort(drawing.drawingWindow);
+  if (document.level < 1) EraseInDrawingWindow();
   while (drawing.currentLevel < document.level) {
     if (drawing.stopRequested) break;
     if (drawing.currentLevel + 1 >= document.level) drawing.lastLevelFlag = 1;
-    EraseDrawingWindow();
-    SetCurrentPort(drawing.drawingWindow);
+    // The drawing window is the current port from here to the level's end.
+    EraseInDrawingWindow();
     ++drawing.currentLevel;
     if (ParallelDrawingApplies()) {
       InterpretRuleInParallel(
-          static_cast<float>(document.startX), static_cast<float>(document.startY),
+          plan.rules, static_cast<float>(document.startX), static_cast<float>(document.startY),
           static_cast<float>(document.startZ), static_cast<float>(document.startHeadingXZ),
           static_cast<float>(document.startHeadingXY), static_cast<float>(document.startHeadingYZ),
           document.divisor1 * document.stepLength, drawing.currentLevel);
     } else {
-      DecodeRules(&levelRules);
-      WalkRule<ScreenSink>(levelRules, kSlotInitial, static_cast<float>(document.startX),
+      WalkRule<ScreenSink>(plan.rules, kSlotInitial, static_cast<float>(document.startX),
                            static_cast<float>(document.startY), static_cast<float>(document.startZ),
                            static_cast<float>(document.startHeadingXZ),
                            static_cast<float>(document.startHeadingXY),

@@ -12,9 +12,12 @@
 // colour, then makes the control window the current port.
 void EraseDrawingWindow();
 
-// Resets the bracket stack, prepares the rules, draws levels 1..level (the
-// last with lastLevelFlag set; a stop ends the loop; level 0 only erases),
-// then the axes and the start cross, and clears stopRequested. With
-// firstLevel 2..level it starts there: for a caller that knows the levels
-// before it hand nothing on and show nothing.
+// Plans the drawing of the document as it stands (PlanDrawing) and draws it.
 void DrawDocumentLevels();
+
+// Resets the bracket stack and draws levels 1..level of drawingPlan, made
+// for the document as it stands (the last with lastLevelFlag set; a stop
+// ends the loop; level 0 only erases), then the axes and the start cross,
+// and clears stopRequested. With firstLevel 2..level it starts there: for
+// a caller that knows the levels before it hand nothing on and show nothing.
+void DrawPlannedLevels();

@@ -37,7 +37,7 @@
 ParallelDrawingState parallelDrawing{1, 0, 0};
 
 namespace {
-// The rules of the level drawn, decoded before it; only read while threads draw.
+// The rules of the level drawn, the plan's; only read while threads draw.
 DecodedRules parallelRules;
 }  // namespace
 
@@ -834,10 +834,11 @@ void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
 
 // ---- the level -------------------------------------------------------------
 
-void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
-                             float headingXY, float headingYZ, float length, int16_t level) {
+void InterpretRuleInParallel(const DecodedRules& rules, float startX, float startY, float startZ,
+                             float headingXZ, float headingXY, float headingYZ, float length,
+                             int16_t level) {
   if (level < 1) return;
-  DecodeRules(&parallelRules);
+  parallelRules = rules;
   int16_t lengths[kRuleSlotCount];
   std::copy(std::begin(parallelRules.lengths), std::end(parallelRules.lengths), lengths);
   interpreter.activations.resize(static_cast<size_t>(level) + 1);

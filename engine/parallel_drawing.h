@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/interpreter.h"
+
 struct ParallelDrawingState {
   int threads;          // threads drawing the deepest level; 1: the calling thread alone
   uint64_t spanSteps;   // steps walked between two kept states; 0: the default
@@ -28,8 +30,9 @@ int MachineThreads();
 // no export, listener, output hook or step display.
 bool ParallelDrawingApplies();
 
-// Draws the level as InterpretRule(slot 0, ...) would, on parallelDrawing.threads
-// threads, leaving the picture, the counts, the turtle, the bracket stack and
-// the drawing's state as one thread leaves them.
-void InterpretRuleInParallel(float startX, float startY, float startZ, float headingXZ,
-                             float headingXY, float headingYZ, float length, int16_t level);
+// Draws the level of the decoded rules as the one-thread walk would, on
+// parallelDrawing.threads threads, leaving the picture, the counts, the
+// turtle, the bracket stack and the drawing's state as one thread leaves them.
+void InterpretRuleInParallel(const DecodedRules& rules, float startX, float startY, float startZ,
+                             float headingXZ, float headingXY, float headingYZ, float length,
+                             int16_t level);

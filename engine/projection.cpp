@@ -20,11 +20,11 @@ struct CentreOffset {
   int16_t h;
   int16_t v;
 };
-constexpr CentreOffset kCentreOffsets[4] = {{160, 100}, {160, 160}, {200, 200}, {320, 200}};
 
-CentreOffset OffsetFor(int windowSizeIndex) {
-  if (windowSizeIndex < 0 || windowSizeIndex > 3) windowSizeIndex = 2;
-  return kCentreOffsets[windowSizeIndex];
+// The centre of the drawing window of the document's window size.
+CentreOffset WindowCentre() {
+  const WindowSize size = DrawingWindowSize(WindowSizeIndex());
+  return CentreOffset{static_cast<int16_t>(size.width / 2), static_cast<int16_t>(size.height / 2)};
 }
 
 }  // namespace
@@ -167,12 +167,13 @@ bool ClipViewLine(ViewPoint& a, ViewPoint& b) {
 
 void DrawViewLine(ViewPoint a, ViewPoint b) {
   if (!ClipViewLine(a, b)) return;
-  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  CentreOffset offset = WindowCentre();
   if (drawing.hooks.projectedLine != nullptr) {
     drawing.hooks.projectedLine(a.h + offset.h, a.v + offset.v, b.h + offset.h, b.v + offset.v);
   }
-  DrawLineInContent(Truncate(a.h, offset.h), Truncate(a.v, offset.v), Truncate(b.h, offset.h),
-                    Truncate(b.v, offset.v));
+  const WindowPoint from = WindowPointOf(a);
+  const WindowPoint to = WindowPointOf(b);
+  DrawLineInContent(from.h, from.v, to.h, to.v);
 }
 
 void ResetProjection() {
@@ -184,15 +185,9 @@ ViewPoint ProjectView(float x, float y, float z) {
   return ProjectWithCurrentTrig(x, y, z);
 }
 
-bool ProjectPoint(float x, float y, float z, int16_t& sx, int16_t& sy) {
-  ViewPoint point = ProjectView(x, y, z);
-  if (!point.defined) return false;
-  CentreOffset offset = OffsetFor(WindowSizeIndex());
-  double h = std::trunc(point.h) + offset.h;
-  double v = std::trunc(point.v) + offset.v;
-  sx = static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, h)));
-  sy = static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v)));
-  return true;
+WindowPoint WindowPointOf(const ViewPoint& point) {
+  const CentreOffset offset = WindowCentre();
+  return WindowPoint{Truncate(point.h, offset.h), Truncate(point.v, offset.v)};
 }
 
 void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z2) {
@@ -223,7 +218,7 @@ SegmentPathSetup ReadSegmentPathSetup() {
   setup.exporting = ExportingNow();
   setup.color = static_cast<uint8_t>(CurrentColor());
   const Rectangle& bounds = window->bounds;
-  CentreOffset offset = OffsetFor(WindowSizeIndex());
+  CentreOffset offset = WindowCentre();
   setup.originH = offset.h + bounds.left;
   setup.originV = offset.v + bounds.top;
   setup.offsetH = offset.h;
@@ -265,7 +260,7 @@ void DrawCross(float cx, float cy, float cz, float armLength, const int colors[3
     DrawProjectedLine(cx + d[0], cy + d[1], cz + d[2], cx, cy, cz);
     DrawProjectedLine(cx, cy, cz, cx - d[0], cy - d[1], cz - d[2]);
   }
-  SetDrawColor(9);
+  SetDrawColor(kMenuColor);
 }
 
 }  // namespace

@@ -100,10 +100,16 @@ void ResetProjection();
 // Rotated, perspective-divided position of a turtle point, not yet truncated.
 ViewPoint ProjectView(float x, float y, float z);
 
-// Window coordinates of a turtle point: truncated toward zero, centred by the
-// window size index. False (and sx, sy unchanged) when the point has no
-// defined position; coordinates beyond 16 bits are held at the 16-bit limits.
-bool ProjectPoint(float x, float y, float z, int16_t& sx, int16_t& sy);
+// A point of the drawing window, in its local coordinates.
+struct WindowPoint {
+  int16_t h;
+  int16_t v;
+};
+
+// Where a projected point within the coordinate limit lies in the drawing
+// window, as every line is drawn: truncated toward zero, centred by the
+// window size index.
+WindowPoint WindowPointOf(const ViewPoint& point);
 
 // Projects both ends and draws the line in the drawing window with the pen colour.
 void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z2);
@@ -112,7 +118,9 @@ void DrawProjectedLine(float x1, float y1, float z1, float x2, float y2, float z
 // line, and the export record while the deepest level of an export is drawn.
 void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2);
 
-// The three coordinate axes (colours 4, 2, 1) unless hidden; pen 9 afterwards.
+// The three coordinate axes in their colours (colour_roles.h) unless hidden;
+// the pen in kMenuColor afterwards.
 void DrawAxes();
-// The cross at the start position (colours 3, 5, 0) unless hidden; pen 9 afterwards.
+// The cross at the start position in the marker's colours unless hidden;
+// the pen in kMenuColor afterwards.
 void DrawStartMarker();

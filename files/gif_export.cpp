@@ -10,8 +10,8 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
-#include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/gif_writer.h"
 #include "platform/file_replace.h"
@@ -30,9 +30,8 @@ struct GifExportState {
   bool windowMissing;  // the drawing had no window to take frames of
   int left, top, width, height;
   std::vector<uint8_t> frame;
-  std::vector<SegmentCount> levelCounts;  // forecast of levels 1..n; empty before the first poll
-  int16_t level;                          // the level growing; 0 before the first
-  uint64_t levelStart;                    // interpreter.segmentCount when it started
+  int16_t level;        // the level growing; 0 before the first
+  uint64_t levelStart;  // interpreter.segmentCount when it started
   SegmentCount levelSegments;
   int nextGrowthFrame;  // 1..kGifFramesPerLongLevel-1: the next frame inside the level
   void (*previousExpansionStart)();
@@ -55,23 +54,18 @@ bool IsLong(SegmentCount count) {
 
 // ---- forecasts -------------------------------------------------------------------
 
-uint64_t ForecastGifFrames(int level) {
-  if (level < 1) return 1;
+uint64_t ForecastGifFrames(const DrawingPlan& plan) {
+  if (plan.level < 1) return 1;
   uint64_t frames = 0;
-  ForecastLevels(
-      level,
-      [](int, LevelForecast forecast, void* context) {
-        *static_cast<uint64_t*>(context) += IsLong(forecast.segments) ? kGifFramesPerLongLevel : 1;
-        return true;
-      },
-      &frames);
+  for (const LevelForecast& level : plan.levels)
+    frames += IsLong(level.segments) ? kGifFramesPerLongLevel : 1;
   return frames;
 }
 
-double ForecastGifBytes(int level) {
+double ForecastGifBytes(const DrawingPlan& plan) {
   WindowSize size = DrawingWindowSize(WindowSizeIndex());
   double pixels = static_cast<double>(size.width + 1) * (size.height + 1);
-  return static_cast<double>(ForecastGifFrames(level)) * pixels * kGifBytesPerWindowPixel + 100.0;
+  return static_cast<double>(ForecastGifFrames(plan)) * pixels * kGifBytesPerWindowPixel + 100.0;
 }
 
 const GifExportSummary& LastGifExport() {
@@ -131,20 +125,9 @@ uint64_t GrowthFrameDue(SegmentCount total, int frame) {
 
 void StartLevel() {
   GifExportState& gif = gifState;
-  if (gif.levelCounts.empty()) {
-    ForecastLevels(
-        document.level,
-        [](int, LevelForecast forecast, void*) {
-          gifState.levelCounts.push_back(forecast.segments);
-          return true;
-        },
-        nullptr);
-  }
   gif.level = drawing.currentLevel;
   gif.levelStart = interpreter.segmentCount;
-  gif.levelSegments = gif.level >= 1 && static_cast<size_t>(gif.level) <= gif.levelCounts.size()
-                          ? gif.levelCounts[gif.level - 1]
-                          : SegmentCount{0, false};
+  gif.levelSegments = PlannedLevel(drawingPlan, gif.level).segments;
   gif.nextGrowthFrame = 1;
 }
 

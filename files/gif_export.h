@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/drawing_plan.h"
+
 struct StagedFile;
 
 // Levels drawing more segments than this get frames while they grow.
@@ -28,11 +30,11 @@ struct GifExportSummary {
 // not be written; nothing is then left.
 bool StageGifExport(const char* path, void (*draw)(), StagedFile& final, std::string* error);
 
-// Frames a drawing of levels 1..level of the prepared rules makes.
-uint64_t ForecastGifFrames(int level);
+// Frames the drawing of a plan makes.
+uint64_t ForecastGifFrames(const DrawingPlan& plan);
 
-// Bytes about that the GIF of levels 1..level takes, for the size question.
-double ForecastGifBytes(int level);
+// Bytes about that the GIF of a plan's drawing takes, for the size question.
+double ForecastGifBytes(const DrawingPlan& plan);
 
 // What the export running or last run wrote.
 const GifExportSummary& LastGifExport();

@@ -14,7 +14,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
-#include "engine/rules.h"
+#include "engine/drawing_plan.h"
 #include "engine/segment_forecast.h"
 #include "files/number_text.h"
 #include "files/ordered_batches.h"
@@ -278,11 +278,11 @@ std::FILE* CreateCollectFile(const std::string& target, std::string* name) {
   return CreateTemporaryBeside(path, name, nullptr);
 }
 
-// The objects the deepest level will export at most: its segments, some of
-// which (of no length, or not finite) export nothing.
+// The objects the deepest level will export at most, as the drawing's plan
+// forecasts them: its segments, some of which (of no length, or not
+// finite) export nothing.
 int64_t ForecastObjectCount() {
-  PrepareRules();
-  SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  SegmentCount deepest = drawingPlan.forecast.deepest;
   return deepest.more || deepest.value > INT32_MAX ? INT32_MAX
                                                    : static_cast<int64_t>(deepest.value);
 }
@@ -452,5 +452,6 @@ bool StageExport(const char* path, void (*draw)(), StagedFile& final) {
 }
 
 bool ExportDocument(const char* path) {
-  return ExportObjects(path, DrawDocumentLevels);
+  PlanDrawing();
+  return ExportObjects(path, DrawPlannedLevels);
 }

@@ -9,14 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// For tools (tarvo-render --qx): draws the document through
-// DrawDocumentLevels with the drawing hooks as they stand and writes its
+// For tools (tarvo-render --qx): plans and draws the document through
+// DrawPlannedLevels with the drawing hooks as they stand and writes its
 // deepest level to path; true when the whole file was written.
 //   if (!ExportDocument("out.qx")) { /* report; no file was made */ }
 bool ExportDocument(const char* path);
 
 // Runs draw with the export switched on and writes what it exported to
-// path; true when the whole file was written. ExportDocument and
+// path; true when the whole file was written. The count's place in the
+// file is as wide as drawingPlan forecasts, so draw is to draw that plan. ExportDocument and
 // the program's export command are this with their own drawing.
 bool ExportObjects(const char* path, void (*draw)());
 

@@ -149,9 +149,9 @@ double BytesPerSegment(ExportFormat format) {
   return 170.0;
 }
 
-double ForecastExportBytes(ExportFormat format, int level) {
-  if (format == ExportFormat::gif) return ForecastGifBytes(level);
-  SegmentCount deepest = ForecastDrawing(level).deepest;
+double ForecastExportBytes(ExportFormat format, const DrawingPlan& plan) {
+  if (format == ExportFormat::gif) return ForecastGifBytes(plan);
+  SegmentCount deepest = plan.forecast.deepest;
   return deepest.more ? 1e30 : static_cast<double>(deepest.value) * BytesPerSegment(format);
 }
 

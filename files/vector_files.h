@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/drawing_plan.h"
+
 struct StagedFile;
 enum class ObjForm : uint8_t;
 
@@ -56,6 +58,6 @@ void ResetVectorExports();
 // the forecast of an export's size.
 double BytesPerSegment(ExportFormat format);
 
-// Bytes about that the export of levels 1..level of the prepared rules
-// takes in the format; a huge number when it could never be written.
-double ForecastExportBytes(ExportFormat format, int level);
+// Bytes about that the export of a plan's drawing takes in the format; a
+// huge number when it could never be written.
+double ForecastExportBytes(ExportFormat format, const DrawingPlan& plan);

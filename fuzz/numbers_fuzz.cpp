@@ -31,7 +31,7 @@ const NumberField kFields[] = {
     {&ShellState::controlDialog, 5, true, 0, kMaxLevel},         // level
     {&ShellState::controlDialog, 10, false, 0.0f, 360.0f},       // turn angle
     {&ShellState::numberDialog, 3, false, 0.0f, 10000.0f},       // divisors
-    {&ShellState::zoomDialog, 3, false, 50.0f, 7000.0f},         // zoom
+    {&ShellState::zoomDialog, 3, false, kMinZoom, kMaxZoom},     // zoom
     {&ShellState::startPositionDialog, 3, true, -10000, 10000},  // start x
 };
 constexpr int kFieldCount = sizeof kFields / sizeof kFields[0];

@@ -12,6 +12,7 @@
 #include "accessories/help_viewer.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/parallel_drawing.h"
 #include "engine/projection.h"
@@ -37,7 +38,7 @@
 
 // The layers in the order they are reset; each needs only those before it.
 enum class ResetLayer {
-  model,        // the document and the interpreter
+  model,        // the document, the interpreter and the drawing's plan
   platform,     // the screen, the display and its clipboard
   graphics,     // raster, port, events, text, fonts
   drawing,      // projection and the level loop
@@ -59,6 +60,7 @@ struct RecordReset {
 inline constexpr RecordReset kRecordResets[] = {
     {ResetLayer::model, "document savedDocument", ResetDocument},
     {ResetLayer::model, "interpreter", ResetInterpreter},
+    {ResetLayer::model, "drawingPlan", ResetDrawingPlan},
     {ResetLayer::platform, "screen", ResetScreen},
     {ResetLayer::platform, "display clipboard", ResetDisplay},
     {ResetLayer::graphics, "raster", ResetRaster},

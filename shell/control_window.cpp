@@ -82,10 +82,10 @@ bool ApplyControlItemOnce(int item) {
       TurnViewAngle(&d.viewAngleX, step);
       break;
     case kZoomInButton:
-      d.zoom = d.zoom + d.zoomStep > 7000.0f ? 7000.0f : d.zoom + d.zoomStep;
+      d.zoom = d.zoom + d.zoomStep > kMaxZoom ? kMaxZoom : d.zoom + d.zoomStep;
       break;
     case kZoomOutButton:
-      d.zoom = d.zoom - d.zoomStep < 50.0f ? 50.0f : d.zoom - d.zoomStep;
+      d.zoom = d.zoom - d.zoomStep < kMinZoom ? kMinZoom : d.zoom - d.zoomStep;
       break;
     case kRotateLeftDownButton:
       TurnViewAngle(&d.viewAngleY, -step);

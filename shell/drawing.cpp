@@ -11,9 +11,9 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
-#include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
@@ -75,8 +75,7 @@ constexpr uint64_t kProgressIntervalMicros = 250000;
 
 void StartProgress() {
   ShellState::DrawingProgress& p = shell.progress;
-  PrepareRules();
-  DrawingForecast forecast = ForecastDrawing(document.level);
+  const DrawingForecast& forecast = drawingPlan.forecast;
   p.startMicros = MonotonicMicros();
   p.lastMicros = 0;
   // Steps, not segments: symbols that draw nothing take time all the same.
@@ -106,7 +105,10 @@ void ShowProgressWhenDue() {
 
 // ---- the drawing ---------------------------------------------------------------
 
-void DrawDocument() {
+namespace {
+
+// The drawing, with a plan of its own unless the caller made one.
+void DrawFigure(bool planHere) {
   InputEvent unused{};
   // The press that started the drawing must not stop it: wait for its
   // release and forget it.
@@ -123,12 +125,13 @@ void DrawDocument() {
   SetCurrentPort(drawing.drawingWindow);
   SetBusyIndicator(shell.busyCursor);
   ReadControlValues();
+  if (planHere) PlanDrawing();
   StartProgress();
   drawing.controlWindow = shell.controlDialog;
   drawing.hooks.pollInterrupt = PollForStop;
   drawing.hooks.pollOnlyWithWork = true;
   drawing.hooks.showStepInfo = ShowStepInfo;
-  DrawDocumentLevels();
+  DrawPlannedLevels();
   if (stepping) DismissWindow(shell.stepWindow);
   // Keys typed while the figure was drawn were meant for nothing that is
   // there now: a Return would draw it all again, Alt+Q would ask late.
@@ -140,6 +143,16 @@ void DrawDocument() {
   SetCurrentPort(shell.controlDialog);
   SetBusyIndicator(arrowCursor);
   PresentScreenNow();
+}
+
+}  // namespace
+
+void DrawDocument() {
+  DrawFigure(true);
+}
+
+void DrawPlannedDocument() {
+  DrawFigure(false);
 }
 
 void ShowKeptFigure() {

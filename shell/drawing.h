@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-// Draws the current document level by level in the drawing window.
+// Draws the current document level by level in the drawing window, from
+// a plan made once the control window's values are read back.
 void DrawDocument();
+// The same with the plan already made for this drawing (an export's, after
+// its size question).
+void DrawPlannedDocument();
 // Shows the figure kept from the last drawing again, with the axes and the
 // start marker, in the drawing window.
 void ShowKeptFigure();
@@ -17,7 +21,7 @@ bool ReadControlValues();
 // The stop question after a press during a drawing.
 void HandleDrawInterrupt();
 
-// Progress of a long drawing: the forecast taken as the drawing starts, and
+// Progress of a long drawing: the plan's forecast taken as the drawing starts, and
 // in place of the busy text, after half a second, "Drawing... 37%" from the
 // segments drawn against it.
 void StartProgress();

@@ -9,7 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
-#include "engine/rules.h"
+#include "engine/drawing_plan.h"
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/object_export.h"
@@ -286,9 +286,8 @@ constexpr double kLongExportSteps = 4e9;
 // said yes to it.
 bool ExportSizeAccepted(ExportFormat format) {
   if (shell.yesNoDialog == nullptr) return true;
-  PrepareRules();
-  DrawingForecast forecast = ForecastDrawing(document.level);
-  double bytes = ForecastExportBytes(format, document.level);
+  const DrawingForecast& forecast = drawingPlan.forecast;
+  double bytes = ForecastExportBytes(format, drawingPlan);
   double steps = forecast.steps.more ? 1e30 : static_cast<double>(forecast.steps.value);
   if (bytes <= kLargeExportBytes && steps <= kLongExportSteps) return true;
   char question[kItemTextSize];
@@ -366,13 +365,15 @@ bool ChooseExportName() {
 }
 
 void SaveObjectsEvent() {
-  // The level the drawing will use, for the forecast.
+  // The level the drawing will use, for the plan that the size question,
+  // the drawing and the export's count all read.
   ReadControlValues();
+  PlanDrawing();
   ExportFormat format = ExportFormatForName(document.objectFileName);
   if (!ExportSizeAccepted(format)) return;
   if (format != ExportFormat::objectFile) {
     std::string error;
-    if (WriteVectorExport(format, document.objectFileName, DrawDocument, &error)) {
+    if (WriteVectorExport(format, document.objectFileName, DrawPlannedDocument, &error)) {
       // The file holds what the window showed; the user learns it is not all.
       if (LastVectorExport().stopped) {
         ReportError(kDrawingStoppedAlert, "SaveObjectsEvent");
@@ -390,7 +391,7 @@ void SaveObjectsEvent() {
     ReportError(kFileNotSavedError, "SaveObjectsEvent", error.c_str());
     return;
   }
-  if (ExportObjects(document.objectFileName, DrawDocument)) {
+  if (ExportObjects(document.objectFileName, DrawPlannedDocument)) {
     if (drawing.stoppedEarly) {
       char message[kItemTextSize];
       std::snprintf(message, sizeof message, "Drawing stopped: the file holds %d objects",

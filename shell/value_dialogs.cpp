@@ -2,6 +2,7 @@
 // settings dialogs, the save level.
 #include "shell/value_dialogs.h"
 
+#include "engine/document.h"
 #include "platform/bounded_text.h"
 #include "platform/display.h"
 #include "shell/drawing.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kFullTurn = 6.283185306;
 // The dialogs' own factors, kept as the program has always shown angles
 // with them: 57.295827 is a little more than a radian's 57.2957795 degrees,
 // and not the inverse of 0.017453292 (the turtle's degree), so that what a
@@ -167,11 +167,11 @@ void DoZoomDialog() {
   auto step = [&](int item) {
     switch (item) {
       case kZoomDownButton:
-        d.zoom = Held(d.zoom - d.zoomStep, 50.0f, 7000.0f);
+        d.zoom = Held(d.zoom - d.zoomStep, kMinZoom, kMaxZoom);
         ShowReal(dialog, kZoomField, d.zoom);
         break;
       case kZoomUpButton:
-        d.zoom = Held(d.zoom + d.zoomStep, 50.0f, 7000.0f);
+        d.zoom = Held(d.zoom + d.zoomStep, kMinZoom, kMaxZoom);
         ShowReal(dialog, kZoomField, d.zoom);
         break;
       case kZoomStepDownButton:
@@ -187,7 +187,7 @@ void DoZoomDialog() {
     }
   };
   auto readBack = [&] {
-    GetItemReal(dialog, kZoomField, &d.zoom, 50.0f, 7000.0f);
+    GetItemReal(dialog, kZoomField, &d.zoom, kMinZoom, kMaxZoom);
     GetItemReal(dialog, kZoomStepField, &d.zoomStep, 0.0f, 200.0f);
   };
   auto restore = [&] {

@@ -3,8 +3,8 @@
 #include "engine/alphabet.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
-#include "engine/rules.h"
 #include "engine/segment_forecast.h"
 
 bool RuleBracketsBalance() {
@@ -32,34 +32,20 @@ bool RuleBracketsBalance() {
   return true;
 }
 
-namespace {
-
-// Sums of the levels before the deepest, as the interpreter counts them.
-struct SkippedCounts {
-  SegmentCount segments;
-  SegmentCount steps;
-};
-
-}  // namespace
-
 int SkipToDeepestLevel() {
-  PrepareRules();
   drawing.firstLevel = 0;
   if (document.level < 2 || !RuleBracketsBalance()) return 1;
-  SkippedCounts skipped{{0, false}, {0, false}};
-  ForecastLevels(
-      document.level - 1,
-      [](int, LevelForecast count, void* context) {
-        auto& sums = *static_cast<SkippedCounts*>(context);
-        sums.segments = AddSegmentCounts(sums.segments, count.segments);
-        sums.steps = AddSegmentCounts(sums.steps, count.steps);
-        return true;
-      },
-      &skipped);
+  SegmentCount segments{0, false};
+  SegmentCount steps{0, false};
+  for (int level = 1; level < document.level; ++level) {
+    const LevelForecast skipped = PlannedLevel(drawingPlan, level);
+    segments = AddSegmentCounts(segments, skipped.segments);
+    steps = AddSegmentCounts(steps, skipped.steps);
+  }
   // Past 64 bits the deepest level would never end anyway: draw as always.
-  if (skipped.segments.more || skipped.steps.more) return 1;
-  interpreter.segmentCount += skipped.segments.value;
-  interpreter.stepCount += skipped.steps.value;
+  if (segments.more || steps.more) return 1;
+  interpreter.segmentCount += segments.value;
+  interpreter.stepCount += steps.value;
   drawing.firstLevel = static_cast<int16_t>(document.level);
   return document.level;
 }

@@ -9,9 +9,9 @@
 // (each starts the turtle afresh and the window is erased before it).
 bool RuleBracketsBalance();
 
-// Prepares the rules and, when their brackets balance, has the next
-// DrawDocumentLevels start at the deepest level, with the segments and
-// steps of the levels before it counted as drawn so that the interpreter's
-// totals come out as for every level; otherwise every level is drawn.
-// Returns the first level to be drawn.
+// When the brackets of drawingPlan's rules balance, has the next
+// DrawPlannedLevels start at the deepest level, with the segments and steps
+// the plan forecasts for the levels before it counted as drawn so that the
+// interpreter's totals come out as for every level; otherwise every level
+// is drawn. Returns the first level to be drawn.
 int SkipToDeepestLevel();

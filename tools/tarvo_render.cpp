@@ -29,10 +29,10 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/parallel_drawing.h"
 #include "engine/projection.h"
-#include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/document_file.h"
 #include "files/gif_export.h"
@@ -314,15 +314,11 @@ std::string CountText(SegmentCount count) {
 // steps on the way, from the rules alone; level 0 draws nothing.
 void PrintSegmentCounts(int level) {
   if (level < 1) std::printf("level %d: 0 segments, 0 steps\n", level);
-  PrepareRules();
-  ForecastLevels(
-      level,
-      [](int shown, LevelForecast count, void*) {
-        std::printf("level %d: %s segments, %s steps\n", shown, CountText(count.segments).c_str(),
-                    CountText(count.steps).c_str());
-        return true;
-      },
-      nullptr);
+  for (int shown = 1; shown <= level; ++shown) {
+    const LevelForecast count = PlannedLevel(drawingPlan, shown);
+    std::printf("level %d: %s segments, %s steps\n", shown, CountText(count.segments).c_str(),
+                CountText(count.steps).c_str());
+  }
   std::fflush(stdout);
 }
 
@@ -331,7 +327,7 @@ double drawingSeconds;
 // The drawing of every output, timed for the summary line.
 void TimedDrawing() {
   auto started = std::chrono::steady_clock::now();
-  DrawDocumentLevels();
+  DrawPlannedLevels();
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
   drawingSeconds = seconds.count();
 }
@@ -430,8 +426,7 @@ void ShowProgress() {
 
 void StartProgress() {
   if (!isatty(STDERR_FILENO)) return;
-  PrepareRules();
-  progress = Progress{MonotonicMicros(), 0, ForecastDrawing(document.level).steps, false};
+  progress = Progress{MonotonicMicros(), 0, drawingPlan.forecast.steps, false};
   drawing.hooks.pollInterrupt = ShowProgress;
   drawing.hooks.pollOnlyWithWork = true;
 }
@@ -501,8 +496,7 @@ bool CopyToStandardOutput(const std::string& path, std::string* error) {
 // Each output once, and room for them all unless forced; 0, or the exit
 // status after a message.
 int CheckOutputs(const RenderOptions& options) {
-  PrepareRules();
-  const SegmentCount deepest = ForecastDrawing(document.level).deepest;
+  const SegmentCount deepest = drawingPlan.forecast.deepest;
   const double segments = deepest.more ? 1e30 : static_cast<double>(deepest.value);
   auto bytes = [&](ExportFormat format) { return segments * BytesPerSegment(format); };
   std::vector<PlannedOutput> planned;
@@ -517,7 +511,7 @@ int CheckOutputs(const RenderOptions& options) {
                        bytes(ExportFormat::obj) * (options.objForm == ObjForm::separate ? 2 : 1)});
   }
   if (options.gifPath != nullptr) {
-    planned.push_back({options.gifPath, ForecastExportBytes(ExportFormat::gif, document.level)});
+    planned.push_back({options.gifPath, ForecastExportBytes(ExportFormat::gif, drawingPlan)});
   }
   if (const char* twice = PathGivenTwice(planned)) {
     return Fail("the same file given to two outputs", twice);
@@ -599,6 +593,8 @@ int Render(int argc, char** argv) {
   // Read back through the control window's text and limits, as the
   // program does before every drawing and save.
   ReadBackControlValues();
+  // One plan for the counts, the size check, the progress and the drawing.
+  PlanDrawing();
   if (options.count) PrintSegmentCounts(document.level);
   if (int status = CheckOutputs(options); status != 0) return status;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/pixel_rules.h"
@@ -173,6 +174,34 @@ TEST_F(DrawingDriverTest, APollWithoutWorkIsCountedInsteadOfCalled) {
     }
     EXPECT_EQ(display.pollsSinceClockRead, polls % kPollsPerClockRead) << c.label;
   }
+}
+
+std::vector<Segment> planSegments;
+void RecordPlanSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  planSegments.push_back(Segment{x1, y1, z1, x2, y2, z2});
+}
+void ChangeTheRulesAfterALevel() {
+  document.turnAngle = 90.0f;
+  SetRuleText(kSlotUpperD, "D-D");
+}
+
+// One plan per drawing: every level walks the rules as they were when the
+// drawing was planned, whatever changes in the document meanwhile.
+TEST_F(DrawingDriverTest, EveryLevelWalksTheRulesItWasPlannedWith) {
+  document.level = 3;
+  drawing.hooks.outputSegment = RecordPlanSegment;
+  planSegments.clear();
+  DrawDocumentLevels();
+  const std::vector<Segment> planned = planSegments;
+  ASSERT_EQ(planned.size(), 3u + 12u + 48u);
+
+  SetDefaultDocument();
+  document.level = 3;
+  planSegments.clear();
+  drawing.hooks.levelDrawn = ChangeTheRulesAfterALevel;
+  DrawDocumentLevels();
+  EXPECT_EQ(planSegments, planned);
+  EXPECT_EQ(drawingPlan.forecast.total.value, planned.size());
 }
 
 }  // namespace

@@ -12,6 +12,17 @@
 
 namespace {
 
+// Where the drawing puts a turtle point in the window; false, h and v as
+// they were, when the point has no position.
+bool WindowPointOfTurtle(float x, float y, float z, int16_t& h, int16_t& v) {
+  const ViewPoint point = ProjectView(x, y, z);
+  if (!point.defined) return false;
+  const WindowPoint at = WindowPointOf(point);
+  h = at.h;
+  v = at.v;
+  return true;
+}
+
 class ProjectionTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -50,14 +61,14 @@ TEST_F(ProjectionTest, DefaultViewCentresByWindowSize) {
   for (const Case& c : cases) {
     document.preferenceFlags[kWindowSizeIndexByte] = static_cast<uint8_t>(c.windowSizeIndex);
     int16_t h = 0, v = 0;
-    ASSERT_TRUE(ProjectPoint(-100, -50, 0, h, v));
+    ASSERT_TRUE(WindowPointOfTurtle(-100, -50, 0, h, v));
     EXPECT_EQ(h, c.h) << c.windowSizeIndex;
     EXPECT_EQ(v, c.v) << c.windowSizeIndex;
   }
   // The end of the first level-1 segment, y = -49.9999924, truncates to row 249.
   int16_t h = 0, v = 0;
   document.preferenceFlags[kWindowSizeIndexByte] = 2;
-  ASSERT_TRUE(ProjectPoint(100.0f, -49.9999924f, 0.0f, h, v));
+  ASSERT_TRUE(WindowPointOfTurtle(100.0f, -49.9999924f, 0.0f, h, v));
   EXPECT_EQ(h, 300);
   EXPECT_EQ(v, 249);
 }
@@ -65,11 +76,11 @@ TEST_F(ProjectionTest, DefaultViewCentresByWindowSize) {
 TEST_F(ProjectionTest, NearerPointsAreDrawnLarger) {
   document.preferenceFlags[kWindowSizeIndexByte] = 2;
   int16_t h = 0, v = 0;
-  ASSERT_TRUE(ProjectPoint(20, 10, 150, h, v));  // f = -2 at z = 150
+  ASSERT_TRUE(WindowPointOfTurtle(20, 10, 150, h, v));  // f = -2 at z = 150
   EXPECT_EQ(h, 200 + 40);
   EXPECT_EQ(v, 200 - 20);
   document.zoom = 600;
-  ASSERT_TRUE(ProjectPoint(20, 10, 0, h, v));
+  ASSERT_TRUE(WindowPointOfTurtle(20, 10, 0, h, v));
   EXPECT_EQ(h, 200 + 40);
   EXPECT_EQ(v, 200 - 20);
 }
@@ -82,7 +93,7 @@ TEST_F(ProjectionTest, QuarterTurnAboutYFacesTheYZPlane) {
   };
   for (Case c : {Case{10, 20}, Case{-30, 5}, Case{0, -40}, Case{50, 50}}) {
     int16_t h = 0, v = 0;
-    ASSERT_TRUE(ProjectPoint(0, c.y, c.z, h, v));
+    ASSERT_TRUE(WindowPointOfTurtle(0, c.y, c.z, h, v));
     // Up to the truncation of nearly whole values.
     EXPECT_NEAR(h, -c.z + 160, 1) << c.y << ", " << c.z;
     EXPECT_NEAR(v, -c.y + 100, 1) << c.y << ", " << c.z;
@@ -92,18 +103,17 @@ TEST_F(ProjectionTest, QuarterTurnAboutYFacesTheYZPlane) {
 TEST_F(ProjectionTest, PointsAtTheViewerHaveNoPosition) {
   int16_t h = 7, v = 8;
   // Unrotated, depth is z itself: the viewer stands at z = 300.
-  EXPECT_FALSE(ProjectPoint(25, -5, 300, h, v));
+  EXPECT_FALSE(WindowPointOfTurtle(25, -5, 300, h, v));
   EXPECT_FALSE(ProjectView(0, 0, 300).defined);
   EXPECT_TRUE(ProjectView(0, 0, -300).defined);
   EXPECT_EQ(h, 7);
   EXPECT_EQ(v, 8);
-  // Far beyond 16 bits the coordinates are held at the limits.
-  ASSERT_TRUE(ProjectPoint(1e30f, -1e30f, 0, h, v));
-  EXPECT_EQ(h, 32767);
-  EXPECT_EQ(v, 32767);
-  ASSERT_TRUE(ProjectPoint(-1e30f, 1e30f, 0, h, v));
-  EXPECT_EQ(h, -32768);
-  EXPECT_EQ(v, -32768);
+  // Far beyond 16 bits a point has a position all the same, outside the
+  // coordinate limit that every line is clipped to before it is drawn.
+  EXPECT_TRUE(ProjectView(1e30f, -1e30f, 0).defined);
+  EXPECT_FALSE(WithinCoordinateLimit(ProjectView(1e30f, -1e30f, 0)));
+  EXPECT_FALSE(WithinCoordinateLimit(ProjectView(-1e30f, 1e30f, 0)));
+  EXPECT_TRUE(WithinCoordinateLimit(ProjectView(15000, -15000, 0)));
 }
 
 std::vector<Segment> exported;
@@ -188,7 +198,7 @@ TEST_F(ProjectionTest, TheFigureAxesAndMarkerNeverPaintTheWindowsOutline) {
     ASSERT_GE(r.left, 0) << size;
     ASSERT_LE(r.right, kScreenWidth - 1) << size;
     int16_t ch = 0, cv = 0;
-    ASSERT_TRUE(ProjectPoint(0, 0, 0, ch, cv));
+    ASSERT_TRUE(WindowPointOfTurtle(0, 0, 0, ch, cv));
     // Local edges as turtle coordinates with the default view: x = h - ch, y = cv - v.
     float leftEdge = static_cast<float>(-ch);
     float rightEdge = static_cast<float>(r.right - r.left - ch);
@@ -274,10 +284,10 @@ TEST_F(ProjectionTest, ProjectionFollowsViewAndZoomChanges) {
   // The end point cache must not outlive a change of view or zoom.
   DrawSegment(0, 0, 0, 10, 10, 0);
   int16_t before = 0, v = 0;
-  ASSERT_TRUE(ProjectPoint(10, 10, 0, before, v));
+  ASSERT_TRUE(WindowPointOfTurtle(10, 10, 0, before, v));
   document.zoom = 900;
   int16_t after = 0;
-  ASSERT_TRUE(ProjectPoint(10, 10, 0, after, v));
+  ASSERT_TRUE(WindowPointOfTurtle(10, 10, 0, after, v));
   EXPECT_EQ(before, 210);
   EXPECT_EQ(after, 230);
   EraseDrawingWindow();

@@ -141,8 +141,8 @@ TEST_F(VectorFilesTest, TheGifHasAFrameForEveryLevelAndGrowsInsideLongOnes) {
     ASSERT_TRUE(Export(ExportFormat::gif, path, &error)) << error;
     EXPECT_EQ(LastVectorExport().lines, row.frames);
     EXPECT_FALSE(LastVectorExport().stopped);
-    PrepareRules();
-    EXPECT_EQ(ForecastGifFrames(row.level), row.frames);
+    PlanDrawing();
+    EXPECT_EQ(ForecastGifFrames(drawingPlan), row.frames);
   }
 }
 

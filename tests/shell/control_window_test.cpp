@@ -62,7 +62,7 @@ bool operator==(const Values& a, const Values& b) {
          a.viewAngleX == b.viewAngleX && a.zoom == b.zoom;
 }
 
-// Default step 0.2617992; a full turn is 6.283185306.
+// Default step 0.2617992; a full turn is kFullTurn.
 const ItemCase kItemCases[] = {
     {"level 0 down stays 0", 7, 1, {0, 60, 1, 1, 300}, {0, 60, 1, 1, 300}, "  0", " 60"},
     {"level down", 7, 1, {3, 60, 1, 1, 300}, {2, 60, 1, 1, 300}, "  2", " 60"},
@@ -294,7 +294,7 @@ TEST_F(ControlWindowTest, EveryStepButtonRepeatsWhileHeld) {
     ASSERT_NE(one, 0.0) << c.label;
     // The step at the press, then repeats at 400, 450, ... 1000 ms (the
     // view angles wrapped round once).
-    EXPECT_NEAR(std::remainder(pressFor(1020) - 14 * one, 6.283185306), 0.0, 1e-4) << c.label;
+    EXPECT_NEAR(std::remainder(pressFor(1020) - 14 * one, kFullTurn), 0.0, 1e-4) << c.label;
     shell.autoRepeat = 0;
     EXPECT_NEAR(pressFor(1020), one, 1e-9) << "no auto repeat, " << c.label;
   }

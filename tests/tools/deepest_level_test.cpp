@@ -9,6 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "platform/screen.h"
 #include "tests/support/engine_fixture.h"
@@ -56,6 +57,8 @@ class DeepestLevelTest : public EngineTest {
     SetRuleText(kSlotUpperD, c.ruleD);
     SetRuleText(kSlotT, c.ruleT);
     document.level = static_cast<int16_t>(c.level);
+    // As tarvo-render plans the drawing before it asks to skip.
+    PlanDrawing();
   }
 
   // Draws the case with every level, or from where SkipToDeepestLevel says;
