@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/parallel_drawing.h"
 #include "engine/rules.h"
 #include "engine/segment_path.h"
 #include "program/record_resets.h"
@@ -172,6 +173,14 @@ TEST_F(SegmentPathTest, AListenerOnProjectedLinesKeepsThePath) {
   drawing.drawingWindow = &figureWindow;
   drawing.hooks.projectedLine = RecordProjectedLine;
   EXPECT_TRUE(ReadSegmentPathSetup().enabled);
+  // Only one thread tells it of the lines, in their order.
+  parallelDrawing.threads = 4;
+  drawing.lastLevelFlag = 1;
+  EXPECT_FALSE(ParallelDrawingApplies());
+  drawing.hooks.projectedLine = nullptr;
+  EXPECT_TRUE(ParallelDrawingApplies()) << "the same drawing without the listener";
+  ResetParallelDrawing();
+  drawing.hooks.projectedLine = RecordProjectedLine;
   drawing.hooks.outputSegment = DrawSegment;
   EXPECT_FALSE(ReadSegmentPathSetup().enabled) << "an output hook takes every segment itself";
 }
