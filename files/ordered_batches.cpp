@@ -126,6 +126,20 @@ void WriteBatches(BatchThreads* t, std::FILE* stream) {
   }
 }
 
+// Tells the threads that no batch will come and waits until they have
+// done what is left.
+void JoinThreads(BatchThreads* t) {
+  {
+    std::lock_guard<std::mutex> lock(t->mutex);
+    t->ending = true;
+  }
+  t->workReady.notify_all();
+  t->textReady.notify_all();
+  for (std::thread& worker : t->workers)
+    worker.join();
+  if (t->writer.joinable()) t->writer.join();
+}
+
 // Threads for the batches; none when they cannot be had.
 BatchThreads* StartThreads(OrderedBatches& b, int threads) {
   BatchThreads* t = new (std::nothrow) BatchThreads;
@@ -138,15 +152,7 @@ BatchThreads* StartThreads(OrderedBatches& b, int threads) {
       t->workers.emplace_back(FormatBatches, t, b.format);
     t->writer = std::thread(WriteBatches, t, b.stream);
   } catch (const std::exception&) {
-    {
-      std::lock_guard<std::mutex> lock(t->mutex);
-      t->ending = true;
-    }
-    t->workReady.notify_all();
-    t->textReady.notify_all();
-    for (std::thread& worker : t->workers)
-      worker.join();
-    if (t->writer.joinable()) t->writer.join();
+    JoinThreads(t);
     delete t;
     return nullptr;
   }
@@ -174,15 +180,7 @@ void HandOn(OrderedBatches& b) {
 
 void EndThreads(OrderedBatches& b) {
   BatchThreads* t = b.threads;
-  {
-    std::lock_guard<std::mutex> lock(t->mutex);
-    t->ending = true;
-  }
-  t->workReady.notify_all();
-  t->textReady.notify_all();
-  for (std::thread& worker : t->workers)
-    worker.join();
-  t->writer.join();
+  JoinThreads(t);
   if (t->writerFailed) {
     b.failed = true;
     b.errorNumber = t->errorNumber;

@@ -1,6 +1,6 @@
 // Exports formatted by threads in ordered batches: byte for byte what one
-// thread writes, over random segment sets of many batches, and a full disk
-// on any thread count stopping the drawing with the system's reason.
+// thread writes, over random segment sets of many batches (a full disk on
+// any thread count: export_failures_test).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -138,43 +138,6 @@ TEST_F(OrderedBatchesTest, TheObjectFileOnThreadsIsByteForByteWhatOneThreadWrite
       exportFormatThreads = threads;
       ASSERT_TRUE(ExportObjects(path.c_str(), ExportRandomSegments));
       EXPECT_TRUE(ReadWholeFile(path) == one) << "seed " << seed << ", " << threads << " threads";
-    }
-  }
-}
-
-// Whatever the threads, the first failed write stops the drawing, its
-// errno is the reason, and nothing is left.
-TEST_F(OrderedBatchesTest, AFullDiskStopsTheDrawingOnEveryThreadCount) {
-  // The drawing runs at most a ring of batches ahead of the writer: 18 of
-  // 4096 segments on 8 threads, far fewer than this level's 196608.
-  document.level = 9;
-  PrepareRules();
-  const uint64_t whole = ForecastDrawing(document.level).total.value;
-  for (int threads : {1, 2, 8}) {
-    for (ExportFormat format : {ExportFormat::objectFile, ExportFormat::obj}) {
-      SCOPED_TRACE(std::to_string(threads) + " threads, format " +
-                   std::to_string(static_cast<int>(format)));
-      exportFormatThreads = threads;
-      const fs::path path = folder / "full";
-      WriteWholeFile(path, "OLD");
-      interpreter.segmentCount = 0;
-      std::string error;
-      bool written;
-      {
-        FileSizeLimit limit(100000);
-        if (format == ExportFormat::objectFile) {
-          written = ExportObjects(path.c_str(), DrawDocumentLevels);
-          error = LastExportError();
-        } else {
-          written = WriteVectorExport(format, path.c_str(), DrawDocumentLevels, &error);
-        }
-      }
-      EXPECT_FALSE(written);
-      EXPECT_EQ(error, "File too large");
-      EXPECT_LT(interpreter.segmentCount, whole) << "drawn to the end after the disk was full";
-      EXPECT_EQ(ReadWholeFile(path), "OLD");
-      EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"full"}) << "no temporary left";
-      ResetObjectExport();
     }
   }
 }
