@@ -36,6 +36,7 @@
 #include "tests/support/input_steps.h"
 #include "tests/support/pixel_rules.h"
 #include "tests/support/user_steps.h"
+#include "tests/support/whole_file.h"
 #include "toolkit/dialogs/dialog_items.h"
 #include "toolkit/dialogs/dialog_manager.h"
 #include "toolkit/graphics/raster.h"
@@ -437,6 +438,43 @@ TEST_F(OpenAndSaveAsTest, OpenWithUnsavedChangesAsksFirst) {
     EXPECT_STREQ(document.documentFileName, name) << c.label;
     EXPECT_STREQ(drawing.drawingWindow->title, name) << c.label;
     EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D") << c.label;
+  }
+}
+
+// A file given to open (a drop on the page) is opened at the next event as
+// File > Open opens it: after the open question, in the file's folder.
+TEST_F(OpenAndSaveAsTest, AGivenFileOpensAfterTheOpenQuestion) {
+  fs::create_directories(folder / "given");
+  fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "data" / "examples" / "dragon.ls",
+                folder / "given" / "dragon.ls");
+  WriteWholeFile(folder / "given" / "notes.txt", "plain words\n");
+  struct Case {
+    const char* label;
+    const char* file;
+    const char* answer;  // button of the open question
+    bool opens;
+  };
+  const Case cases[] = {
+      {"don't save", "given/dragon.ls", "Don't Save", true},
+      {"cancel", "given/dragon.ls", "Cancel", false},
+      {"a file that is no document", "given/notes.txt", "Don't Save", false},
+  };
+  for (const Case& c : cases) {
+    Start({});
+    const std::string path = (folder / c.file).string();
+    std::snprintf(display.input.givenFile, sizeof display.input.givenFile, "%s", path.c_str());
+    // The alert of a file that is no document is closed with Return.
+    PlayAndQuit(Join(
+        {ClickOn(DialogItemSpot(shell.openDialog, c.answer, true), 200), {TypeKey(300, '\r')}}));
+    EXPECT_FALSE(InputScriptHasSteps()) << c.label;
+    EXPECT_EQ(display.input.givenFile[0], '\0') << c.label << ": the file is forgotten once taken";
+    EXPECT_STREQ(document.documentFileName, c.opens ? "dragon.ls" : "default.ls") << c.label;
+    EXPECT_STREQ(document.ruleTable[kSlotInitial], c.opens ? "L" : "D--D--D") << c.label;
+    // Past the question, the file's folder is the current one, as the Open
+    // dialog leaves it, whether or not the file held a document.
+    EXPECT_EQ(fs::current_path() == folder / "given", std::string(c.answer) == "Don't Save")
+        << c.label;
+    fs::current_path(folder);
   }
 }
 

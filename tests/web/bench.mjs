@@ -14,9 +14,10 @@ const [url, benchUrl, render, work, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
 const levels = (process.env.TARVO_BENCH_LEVELS || '10 11 12 13').split(/\s+/).filter(Boolean).map(Number);
 
-// Milliseconds tarvo-render takes to draw levels 1..level ("N segments in S s").
+// Milliseconds tarvo-render takes to draw levels 1..level ("N segments in S s"),
+// on one thread as the page draws.
 function nativeDraw(level, png) {
-  const output = execFileSync(render, ['--level', String(level), '--png', png],
+  const output = execFileSync(render, ['--level', String(level), '--threads', '1', '--png', png],
     { env: { ...process.env, TARVO_VIDEO: 'headless' }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const match = /(\d+) segments in ([\d.]+) s/.exec(output);
   if (!match) throw new Error(`tarvo-render said: ${output}`);
@@ -25,11 +26,7 @@ function nativeDraw(level, png) {
 
 // Milliseconds from Return in the level field to the page's last present.
 async function pageDraw(page, level) {
-  await b.click(page, 560, 111);
-  await b.idle(page);
-  await page.keyboard.press('End');
-  for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
-  await page.keyboard.type(String(level));
+  await b.typeIntoLevelField(page, level);
   await page.evaluate(() => {
     const state = window.tarvoBenchTimes = { pressed: 0, shown: 0 };
     window.addEventListener('keydown', (event) => {

@@ -143,6 +143,16 @@ export async function click(page, h, v) {
   await idle(page, 150);
 }
 
+// Clicks the control window's level field and types level over its text;
+// Return, which ends the edit and draws, is the caller's.
+export async function typeIntoLevelField(page, level) {
+  await click(page, 560, 111);
+  await idle(page);
+  await page.keyboard.press('End');
+  for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
+  await page.keyboard.type(String(level));
+}
+
 export async function altKey(page, code) {
   await page.keyboard.down('Alt');
   await page.keyboard.press(code);

@@ -29,14 +29,20 @@ async function expectOver(page, png, label) {
     `${label}: ${result.differing} pixels differ from ${path.basename(png)} in ${JSON.stringify(result.box)}`);
 }
 
-// Replaces the text of the control window's level field and ends the edit.
+// Something (an alert, a dialog) is shown over the figure png, which is back
+// once key has closed it; the screen is kept as shot.
+async function expectShownOverFigure(page, png, shot, key, label) {
+  await b.saveShot(page, path.join(work, shot));
+  const shown = await b.compareWithPng(page, png, figureLeft, figureTop);
+  check(shown.differing > 0, `${label}: nothing over the figure`);
+  await page.keyboard.press(key);
+  await b.idle(page);
+  await expectFigure(page, png, `after ${label}`);
+}
+
 // Types level into the level field; Return ends the edit and draws.
 async function startLevel(page, level) {
-  await b.click(page, 560, 111);
-  await b.idle(page);
-  await page.keyboard.press('End');
-  for (let i = 0; i < 5; i++) await page.keyboard.press('Backspace');
-  await page.keyboard.type(String(level));
+  await b.typeIntoLevelField(page, level);
   await page.keyboard.press('Enter');
 }
 
@@ -671,12 +677,7 @@ const scenarios = {
     const before = await copy();
     await drop('notes.txt', 'plain words\n', 'stage');
     await b.idle(page, 400, 10000);
-    await b.saveShot(page, path.join(work, 'drop-no-document.png'));
-    const alert = await b.compareWithPng(page, ref('binary-tree.png'), figureLeft, figureTop);
-    check(alert.differing > 0, 'no alert over the figure');
-    await page.keyboard.press('Enter');
-    await b.idle(page);
-    await expectFigure(page, ref('binary-tree.png'), 'after the alert');
+    await expectShownOverFigure(page, ref('binary-tree.png'), 'drop-no-document.png', 'Enter', 'the alert');
     check(await copy() === before, 'the document after a file that is no document');
   },
 
@@ -693,12 +694,7 @@ const scenarios = {
     check(row >= 10, `the page's topics are not listed: ${JSON.stringify(titles)}`);
     for (let i = 0; i < row; i++) await page.keyboard.press('ArrowDown');
     await b.idle(page);
-    await b.saveShot(page, path.join(work, 'page-help.png'));
-    const shown = await b.compareWithPng(page, ref('default.png'), figureLeft, figureTop);
-    check(shown.differing > 0, 'no help over the figure');
-    await page.keyboard.press('Escape');
-    await b.idle(page);
-    await expectFigure(page, ref('default.png'), 'after the help');
+    await expectShownOverFigure(page, ref('default.png'), 'page-help.png', 'Escape', 'the help');
   },
 
   async 'preferences survive a reload'(page) {
