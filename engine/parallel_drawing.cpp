@@ -24,6 +24,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/interpreter.h"
+#include "engine/interpreter_walk.h"
 #include "engine/projection.h"
 #include "engine/segment_path.h"
 #include "platform/display.h"
@@ -61,6 +62,9 @@ bool ParallelDrawingApplies() {
 
 namespace {
 
+using turtle_walk::DivideStep;
+using turtle_walk::IsFlat;
+
 // Long enough that keeping a state costs nothing beside the stretch's
 // drawing, short enough that the last stretches balance out.
 constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
@@ -76,32 +80,12 @@ void EmptyTrig(TrigTable& table) {
     entry = HeadingTrig{kEmptyHeadingBits, 0, 0, 0};
 }
 
-[[gnu::noinline]] void FillEntry(HeadingTrig& entry, float heading) {
-  double radians = heading * kRadiansPerDegree;
-  entry.headingBits = __builtin_bit_cast(uint32_t, heading);
-  entry.sine = std::sin(radians);
-  entry.cosine = std::cos(radians);
-}
-
 [[gnu::always_inline]] inline const HeadingTrig& TrigIn(TrigTable& table, float heading) {
   uint32_t bits = __builtin_bit_cast(uint32_t, heading);
   HeadingTrig& entry = table[(bits * 2654435761u) >> 26];
   if (entry.headingBits != bits) [[unlikely]]
-    FillEntry(entry, heading);
+    FillTrig(entry, heading);
   return entry;
-}
-
-inline bool IsFlat(float heading) {
-  return heading == 0.0f || heading == 360.0f;
-}
-
-inline void Turn(float& heading, float angle) {
-  float h = heading + angle;
-  float folded = h - 360.0f;
-  h = h > 360.0f ? folded : h;
-  float unfolded = h + 360.0f;
-  h = h < 0.0f ? unfolded : h;
-  heading = h;
 }
 
 [[gnu::always_inline]] inline void Move(TrigTable& table, TurtleState& turtle, float step) {
@@ -123,10 +107,6 @@ inline void Turn(float& heading, float angle) {
   }
 }
 
-inline float DivideStep(float step, float divisor) {
-  return divisor == 0.0f ? step : step / divisor;
-}
-
 // ---- the walk --------------------------------------------------------------
 
 struct BracketStack {
@@ -144,34 +124,10 @@ struct WalkFrame {
   uint64_t segments;  // counted by the walk and not yet handed on
 };
 
+// Brackets on the walker's own stack; every other symbol as the interpreter takes it.
 [[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
                                                float& step, BracketStack& stack) {
   switch (operation.kind) {
-    case kTurn:
-      switch (operation.target) {
-        case kAxisXZ:
-          Turn(turtle.headingXZ, operation.angle);
-          break;
-        case kAxisXY:
-          Turn(turtle.headingXY, operation.angle);
-          break;
-        default:
-          Turn(turtle.headingYZ, operation.angle);
-          break;
-      }
-      break;
-    case kDivide2:
-      step = DivideStep(step, document.divisor2);
-      break;
-    case kMultiply2:
-      step = step * document.divisor2;
-      break;
-    case kDivide3:
-      step = DivideStep(step, document.divisor3);
-      break;
-    case kMultiply3:
-      step = step * document.divisor3;
-      break;
     case kPush:
       if (stack.depth >= kTurtleStackSize) {
         ++stack.ignoredPushes;
@@ -187,6 +143,7 @@ struct WalkFrame {
       }
       break;
     default:
+      turtle_walk::ApplySymbol(operation, turtle, step);
       break;
   }
 }
