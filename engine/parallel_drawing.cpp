@@ -405,7 +405,6 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
 struct SpanQueue {
   std::mutex lock;
   std::condition_variable spanWaiting;  // a worker may take one
-  std::condition_variable roomFree;     // the walk may close one more
   std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
   bool walkDone;
 };
@@ -415,7 +414,7 @@ struct Level {
   SegmentPathSetup setup;
   int16_t level;
   SpanQueue queue;
-  size_t waitingLimit;  // the walk waits while this many stretches wait
+  size_t waitingLimit;  // the walk draws one itself while this many wait
 };
 
 // Takes and draws stretches until the walk is done and none waits.
@@ -432,7 +431,6 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
       span = level.queue.waiting.front();
       level.queue.waiting.pop_front();
     }
-    level.queue.roomFree.notify_one();
     DrawSpan(*span, level.lengths, level.setup, trig, picture, level.level);
   }
 }
@@ -645,6 +643,8 @@ struct AheadWalker {
   uint64_t nextSpanAt;  // the step count from which the next stretch may start
   DeepestMemo& memo;
   const int16_t* lengths;
+  TrigTable& drawTrig;  // the calling thread's, for the stretches it draws
+  Picture& picture;
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -734,8 +734,15 @@ struct AheadWalker {
     Span* span = spans.back().get();
     span->endExpansion = endExpansion;
     std::unique_lock<std::mutex> hold(level.queue.lock);
-    level.queue.roomFree.wait(hold,
-                              [&] { return level.queue.waiting.size() < level.waitingLimit; });
+    // The workers are behind: the walk draws the oldest stretch itself
+    // rather than wait, so that few threads keep busy too.
+    while (level.queue.waiting.size() >= level.waitingLimit) {
+      Span* oldest = level.queue.waiting.front();
+      level.queue.waiting.pop_front();
+      hold.unlock();
+      DrawSpan(*oldest, level.lengths, level.setup, drawTrig, picture, level.level);
+      hold.lock();
+    }
     level.queue.waiting.push_back(span);
     hold.unlock();
     level.queue.spanWaiting.notify_one();
@@ -820,6 +827,8 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
       memo->kept[slot][remaining] = steps <= kMemoSteps;
     }
   }
+  TrigTable drawTrig;
+  EmptyTrig(drawTrig);
   AheadWalker ahead{interpreter.headingTrig,
                     shared,
                     spans,
@@ -827,7 +836,9 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
                     0,
                     *memo,
-                    lengths};
+                    lengths,
+                    drawTrig,
+                    pictures[0]};
   WalkFrame frame{};
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
