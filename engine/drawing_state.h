@@ -19,7 +19,9 @@ struct DrawingHooks {
   SegmentFunction outputSegment;
   SegmentFunction exportSegment;  // deepest-level segments while an export runs
   // Every line drawn in the drawing window, in window coordinates before
-  // they are truncated to pixels (the vector picture's export).
+  // they are truncated to pixels (the vector picture's export). It may
+  // stop the drawing but must not draw or change the port: the segment
+  // path calls it without applying what its lines changed.
   void (*projectedLine)(double h1, double v1, double h2, double v2);
   void (*levelDrawn)();      // after each level's walk, before the next level's erase
   void (*expansionStart)();  // at every rule expansion, before pollInterrupt (an export's frames)

@@ -56,7 +56,8 @@ bool ParallelDrawingApplies() {
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
   SegmentPathSetup setup = ReadSegmentPathSetup();
-  return setup.enabled && !setup.exporting;
+  // A listener on the projected lines hears them in order, from one thread.
+  return setup.enabled && !setup.exporting && setup.projectedLine == nullptr;
 }
 
 namespace {

@@ -213,9 +213,7 @@ void DrawSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
 SegmentPathSetup ReadSegmentPathSetup() {
   SegmentPathSetup setup{};
   WindowHead* window = drawing.drawingWindow;
-  // A listener on the projected lines hears them from the general path.
-  setup.enabled = drawing.hooks.outputSegment == nullptr &&
-                  drawing.hooks.projectedLine == nullptr && window != nullptr;
+  setup.enabled = drawing.hooks.outputSegment == nullptr && window != nullptr;
   if (!setup.enabled) return setup;
   setup.exporting = ExportingNow();
   setup.color = static_cast<uint8_t>(CurrentColor());
@@ -223,6 +221,9 @@ SegmentPathSetup ReadSegmentPathSetup() {
   CentreOffset offset = WindowCentre();
   setup.originH = offset.h + bounds.left;
   setup.originV = offset.v + bounds.top;
+  setup.offsetH = offset.h;
+  setup.offsetV = offset.v;
+  setup.projectedLine = drawing.hooks.projectedLine;
   // As DrawLineInContent decides that a line needs no clipping: inside the
   // window's outline and on the screen.
   setup.insideLeft = std::max<int>(bounds.left + 1, 0);

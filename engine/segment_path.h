@@ -26,6 +26,11 @@ struct SegmentPathSetup {
   uint8_t color;   // the pen colour
   int originH;     // the centre offset plus the port's origin: window point 0 on the screen
   int originV;
+  int offsetH;  // the centre offset: window point 0 in window coordinates
+  int offsetV;
+  // The listener on projected lines (the vector picture), told of each line
+  // drawn here; it only takes note, so the path needs no flush for it.
+  void (*projectedLine)(double h1, double v1, double h2, double v2);
   int insideLeft;  // the port's rectangle within the screen, both ends included
   int insideTop;
   int insideRight;
@@ -144,6 +149,10 @@ bool ClipViewLine(ViewPoint& a, ViewPoint& b);
           bH >= path.held.insideLeft && bH <= path.held.insideRight && aV >= path.held.insideTop &&
           aV <= path.held.insideBottom && bV >= path.held.insideTop &&
           bV <= path.held.insideBottom) {
+        if (path.held.projectedLine != nullptr) {
+          path.held.projectedLine(a.h + path.held.offsetH, a.v + path.held.offsetV,
+                                  b.h + path.held.offsetH, b.v + path.held.offsetV);
+        }
         TraceLineInsideScreen(&screen.pixels[0][0], aH, aV, bH, bV, path.held.color);
         ++path.lines;
         path.penX = bH;

@@ -17,6 +17,7 @@
 #include "engine/drawing_plan.h"
 #include "engine/segment_forecast.h"
 #include "files/number_text.h"
+#include "files/ordered_batches.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -38,6 +39,14 @@ constexpr char kHeader[] = "Quarlex Object File\r\n";
 // program, and nothing of the program shows them.
 constexpr double kDegreesPerRadian = 57.29577952383886;
 
+// A segment as the drawing hands it on, with its object's number: the
+// batches' record, from which a formatting thread makes the object.
+struct SegmentRecord {
+  float from[3];
+  float to[3];
+  int32_t number;
+};
+
 struct ExportState {
   std::FILE* collect;  // the ".tmp" file while the drawing runs
   ObjectRecord* record;
@@ -45,9 +54,10 @@ struct ExportState {
   bool writeFailed;
   ExportResult result;
   int errorNumber;  // why a write failed, 0 while none did
+  OrderedBatches batches;
 };
 
-ExportState state{nullptr, nullptr, 0, false, ExportResult::written, 0};
+ExportState state{nullptr, nullptr, 0, false, ExportResult::written, 0, {}};
 
 void* AllocateWithNew(size_t size) {
   return ::operator new(size, std::nothrow);
@@ -72,7 +82,7 @@ void NoteError(int number) {
 void* (*allocateWorkRecord)(size_t size) = AllocateWithNew;
 
 void ResetObjectExport() {
-  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
+  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0, {}};
   allocateWorkRecord = AllocateWithNew;
 }
 
@@ -121,7 +131,7 @@ const std::string& ConstantTail() {
   return tail;
 }
 
-void WriteRecordText(const ObjectRecord& r) {
+void AppendRecordText(const ObjectRecord& r, std::string& text) {
   RecordLine line;
   line.Put(" 0\r\n");
   line.Integer(r.number, 2);
@@ -136,19 +146,15 @@ void WriteRecordText(const ObjectRecord& r) {
   line.Fixed(r.centre[2], 1, 7);
   const std::string& tail = ConstantTail();
   line.Put(tail.data(), tail.size());
-  if (std::fwrite(line.text, 1, line.length, state.collect) != line.length) Check(-1);
+  text.append(line.text, line.length);
 }
 
-}  // namespace
-
-void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2) {
-  if (state.collect == nullptr || state.record == nullptr || state.writeFailed) return;
-  if (state.counter == INT32_MAX) {
-    state.writeFailed = true;  // no number left for the object
-    return;
-  }
-  ObjectRecord& r = *state.record;
-  r.number = ++state.counter;
+// The object of one segment, its values as the file holds them.
+ObjectRecord ObjectOf(const SegmentRecord& segment) {
+  const float x1 = segment.from[0], y1 = segment.from[1], z1 = segment.from[2];
+  const float x2 = segment.to[0], y2 = segment.to[1], z2 = segment.to[2];
+  ObjectRecord r{};
+  r.number = segment.number;
   r.kind = 3;
   // Each named value is worked out in double from the 32-bit values before
   // it and then stored as a 32-bit float: squares of large differences
@@ -176,7 +182,34 @@ void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z
     const double w = std::acos(d(dx) / d(h)) * kDegreesPerRadian;
     r.angle[2] = static_cast<float>(dy < 0.0f ? -90.0 - w : w - 90.0);
   }
-  WriteRecordText(r);
+  return r;
+}
+
+void FormatObjects(const unsigned char* records, size_t count, std::string& text) {
+  text.reserve(text.size() + count * 180);
+  for (size_t i = 0; i < count; ++i) {
+    SegmentRecord segment;
+    std::memcpy(&segment, records + i * sizeof segment, sizeof segment);
+    AppendRecordText(ObjectOf(segment), text);
+  }
+}
+
+}  // namespace
+
+void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z2) {
+  if (state.collect == nullptr || state.record == nullptr || state.writeFailed) return;
+  if (BatchesFailed(state.batches)) {
+    // Why is known when the batches finish.
+    state.writeFailed = true;
+    drawing.stopRequested = 1;
+    return;
+  }
+  if (state.counter == INT32_MAX) {
+    state.writeFailed = true;  // no number left for the object
+    return;
+  }
+  const SegmentRecord segment{{x1, y1, z1}, {x2, y2, z2}, ++state.counter};
+  std::memcpy(NextRecord(state.batches), &segment, sizeof segment);
 }
 
 int32_t ExportedObjectCount() {
@@ -312,7 +345,7 @@ void FinishExport(void* memory, bool written) {
 // Collects the objects of draw and writes the final file's text to the
 // staged file; false, with the collected file gone, on any failure.
 bool Export(const char* path, void (*draw)(), StagedFile& final) {
-  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0};
+  state = ExportState{nullptr, nullptr, 0, false, ExportResult::written, 0, {}};
   void* memory = allocateWorkRecord(sizeof(ObjectRecord));
   if (memory == nullptr) {
     state.result = ExportResult::noMemory;
@@ -337,15 +370,20 @@ bool Export(const char* path, void (*draw)(), StagedFile& final) {
     SegmentFunction previousHook = drawing.hooks.exportSegment;
     drawing.hooks.exportSegment = WriteObjectRecord;
     document.exportActive = 1;
-    bool drawn = true;
+    bool drawn =
+        StartBatches(state.batches, state.collect, sizeof(SegmentRecord), FormatObjects, 0);
     try {
-      draw();
+      if (drawn) draw();
     } catch (const std::bad_alloc&) {
       drawn = false;
       drawing.stopRequested = 0;
     }
     document.exportActive = 0;
     drawing.hooks.exportSegment = previousHook;
+    if (!FinishBatches(state.batches)) {
+      state.writeFailed = true;
+      NoteError(state.batches.errorNumber);
+    }
     if (!drawn) {
       std::fclose(state.collect);
       state.collect = nullptr;

@@ -172,6 +172,7 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, i
   svg.pointsInPath = 0;
   svg.lastEndH = svg.lastEndV = 0;
   svg.linesWritten = svg.linesDropped = 0;
+  svg.haveLastTo = false;
   VectorOutput& out = svg.output;
   Put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   Put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
@@ -203,9 +204,19 @@ void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, dou
   v1 += 0.5;
   h2 += 0.5;
   v2 += 0.5;
-  int64_t fromH, fromV, toH, toV;
-  if (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV) || !Hundredths(h2, &toH) ||
-      !Hundredths(v2, &toV) || (fromH == toH && fromV == toV)) {
+  int64_t fromH = 0, fromV = 0, toH = 0, toV = 0;
+  bool fromKnown = svg.haveLastTo && svg.lastToH == h1 && svg.lastToV == v1;
+  if (fromKnown) {
+    fromH = svg.lastToHundredthsH;
+    fromV = svg.lastToHundredthsV;
+  }
+  svg.haveLastTo = Hundredths(h2, &toH) && Hundredths(v2, &toV);
+  svg.lastToH = h2;
+  svg.lastToV = v2;
+  svg.lastToHundredthsH = toH;
+  svg.lastToHundredthsV = toV;
+  if (!svg.haveLastTo || (!fromKnown && (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV))) ||
+      (fromH == toH && fromV == toV)) {
     ++svg.linesDropped;
     return;
   }
@@ -241,37 +252,101 @@ bool EndSvg(SvgWriter& svg, const char* note) {
 
 namespace {
 
-void PutCoordinate(ObjWriter& obj, float value) {
+// Room for the text of one vertex: "v ", three numbers, two blanks, the end.
+constexpr size_t kVertexTextSize = 3 * kNumberTextSize + 8;
+
+// Appends the text of a coordinate at c, from the cache where it is there.
+char* CoordinateText(char* c, ObjWriter::CachedNumber* cache, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  ObjWriter::CachedNumber& slot = obj.cache[(bits * 2654435761u) >> 20];
+  ObjWriter::CachedNumber& slot = cache[(bits * 2654435761u) >> 20];
   if (slot.length == 0 || slot.bits != bits) {
     char text[kNumberTextSize];
     size_t length = FormatSignificant7(text, value);
-    if (length > sizeof slot.text) {
-      Put(obj.output, text, length);
-      return;
-    }
+    std::memcpy(c, text, length);
+    if (length > sizeof slot.text) return c + length;
     std::memcpy(slot.text, text, length);
     slot.length = static_cast<uint8_t>(length);
     slot.bits = bits;
+    return c + length;
   }
-  Put(obj.output, slot.text, slot.length);
+  std::memcpy(c, slot.text, slot.length);
+  return c + slot.length;
+}
+
+// The line "v x y z" into text (kVertexTextSize bytes); its length.
+size_t VertexText(char* text, ObjWriter::CachedNumber* cache, float x, float y, float z) {
+  char* c = text;
+  *c++ = 'v';
+  for (float value : {x, y, z}) {
+    *c++ = ' ';
+    c = CoordinateText(c, cache, value);
+  }
+  *c++ = '\n';
+  return static_cast<size_t>(c - text);
 }
 
 void PutVertex(ObjWriter& obj, float x, float y, float z) {
-  Put(obj.output, "v ");
-  PutCoordinate(obj, x);
-  PutChar(obj.output, ' ');
-  PutCoordinate(obj, y);
-  PutChar(obj.output, ' ');
-  PutCoordinate(obj, z);
-  PutChar(obj.output, '\n');
+  char text[kVertexTextSize];
+  Put(obj.output, text, VertexText(text, obj.cache, x, y, z));
   ++obj.vertexCount;
   obj.haveLast = true;
   obj.lastX = x;
   obj.lastY = y;
   obj.lastZ = z;
+}
+
+// A segment of lines or separate segments as the batches hold it: its
+// ends, whether its start is the vertex written last, and the index of
+// its start vertex.
+struct ObjSegment {
+  float from[3];
+  float to[3];
+  uint64_t fromIndex;
+  bool joins;
+};
+
+// Each formatting thread keeps coordinates' texts of its own.
+thread_local ObjWriter::CachedNumber batchCache[kObjNumberCacheSize];
+
+void FormatObjSegments(const unsigned char* records, size_t count, std::string& text) {
+  char line[2 * kVertexTextSize + 2 * kNumberTextSize + 8];
+  for (size_t i = 0; i < count; ++i) {
+    ObjSegment s;
+    std::memcpy(&s, records + i * sizeof s, sizeof s);
+    size_t length = 0;
+    if (!s.joins) length += VertexText(line, batchCache, s.from[0], s.from[1], s.from[2]);
+    length += VertexText(line + length, batchCache, s.to[0], s.to[1], s.to[2]);
+    char number[kNumberTextSize];
+    line[length++] = 'l';
+    for (uint64_t index : {s.fromIndex, s.fromIndex + 1}) {
+      line[length++] = ' ';
+      size_t digits = FormatInteger(number, static_cast<int64_t>(index));
+      std::memcpy(line + length, number, digits);
+      length += digits;
+    }
+    line[length++] = '\n';
+    text.append(line, length);
+  }
+}
+
+// A segment of lines or separate segments to the batches; the counts and
+// the last vertex kept as the writer's own.
+void BatchObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2,
+                     bool joins) {
+  if (obj.output.failed) return;
+  if (BatchesFailed(obj.batches)) {
+    obj.output.failed = true;  // why is known when the batches finish
+    return;
+  }
+  if (!joins) ++obj.vertexCount;
+  const ObjSegment segment{{x1, y1, z1}, {x2, y2, z2}, obj.vertexCount, joins};
+  std::memcpy(NextRecord(obj.batches), &segment, sizeof segment);
+  ++obj.vertexCount;
+  obj.haveLast = true;
+  obj.lastX = x2;
+  obj.lastY = y2;
+  obj.lastZ = z2;
 }
 
 void FlushPolyline(ObjWriter& obj) {
@@ -308,7 +383,8 @@ void PutObjectName(VectorOutput& out, const char* documentName) {
 
 }  // namespace
 
-void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form) {
+bool BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form,
+              int threads) {
   StartOutput(obj.output, stream);
   obj.form = form;
   obj.haveLast = false;
@@ -335,6 +411,18 @@ void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjFor
   }
   PutObjectName(out, header.documentName);
   if (header.materialFile != nullptr) Put(out, "usemtl figure\n");
+  obj.batches = OrderedBatches{};
+  obj.batched = form != ObjForm::polylines;
+  if (!obj.batched) return true;
+  // The batches write to the stream from here on.
+  Flush(out);
+  if (StartBatches(obj.batches, out.stream, sizeof(ObjSegment), FormatObjSegments, threads)) {
+    return true;
+  }
+  obj.batched = false;
+  if (!out.failed) out.errorNumber = ENOMEM;
+  out.failed = true;
+  return false;
 }
 
 void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2) {
@@ -342,11 +430,7 @@ void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float
   bool joins = obj.form != ObjForm::separate && obj.haveLast && obj.lastX == x1 &&
                obj.lastY == y1 && obj.lastZ == z1;
   if (obj.form != ObjForm::polylines) {
-    if (!joins) PutVertex(obj, x1, y1, z1);
-    AddIndex(obj, obj.vertexCount);
-    PutVertex(obj, x2, y2, z2);
-    AddIndex(obj, obj.vertexCount);
-    FlushPolyline(obj);
+    if (obj.batched) BatchObjSegment(obj, x1, y1, z1, x2, y2, z2, joins);
     return;
   }
   if (!joins) {
@@ -361,6 +445,13 @@ void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float
 }
 
 bool EndObj(ObjWriter& obj) {
+  if (obj.batched && !FinishBatches(obj.batches)) {
+    if (!obj.output.failed || obj.output.errorNumber == 0) {
+      obj.output.errorNumber = obj.batches.errorNumber;
+    }
+    obj.output.failed = true;
+  }
+  obj.batched = false;
   FlushPolyline(obj);
   return FinishOutput(obj.output);
 }

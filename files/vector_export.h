@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/ordered_batches.h"
+
 // Bytes gathered before one fwrite.
 inline constexpr size_t kVectorBufferSize = 1 << 16;
 
@@ -37,6 +39,11 @@ struct SvgWriter {
   int64_t lastEndV;
   uint64_t linesWritten;
   uint64_t linesDropped;  // shorter than the precision
+  // The last line's end as given and in hundredths: the next line mostly
+  // starts there, and its hundredths need not be worked out again.
+  bool haveLastTo;
+  double lastToH, lastToV;
+  int64_t lastToHundredthsH, lastToHundredthsV;
 };
 
 // Starts the picture of the window's content rectangle, width x height
@@ -83,6 +90,10 @@ struct ObjWriter {
     uint8_t length;  // 0: empty
     char text[15];
   } cache[kObjNumberCacheSize];
+  // Lines and separate segments are formatted by threads in ordered
+  // batches; polylines, which join across segments, here as they come.
+  OrderedBatches batches;
+  bool batched;
 };
 
 // What the header comments say about the figure; the "o" record is the
@@ -94,14 +105,19 @@ struct ObjHeader {
   const char* materialFile;  // "mtllib" line and "usemtl" when not null
 };
 
-// Starts the file with its header comments and the object's name.
-void BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form);
+// Starts the file with its header comments and the object's name; the
+// segments are formatted on `threads` threads (below 1: the default, see
+// exportFormatThreads). False when there is no memory for the batches:
+// nothing more is then written and EndObj fails.
+bool BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjForm form,
+              int threads = 0);
 
 // One segment in turtle coordinates; unless separate, a segment starting
 // where the last one ended reuses that vertex.
 void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2);
 
-// Writes what is still waiting; true when every write succeeded.
+// Writes what is still waiting and ends the formatting threads (call it
+// for every BeginObj); true when every write succeeded.
 bool EndObj(ObjWriter& obj);
 
 // Writes a material file with the drawing colour (components 0..255).

@@ -14,6 +14,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/segment_forecast.h"
 #include "files/gif_export.h"
+#include "files/ordered_batches.h"
 #include "files/vector_export.h"
 #include "platform/directory.h"
 #include "platform/file_replace.h"
@@ -128,6 +129,7 @@ void ResetVectorExports() {
   objState = ObjExportState{};
   lastSummary = VectorExportSummary{};
   allocateVectorWriter = AllocateWithNew;
+  exportFormatThreads = 0;
   ResetGifExports();
 }
 
@@ -245,7 +247,10 @@ bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& 
   if (obj.writer == nullptr) return NoMemory(final, error);
   ObjHeader header{FileNameOf(document.documentFileName), document.level,
                    static_cast<double>(document.turnAngle), nullptr};
-  BeginObj(*obj.writer, final.stream, header, form);
+  if (!BeginObj(*obj.writer, final.stream, header, form)) {
+    obj = ObjExportState{};
+    return NoMemory(final, error);
+  }
   obj.previous = drawing.hooks.exportSegment;
   drawing.hooks.exportSegment = TakeSegment;
   const uint8_t wasActive = document.exportActive;
@@ -254,6 +259,7 @@ bool StageObjExport(const char* path, void (*draw)(), ObjForm form, StagedFile& 
   document.exportActive = wasActive;
   drawing.hooks.exportSegment = obj.previous;
   if (!drawn) {
+    EndObj(*obj.writer);  // ends its threads; the file goes
     obj = ObjExportState{};
     return NoMemory(final, error);
   }

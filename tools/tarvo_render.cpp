@@ -37,6 +37,7 @@
 #include "files/document_file.h"
 #include "files/gif_export.h"
 #include "files/object_export.h"
+#include "files/ordered_batches.h"
 #include "files/vector_export.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
@@ -98,7 +99,8 @@ const char kUsage[] =
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
     "  --threads N      draw the deepest level on N threads, 1..256 (default: the machine's\n"
-    "                   cores; 1 draws on one thread; exports draw on one thread always)\n"
+    "                   cores; 1 draws on one thread; exports draw on one thread always\n"
+    "                   and format their records on N threads, by default up to 4)\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
     "Values follow as --level 5 or --level=5. An output named - goes to standard output\n"
@@ -615,6 +617,7 @@ int Render(int argc, char** argv) {
     parallelDrawing.threads = !layered.layers.empty() ? 1
                               : options.threads > 0   ? options.threads
                                                       : MachineThreads();
+    exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();
     StartProgress();

@@ -1,6 +1,6 @@
 # Every example with the level the profile is trained at and the
 # examples are measured at (bench/profile-examples): the deepest level draws
-# 1.5 to 8 million segments; the spiral draws few but walks 400 000 steps.
+# 1.5 to 10 million segments; the spiral draws few but walks 400 000 steps.
 TARVO_PROFILE_EXAMPLES=(binary-tree:21 dragon:22 gosper:9 koch-in-depth:11 koch-island:8
   koch-snowflake:11 peano:8 plant-bush:10 plant-twig:10 plant-weed:8 quadratic-koch:10
   sierpinski-arrowhead:14 spiral:10000)
@@ -8,9 +8,10 @@ TARVO_PROFILE_EXAMPLES=(binary-tree:21 dragon:22 gosper:9 koch-in-depth:11 koch-
 # build_with_profile ROOT BUILD TARGET...: builds TARGETs in Release in
 # BUILD, optimised with a profile of the drawing taken by an instrumented
 # tarvo-render (BUILD/profile-build) that draws every example (and the Koch
-# snowflake in a rotated view) and exports a plant. The profile is taken
-# again whenever a source file changed. When taking it fails, the build is a plain Release
-# build, with one line on standard error. PROFILE_CMAKE_ARGS (an array)
+# snowflake in a rotated view, the spiral's every level) and exports a
+# plant. The profile is taken again whenever a source file changed. When
+# taking it fails, the build is a plain Release build, with one line on
+# standard error. PROFILE_CMAKE_ARGS (an array)
 # goes to the configuration of BUILD.
 build_with_profile() {
   local root="$1" build="$2"
@@ -18,8 +19,10 @@ build_with_profile() {
   local generate="$build/profile-build"
   local profile="$build/profile"
   local stamp
+  # The sources and this file, which says what the training draws.
   stamp="$(cd "$root" && find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \
-    -o -name CMakeLists.txt \) -print | LC_ALL=C sort | xargs sha256sum | sha256sum)"
+    -o -name CMakeLists.txt -o -path ./scripts/lib/profile.sh \) -print | LC_ALL=C sort |
+    xargs sha256sum | sha256sum)"
   local mode=use
   if [ "$(cat "$profile/stamp" 2>/dev/null)" != "$stamp" ]; then
     rm -rf "$profile"
@@ -68,19 +71,29 @@ take_profile() {  # ROOT GENERATE PROFILE
   local render="$generate/tarvo-render"
   local examples="$root/data/examples"
   local status=0
+  # One thread: the counters of an instrumented build are not updated
+  # atomically, and threads drawing at once would leave them inconsistent.
+  local one=()
+  "$render" --help 2>&1 | grep -q -- '--threads' && one=(--threads 1)
   local started="$EPOCHREALTIME"
   (
     cd "$out" || exit 1
     local entry
     for entry in "${TARVO_PROFILE_EXAMPLES[@]}"; do
-      TARVO_VIDEO=headless "$render" "$examples/${entry%%:*}.ls" --level "${entry##*:}" \
-        --png "${entry%%:*}.png" || exit 1
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/${entry%%:*}.ls" \
+        --level "${entry##*:}" --png "${entry%%:*}.png" || exit 1
     done
-    # The view turned about two axes: the projection's rotated path.
+    # The view turned about two axes: the projection's rotated path. The
+    # spiral's every level, as the program walks them: a bracket left open
+    # in the axiom keeps tarvo-render from starting at the deepest.
     sed '17s/.*/0.700000/; 18s/.*/0.450000/' "$examples/koch-snowflake.ls" >rotated.ls &&
-      TARVO_VIDEO=headless "$render" rotated.ls --level 11 --png rotated.png &&
-      TARVO_VIDEO=headless "$render" "$examples/plant-bush.ls" --level 8 --png plant.png \
-        --qx plant.qx --svg plant.svg --obj plant.obj
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} rotated.ls --level 11 \
+        --png rotated.png &&
+      sed '21s/|/[|/' "$examples/spiral.ls" >spiral-open.ls &&
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} spiral-open.ls --level 2000 \
+        --png spiral-open.png &&
+      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/plant-bush.ls" --level 8 \
+        --png plant.png --qx plant.qx --svg plant.svg --obj plant.obj
   ) >/dev/null || status=1
   # How long the training runs took (bench/profile-examples prints it).
   awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f\n", b - a }' \

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/parallel_drawing.h"
 #include "engine/rules.h"
+#include "engine/segment_path.h"
 #include "program/record_resets.h"
 #include "tests/support/engine_fixture.h"
 #include "toolkit/graphics/events.h"
@@ -52,6 +54,7 @@ Seen Look() {
 
 std::vector<Seen> seenAtPolls;
 std::vector<Segment> exported;
+std::vector<double> projected;  // the listener's lines, four values each
 WindowHead elsewhere{1, {100, 300, 120, 320}, 0, 1, ""};
 
 // Looks at the state, and now and then changes the pen colour, the current
@@ -67,6 +70,10 @@ void LookAtPoll() {
 
 void RecordExport(float x1, float y1, float z1, float x2, float y2, float z2) {
   exported.push_back(Segment{x1, y1, z1, x2, y2, z2});
+}
+
+void RecordProjectedLine(double h1, double v1, double h2, double v2) {
+  projected.insert(projected.end(), {h1, v1, h2, v2});
 }
 
 struct PathCase {
@@ -88,6 +95,7 @@ struct Drawing {
   std::vector<Seen> atPolls;
   Seen atEnd;
   std::vector<Segment> exported;
+  std::vector<double> projected;
 };
 
 Drawing Draw(const PathCase& c, SegmentFunction output) {
@@ -110,10 +118,12 @@ Drawing Draw(const PathCase& c, SegmentFunction output) {
   document.exportActive = c.exporting ? 1 : 0;
   seenAtPolls.clear();
   exported.clear();
+  projected.clear();
   drawing.drawingWindow = &figureWindow;
   drawing.hooks.outputSegment = output;
   drawing.hooks.pollInterrupt = LookAtPoll;
   drawing.hooks.exportSegment = RecordExport;
+  drawing.hooks.projectedLine = RecordProjectedLine;
   DrawDocumentLevels();
   Drawing result;
   const uint8_t* pixels = &screen.pixels[0][0];
@@ -121,6 +131,7 @@ Drawing Draw(const PathCase& c, SegmentFunction output) {
   result.atPolls = seenAtPolls;
   result.atEnd = Look();
   result.exported = exported;
+  result.projected = projected;
   return result;
 }
 
@@ -148,9 +159,30 @@ TEST_F(SegmentPathTest, DrawsAndLeavesEverythingAsDrawSegmentDoes) {
     EXPECT_TRUE(onPath.atPolls == general.atPolls) << c.label;
     EXPECT_TRUE(onPath.atEnd == general.atEnd) << c.label;
     EXPECT_EQ(onPath.exported, general.exported) << c.label;
+    EXPECT_TRUE(onPath.projected == general.projected) << c.label;
+    EXPECT_FALSE(general.projected.empty()) << c.label;
     EXPECT_GT(general.atEnd.changeCount, 0u) << c.label << ": something was drawn";
     EXPECT_EQ(general.exported.empty(), !c.exporting) << c.label;
   }
+}
+
+// The vector picture listens to the projected lines: the drawing keeps its
+// inline path for it, and the listener hears every line (test above).
+TEST_F(SegmentPathTest, AListenerOnProjectedLinesKeepsThePath) {
+  OpenFigureWindow(2);
+  drawing.drawingWindow = &figureWindow;
+  drawing.hooks.projectedLine = RecordProjectedLine;
+  EXPECT_TRUE(ReadSegmentPathSetup().enabled);
+  // Only one thread tells it of the lines, in their order.
+  parallelDrawing.threads = 4;
+  drawing.lastLevelFlag = 1;
+  EXPECT_FALSE(ParallelDrawingApplies());
+  drawing.hooks.projectedLine = nullptr;
+  EXPECT_TRUE(ParallelDrawingApplies()) << "the same drawing without the listener";
+  ResetParallelDrawing();
+  drawing.hooks.projectedLine = RecordProjectedLine;
+  drawing.hooks.outputSegment = DrawSegment;
+  EXPECT_FALSE(ReadSegmentPathSetup().enabled) << "an output hook takes every segment itself";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
 #include "files/object_export.h"
+#include "files/ordered_batches.h"
 #include "files/vector_files.h"
 #include "platform/bounded_text.h"
 #include "platform/file_replace.h"
@@ -120,27 +121,32 @@ TEST_F(ExportFailureTest, NoMemoryLeavesTheOldFileAndNoTemporary) {
 // A full disk is said as the system says it, and the drawing ends at the
 // first write that fails instead of running to its end.
 TEST_F(ExportFailureTest, AFullDiskStopsTheDrawingAndSaysWhy) {
-  document.level = 7;  // 3 * 4^6 deepest segments, far more than 100 kB in every format
+  // 3 * 4^8 deepest segments, far more than 100 kB in every format, and more
+  // than the exports' batches run ahead of their writer before they hear of it.
+  document.level = 9;
   PrepareRules();
   const uint64_t whole = ForecastDrawing(document.level).total.value;
-  for (const Exporter& exporter : kExporters) {
-    SCOPED_TRACE(exporter.label);
-    const fs::path path = folder / "full";
-    WriteWholeFile(path, "OLD");
-    interpreter.segmentCount = 0;
-    std::string error;
-    bool written;
-    {
-      FileSizeLimit limit(100000);
-      written = ExportWith(exporter.format, path, DrawDocumentLevels, &error);
+  // The object file and the OBJ are formatted on threads: on any number.
+  for (int threads : {1, 2, 8})
+    for (const Exporter& exporter : kExporters) {
+      SCOPED_TRACE(std::string(exporter.label) + " on " + std::to_string(threads) + " threads");
+      exportFormatThreads = threads;
+      const fs::path path = folder / "full";
+      WriteWholeFile(path, "OLD");
+      interpreter.segmentCount = 0;
+      std::string error;
+      bool written;
+      {
+        FileSizeLimit limit(100000);
+        written = ExportWith(exporter.format, path, DrawDocumentLevels, &error);
+      }
+      EXPECT_FALSE(written);
+      EXPECT_EQ(error, "File too large");
+      EXPECT_LT(interpreter.segmentCount, whole) << "drawn to the end after the disk was full";
+      EXPECT_EQ(ReadWholeFile(path), "OLD");
+      EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"full"}) << "no temporary left";
+      ResetObjectExport();
     }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(error, "File too large");
-    EXPECT_LT(interpreter.segmentCount, whole) << "drawn to the end after the disk was full";
-    EXPECT_EQ(ReadWholeFile(path), "OLD");
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"full"}) << "no temporary left";
-    ResetObjectExport();
-  }
 }
 
 // A link to a file on another file system: the file is written beside its

@@ -47,10 +47,9 @@ struct Case {
 
 class DeepestLevelTest : public EngineTest {
  protected:
+  // The fixture's fresh start, then the drawing window and the case's rules.
   void Load(const Case& c) {
-    ResetRecords();
-    UseDisplayBackend(&headlessBackend);
-    InitScreen();
+    EngineTest::SetUp();
     OpenFigureWindow(2);
     SetDrawColor(0);
     SetRuleText(kSlotInitial, c.axiom);
