@@ -209,6 +209,8 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
     svg = SvgExportState{};
     return NoMemory(final, error);
   }
+  // A last level that drew no line still erased the window: so does the picture.
+  if (!drawing.stoppedEarly && svg.level != drawing.currentLevel) RestartSvg();
 
   VectorExportSummary summary{};
   summary.stopped = drawing.stoppedEarly != 0;

@@ -80,6 +80,28 @@ TEST_F(VectorFilesTest, ThePictureHoldsOnlyTheLevelDrawnLast) {
   EXPECT_EQ(Occurrences(ReadWholeFile(path), "<path"), 1u + 2u + 3u);
 }
 
+// A deepest level that draws nothing leaves an empty picture, as the window
+// shows it, not the lines of the level before.
+TEST_F(VectorFilesTest, ADeepestLevelWithoutLinesGivesAnEmptyPicture) {
+  SetRuleText(kSlotInitial, "D");
+  SetRuleText(kSlotUpperD, "");
+  document.hideAxes = 1;
+  document.hideStartMarker = 1;
+  fs::path path = folder / "vanishing.svg";
+  std::string error;
+  document.level = 1;
+  ASSERT_TRUE(Export(ExportFormat::svg, path, &error)) << error;
+  EXPECT_EQ(LastVectorExport().lines, 1u) << "level 1 draws its one line";
+  document.level = 2;
+  ASSERT_TRUE(Export(ExportFormat::svg, path, &error)) << error;
+  const std::string text = ReadWholeFile(path);
+  EXPECT_EQ(LastVectorExport().lines, 0u);
+  EXPECT_EQ(LastVectorExport().levelShown, 2);
+  EXPECT_EQ(Occurrences(text, "<path"), 0u) << text;
+  EXPECT_EQ(Occurrences(text, "<svg"), 1u);
+  EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+}
+
 TEST_F(VectorFilesTest, AStoppedDrawingIsWrittenAndSaysSo) {
   document.level = 6;
   const struct {
