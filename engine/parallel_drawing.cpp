@@ -296,26 +296,9 @@ struct StretchDrawer {
     const int top = std::max(std::min(held.insideTop, held.insideBottom), 0);
     const int bottom = std::min(std::max(held.insideTop, held.insideBottom), kScreenHeight - 1);
     if (left > right || top > bottom) return;
-    if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
-        (y0 > bottom && y1 > bottom)) {
-      return;
-    }
+    if (LineMissesBox(x0, y0, x1, y1, left, right, top, bottom)) return;
     ++changes;
-    struct Point {
-      int64_t x, y;
-      bool operator==(const Point&) const = default;
-      Point& operator+=(const Point& step) {
-        x += step.x;
-        y += step.y;
-        return *this;
-      }
-    };
-    uint8_t* const picture = pixels;
-    TraceLine(std::abs(int64_t{x1} - x0), -std::abs(int64_t{y1} - y0), Point{x0, y0}, Point{x1, y1},
-              Point{x0 < x1 ? 1 : -1, 0}, Point{0, y0 < y1 ? 1 : -1}, [&](Point at) {
-                if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
-                  picture[at.y * kScreenWidth + at.x] = 1;
-              });
+    TraceLineInBox(pixels, x0, y0, x1, y1, left, right, top, bottom, 1);
   }
 
   // DrawSegmentOnPath into the picture.

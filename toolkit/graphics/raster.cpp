@@ -26,10 +26,6 @@ void Order(int& low, int& high) {
   if (low > high) std::swap(low, high);
 }
 
-inline void PlotClipped(int x, int y) {
-  if (InsideClipBox(x, y)) screen.pixels[y][x] = raster.color;
-}
-
 // Columns xa..xb of row y, within the clip box.
 void FillSpan(int y, int xa, int xb) {
   if (y < raster.clipTop || y > raster.clipBottom) return;
@@ -59,14 +55,6 @@ struct LinePoint {
   }
 };
 
-// The line from (x0, y0) to (x1, y1), only its pixels inside the clip box.
-void TraceClippedLine(int x0, int y0, int x1, int y1) {
-  // 64-bit error terms: ends may lie anywhere in the int range.
-  TraceLine(std::abs(int64_t{x1} - x0), -std::abs(int64_t{y1} - y0), LinePoint{x0, y0},
-            LinePoint{x1, y1}, LinePoint{x0 < x1 ? 1 : -1, 0}, LinePoint{0, y0 < y1 ? 1 : -1},
-            [](LinePoint at) { PlotClipped(at.x, at.y); });
-}
-
 // The columns a..b of row y inside the ellipse inscribed in the box
 // (x1, y1)-(x2, y2): pixel centres within the ellipse whose extent is the
 // box's pixels. Exact in integers: with W, H the box's width and height in
@@ -94,6 +82,17 @@ bool EllipseSpan(int y, int x1, int y1, int x2, int y2, int& a, int& b) {
 }
 
 }  // namespace
+
+void TraceLineInBox(uint8_t* pixels, int x0, int y0, int x1, int y1, int left, int right, int top,
+                    int bottom, uint8_t color) {
+  // 64-bit error terms: ends may lie anywhere in the int range.
+  TraceLine(std::abs(int64_t{x1} - x0), -std::abs(int64_t{y1} - y0), LinePoint{x0, y0},
+            LinePoint{x1, y1}, LinePoint{x0 < x1 ? 1 : -1, 0}, LinePoint{0, y0 < y1 ? 1 : -1},
+            [=](LinePoint at) {
+              if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
+                pixels[at.y * kScreenWidth + at.x] = color;
+            });
+}
 
 // ---- state and mode --------------------------------------------------------
 
@@ -147,19 +146,16 @@ void DrawLineTo(int x, int y) {
   raster.penX = x;
   raster.penY = y;
   if (raster.clipLeft > raster.clipRight || raster.clipTop > raster.clipBottom) return;
-  // A line wholly to one side of the clip box leaves no pixel.
-  if ((x0 < raster.clipLeft && x < raster.clipLeft) ||
-      (x0 > raster.clipRight && x > raster.clipRight) ||
-      (y0 < raster.clipTop && y < raster.clipTop) ||
-      (y0 > raster.clipBottom && y > raster.clipBottom)) {
+  if (LineMissesBox(x0, y0, x, y, raster.clipLeft, raster.clipRight, raster.clipTop,
+                    raster.clipBottom))
     return;
-  }
   MarkScreenChanged();
   // The clip box lies inside the screen.
   if (InsideClipBox(x0, y0) && InsideClipBox(x, y)) {
     TraceLineInsideScreen(&screen.pixels[0][0], x0, y0, x, y, raster.color);
   } else {
-    TraceClippedLine(x0, y0, x, y);
+    TraceLineInBox(&screen.pixels[0][0], x0, y0, x, y, raster.clipLeft, raster.clipRight,
+                   raster.clipTop, raster.clipBottom, raster.color);
   }
 }
 

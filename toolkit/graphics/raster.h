@@ -159,6 +159,20 @@ inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1, int y
   TraceLine(dx, dy, at, end, stepX, stepY, [color](uint8_t* place) { *place = color; });
 }
 
+// True when the line from (x0, y0) to (x1, y1) lies wholly to one side of
+// the box left..right, top..bottom, and so leaves no pixel in it.
+inline bool LineMissesBox(int x0, int y0, int x1, int y1, int left, int right, int top,
+                          int bottom) {
+  return (x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+         (y0 > bottom && y1 > bottom);
+}
+
+// The pixels of that line inside the box (which lies inside the screen) in
+// colour into a screen image of kScreenWidth columns; the ends may lie
+// anywhere in the int range. No pen, no change count.
+void TraceLineInBox(uint8_t* pixels, int x0, int y0, int x1, int y1, int left, int right, int top,
+                    int bottom, uint8_t color);
+
 // True when (x, y) lies inside the clip box.
 inline bool InsideClipBox(int x, int y) {
   return x >= raster.clipLeft && x <= raster.clipRight && y >= raster.clipTop &&
