@@ -744,6 +744,7 @@ struct AheadWalker {
   size_t appliedSpans;          // stretches whose effects are applied
   uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
   uint64_t lastShownMicros;
+  bool scriptClock;  // the display's clock is a script's, moved on by every service
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -800,16 +801,22 @@ struct AheadWalker {
   }
 
   // The polls of `count` expansions taken from the memo, counted as one
-  // thread counts them: only when none of them would run the poll hook, so
-  // that the hook runs at the same expansions (a stop comes at the same
-  // place, the same input is seen at the same time).
+  // thread counts them. With input waiting every poll has work: none is
+  // skipped, and the stop question comes where one thread asks it. On a
+  // script's clock, which every service moves on, none of them may run the
+  // hook, so that it runs at the same expansions and sees the same input;
+  // on the real clock a service due inside them comes at the next poll.
   [[gnu::always_inline]] bool SkipPolls(uint64_t count) {
     if (drawing.hooks.pollInterrupt == nullptr) return true;
     if (!drawing.hooks.pollOnlyWithWork) return false;
-    if (display.input.buttonDown || display.input.pressLatched ||
-        display.pollsSinceClockRead + count >= kPollsPerClockRead)
-      return false;
-    display.pollsSinceClockRead += static_cast<uint32_t>(count);
+    if (display.input.buttonDown || display.input.pressLatched) return false;
+    const uint64_t polls = display.pollsSinceClockRead + count;
+    if (polls < kPollsPerClockRead) {
+      display.pollsSinceClockRead = static_cast<uint32_t>(polls);
+      return true;
+    }
+    if (scriptClock) return false;
+    display.pollsSinceClockRead = kPollsPerClockRead - 1;
     return true;
   }
 
@@ -831,8 +838,7 @@ struct AheadWalker {
   // service, as it presents), and they are asked for more.
   void ShowDrawnWhenDue() {
     uint64_t now = MonotonicMicros();
-    bool virtualClock = display.open && display.backend->clockMillis != nullptr;
-    if (!virtualClock && now - lastShownMicros < kPresentIntervalMicros) return;
+    if (!scriptClock && now - lastShownMicros < kPresentIntervalMicros) return;
     lastShownMicros = now;
     bool any = false;
     {
@@ -1007,7 +1013,8 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     false,
                     0,
                     0,
-                    MonotonicMicros()};
+                    MonotonicMicros(),
+                    display.open && display.backend->clockMillis != nullptr};
   runningWalk = &ahead;
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
