@@ -38,6 +38,7 @@ cp "$work/native/default.ls" "$work/refs/default.ls"
   TARVO_VIDEO=headless "$render" --png default.png --qx default.qx >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 4 --png level4.png >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 5 --png level5.png >/dev/null &&
+  TARVO_VIDEO=headless "$render" --level 13 --png level13.png >/dev/null &&
   cp "$root/data/examples/binary-tree.ls" binary-tree.ls &&
   TARVO_VIDEO=headless "$render" binary-tree.ls --png binary-tree.png >/dev/null &&
   cp "$root/data/examples/dragon.ls" dragon.ls &&

@@ -158,6 +158,42 @@ const scenarios = {
     check(shown.differing > 0, 'the stop question is gone');
   },
 
+  async 'Escape and Go on during a long drawing, then step mode'(page) {
+    // The page's walk returns to the level loop at each poll, which yields
+    // there: the question, its answer and the rest of the figure as on the desktop.
+    await startLevel(page, 13);
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('Escape');
+    await b.idle(page, 400, 5000);
+    await expectOver(page, gallery('dialog-602'), 'stop question after Escape');
+    await b.click(page, 298, 265);  // Go on
+    await b.idle(page, 1000, 90000);
+    await b.saveShot(page, path.join(work, 'gone-on.png'));
+    await expectFigure(page, ref('level13.png'), 'level 13 drawn on to its end');
+    // Step mode: the step window follows every symbol, Space steps on,
+    // Escape asks, Stop ends the drawing.
+    await b.altKey(page, 'KeyM');
+    await b.idle(page);
+    await startLevel(page, 2);
+    await b.idle(page, 400, 5000);
+    const shot = async (name) => {
+      await b.saveShot(page, path.join(work, name));
+      return fs.readFileSync(path.join(work, name));
+    };
+    const first = await shot('step-1.png');
+    await page.keyboard.press('Space');
+    await b.idle(page, 400, 5000);
+    const second = await shot('step-2.png');
+    check(!first.equals(second), 'a space steps on: the step window shows the next symbol');
+    await page.keyboard.press('Escape');
+    await b.idle(page, 400, 5000);
+    await expectOver(page, gallery('dialog-602'), 'stop question in step mode');
+    await page.keyboard.press('Enter');
+    await b.idle(page, 400, 5000);
+    const shown = await b.compareWithPng(page, gallery('dialog-602'), 0, 0, gallery('main-windows'));
+    check(shown.differing > 0, 'the stop question is gone');
+  },
+
   async 'Save As gives a download with the native bytes, kept for the next visit'(page) {
     await b.altKey(page, 'KeyA');
     await b.idle(page);
