@@ -4,7 +4,9 @@
 //   node scenarios.mjs URL REFERENCE_FOLDER WORK_FOLDER
 // REFERENCE_FOLDER holds the native PNGs and documents (made by run.sh).
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import * as b from './browser.mjs';
 
 const [url, refs, work] = process.argv.slice(2);
@@ -66,9 +68,42 @@ const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.
 // The program's folder as the page's file system holds it.
 const folderNames = (page) => page.evaluate(() => FS.readdir('/tarvo'));
 
+// A file from the page's server as a client asking with these headers sees it.
+function fetchRaw(address, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(address, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
 const scenarios = {
   async 'start shows the default figure'(page) {
     await expectFigure(page, ref('default.png'), 'start');
+  },
+
+  async 'the server compresses the program\'s files and isolates the page'(page) {
+    check(await page.evaluate(() => window.crossOriginIsolated), 'the page is cross-origin isolated');
+    const sizes = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => /\/tarvo\.(wasm|data|js)$/.test(e.name))
+      .map((e) => ({ name: e.name, encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
+    check(sizes.length === 3, `three files of the program loaded, got ${JSON.stringify(sizes)}`);
+    for (const s of sizes) {
+      check(s.encoded > 0 && s.encoded < 0.9 * s.decoded, `${s.name} came compressed: ${s.encoded} of ${s.decoded} bytes`);
+    }
+    // Whoever takes no gzip gets the same bytes plain.
+    const wasm = new URL('tarvo.wasm', url).href;
+    const plain = await fetchRaw(wasm, {});
+    const refused = await fetchRaw(wasm, { 'accept-encoding': 'gzip;q=0, deflate' });
+    const zipped = await fetchRaw(wasm, { 'accept-encoding': 'deflate, gzip' });
+    check(!plain.headers['content-encoding'] && !refused.headers['content-encoding'],
+      'no compression unless the client takes it');
+    check(plain.headers['content-type'] === 'application/wasm', `type ${plain.headers['content-type']}`);
+    check(zipped.headers['content-encoding'] === 'gzip', 'gzip when the client takes it');
+    check(zlib.gunzipSync(zipped.body).equals(plain.body) && refused.body.equals(plain.body),
+      'the same bytes however they come');
   },
 
   async 'whole device pixels on a dense display, clicks where they land'(page) {
