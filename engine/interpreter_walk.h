@@ -196,18 +196,14 @@ template <typename Sink>
 
 enum class WalkEnd : uint8_t { finished, atPoll };
 
-// Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
-// does, handing every drawn step to a Sink of its own. The sink lives in the
-// walk's frame and its address is never given away, so that the compiler
-// keeps what it holds in registers. With kReturnsAtPoll, `resume` goes on
-// from where the last call returned atPoll (the same arguments again).
-template <typename Sink, bool kReturnsAtPoll = false>
-WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-                 float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
-                 [[maybe_unused]] bool resume = false) {
-  using namespace turtle_walk;
-  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
-  if (level < 1) return WalkEnd::finished;
+namespace turtle_walk {
+
+// The walk with step mode on or off, chosen at compile time: without it no
+// call takes the turtle's or the sink's address, so both stay in registers.
+template <typename Sink, bool kStepping, bool kReturnsAtPoll>
+WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+             float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+             [[maybe_unused]] bool resume) {
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);
@@ -218,7 +214,6 @@ WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY
   int16_t lengths[kRuleSlotCount];
   for (int i = 0; i < kRuleSlotCount; ++i)
     lengths[i] = rules.lengths[i];
-  const bool stepping = document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr;
   // The turtle lives in a local while the walk runs and is written back
   // whenever a hook may look at it.
   TurtleState turtle = interpreter.turtle;
@@ -235,7 +230,12 @@ WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY
     return !drawing.stopRequested;
   };
   auto showStep = [&](char symbol) __attribute__((always_inline)) {
-    return !stepping || showStepInfo(symbol);
+    if constexpr (kStepping) {
+      return showStepInfo(symbol);
+    } else {
+      (void)symbol;
+      return true;
+    }
   };
   // Every drawn step, from the position before the step to the turtle's.
   auto output = [&](float fromX, float fromY, float fromZ) __attribute__((always_inline)) {
@@ -360,4 +360,26 @@ WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY
   }
   BeforeHook(sink, segments, turtle);
   return WalkEnd::finished;
+}
+
+}  // namespace turtle_walk
+
+// Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
+// does, handing every drawn step to a Sink of its own. The sink lives in the
+// walk's frame and its address is never given away, so that the compiler
+// keeps what it holds in registers. With kReturnsAtPoll, `resume` goes on
+// from where the last call returned atPoll (the same arguments again).
+template <typename Sink, bool kReturnsAtPoll = false>
+WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+                 float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+                 bool resume = false) {
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
+  if (level < 1) return WalkEnd::finished;
+  if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) {
+    return turtle_walk::Walk<Sink, true, kReturnsAtPoll>(rules, slot, startX, startY, startZ,
+                                                         headingXZ, headingXY, headingYZ, length,
+                                                         level, resume);
+  }
+  return turtle_walk::Walk<Sink, false, kReturnsAtPoll>(
+      rules, slot, startX, startY, startZ, headingXZ, headingXY, headingYZ, length, level, resume);
 }
