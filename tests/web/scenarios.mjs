@@ -65,6 +65,14 @@ async function exportAs(page, name, quietMs = 250) {
 
 const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
 
+// The downloads once the screenshot's picture is made: the browser makes it
+// off the page's turn, later on a loaded machine.
+async function downloadNamesOnceShot(page) {
+  await page.waitForFunction(() => window.tarvoState.downloads.length > 0, { timeout: 10000 })
+    .catch(() => {});
+  return downloadNames(page);
+}
+
 // The program's folder as the page's file system holds it.
 const folderNames = (page) => page.evaluate(() => FS.readdir('/tarvo'));
 
@@ -520,7 +528,7 @@ const scenarios = {
     await b.idle(page);
     check(await page.evaluate(() => window.tarvoState.presents) === before,
       'Return on the bar\'s button reached the program');
-    const names = await downloadNames(page);
+    const names = await downloadNamesOnceShot(page);
     check(JSON.stringify(names) === '["tarvo-1.png"]', `downloads ${JSON.stringify(names)}`);
   },
 
@@ -825,7 +833,7 @@ const scenarios = {
     await b.altKey(page, 'KeyQ');
     // The click and F12 changed nothing: no question before quitting.
     await page.waitForFunction(() => window.tarvoState.ended, { timeout: 5000 });
-    const names = await page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
+    const names = await downloadNamesOnceShot(page);
     check(names.includes('tarvo-1.png'), `F12 gives tarvo-1.png, got ${JSON.stringify(names)}`);
     const restart = await page.evaluate(() => {
       const ended = document.getElementById('ended');
