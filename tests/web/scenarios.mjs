@@ -65,6 +65,20 @@ async function exportAs(page, name, quietMs = 250) {
   await b.idle(page, quietMs, 120000);
 }
 
+// Level 13 drawn, Escape during it: the stop question; Go on draws the
+// figure to its end, as native.
+async function escapeAndGoOnAtLevel13(page, shot, label) {
+  await startLevel(page, 13);
+  await new Promise((r) => setTimeout(r, 200));
+  await page.keyboard.press('Escape');
+  await b.idle(page, 400, 5000);
+  await expectOver(page, gallery('dialog-602'), `stop question ${label}`);
+  await b.click(page, 298, 265);  // Go on
+  await b.idle(page, 1000, 90000);
+  await b.saveShot(page, path.join(work, shot));
+  await expectFigure(page, ref('level13.png'), `level 13 drawn on to its end ${label}`);
+}
+
 const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
 
 // The downloads once the screenshot's picture is made: the browser makes it
@@ -120,15 +134,7 @@ const scenarios = {
     // The deepest level on threads: the same figure; the stop question
     // comes and Go on draws on to the end.
     await expectFigure(page, ref('default.png'), 'start on threads');
-    await startLevel(page, 13);
-    await new Promise((r) => setTimeout(r, 200));
-    await page.keyboard.press('Escape');
-    await b.idle(page, 400, 5000);
-    await expectOver(page, gallery('dialog-602'), 'stop question on threads');
-    await b.click(page, 298, 265);  // Go on
-    await b.idle(page, 1000, 90000);
-    await b.saveShot(page, path.join(work, 'threads-13.png'));
-    await expectFigure(page, ref('level13.png'), 'level 13 on threads');
+    await escapeAndGoOnAtLevel13(page, 'threads-13.png', 'on threads');
     // Whoever takes no gzip gets the same bytes plain.
     for (const name of ['tarvo.wasm', 'threads/tarvo.wasm']) {
       const address = new URL(name, url).href;
@@ -234,15 +240,7 @@ const scenarios = {
   async 'Escape and Go on during a long drawing, then step mode'(page) {
     // The page's walk returns to the level loop at each poll, which yields
     // there: the question, its answer and the rest of the figure as on the desktop.
-    await startLevel(page, 13);
-    await new Promise((r) => setTimeout(r, 200));
-    await page.keyboard.press('Escape');
-    await b.idle(page, 400, 5000);
-    await expectOver(page, gallery('dialog-602'), 'stop question after Escape');
-    await b.click(page, 298, 265);  // Go on
-    await b.idle(page, 1000, 90000);
-    await b.saveShot(page, path.join(work, 'gone-on.png'));
-    await expectFigure(page, ref('level13.png'), 'level 13 drawn on to its end');
+    await escapeAndGoOnAtLevel13(page, 'gone-on.png', 'after Escape');
     // Step mode: the step window follows every symbol, Space steps on,
     // Escape asks, Stop ends the drawing.
     await b.altKey(page, 'KeyM');
