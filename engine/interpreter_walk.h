@@ -111,16 +111,16 @@ template <typename Sink>
 }
 
 // The poll at the start of every expansion; false when a stop is in force.
-template <typename Sink>
-[[gnu::always_inline]] inline bool PollBeforeExpansion(Sink& sink, uint64_t& segments,
-                                                       const TurtleState& turtle) {
+// The hooks see the turtle `seen()` gives, made only when one runs.
+template <typename Sink, typename Seen>
+[[gnu::always_inline]] inline bool PollBeforeExpansion(Sink& sink, uint64_t& segments, Seen seen) {
   if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
     drawing.hooks.pollInterrupt();
     sink.Load();
   } else if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     drawing.hooks.expansionStart();
     sink.Load();
   }
@@ -238,7 +238,7 @@ void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, f
     return true;
   };
 
-  if (!PollBeforeExpansion(sink, segments, turtle)) return;
+  if (!PollBeforeExpansion(sink, segments, [&] { return turtle; })) return;
   if (slot == kSlotInitial) {
     turtle.headingXZ = headingXZ;
     turtle.headingXY = headingXY;
@@ -263,23 +263,26 @@ void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, f
     const RuleOperation& operation = rules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step);
-    } else {
-      int target = operation.target;
+    } else if (int target = operation.target; current->remaining <= 0 || target == kSlotH) {
       float fromX = turtle.x;
       float fromY = turtle.y;
       float fromZ = turtle.z;
       MoveTurtle(turtle, current->step);
-      if (current->remaining <= 0 || target == kSlotH) {
-        if (target != kSlotLowerD) {
-          output(fromX, fromY, fromZ);
-        }
-      } else if (!PollBeforeExpansion(sink, segments, turtle)) {
+      if (target != kSlotLowerD) {
+        output(fromX, fromY, fromZ);
+      }
+    } else {
+      // An expansion starts where its step starts: the step itself is
+      // taken only for a hook to see, or when the walk stops here.
+      auto stepped = [&] {
+        TurtleState after = turtle;
+        MoveTurtle(after, current->step);
+        return after;
+      };
+      if (!PollBeforeExpansion(sink, segments, stepped)) {
+        turtle = stepped();
         break;  // stopped: the figure stays as far as it was drawn
       } else {
-        // The expansion starts again where this step started.
-        turtle.x = fromX;
-        turtle.y = fromY;
-        turtle.z = fromZ;
         float step = DivideStep(current->step, document.divisor1);
         if (current->remaining == 1) {
           if (!walkDeepest(target, step)) break;
