@@ -170,16 +170,13 @@ template <typename Sink, typename Seen>
 
 }  // namespace turtle_walk
 
-// Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
-// does, handing every drawn step to a Sink of its own. The sink lives in the
-// walk's frame and its address is never given away, so that the compiler
-// keeps what it holds in registers.
-template <typename Sink>
-void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-              float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
-  using namespace turtle_walk;
-  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
-  if (level < 1) return;
+namespace turtle_walk {
+
+// The walk with step mode on or off, chosen at compile time: without it no
+// call takes the turtle's or the sink's address, so both stay in registers.
+template <typename Sink, bool kStepping>
+void Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+          float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);
@@ -190,7 +187,6 @@ void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, f
   int16_t lengths[kRuleSlotCount];
   for (int i = 0; i < kRuleSlotCount; ++i)
     lengths[i] = rules.lengths[i];
-  const bool stepping = document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr;
   // The turtle lives in a local while the walk runs and is written back
   // whenever a hook may look at it.
   TurtleState turtle = interpreter.turtle;
@@ -207,7 +203,12 @@ void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, f
     return !drawing.stopRequested;
   };
   auto showStep = [&](char symbol) __attribute__((always_inline)) {
-    return !stepping || showStepInfo(symbol);
+    if constexpr (kStepping) {
+      return showStepInfo(symbol);
+    } else {
+      (void)symbol;
+      return true;
+    }
   };
   // Every drawn step, from the position before the step to the turtle's.
   auto output = [&](float fromX, float fromY, float fromZ) __attribute__((always_inline)) {
@@ -299,4 +300,24 @@ void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, f
     if (!showStep(operation.symbol)) break;
   }
   BeforeHook(sink, segments, turtle);
+}
+
+}  // namespace turtle_walk
+
+// Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
+// does, handing every drawn step to a Sink of its own. The sink lives in the
+// walk's frame and its address is never given away, so that the compiler
+// keeps what it holds in registers.
+template <typename Sink>
+void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+              float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+  TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
+  if (level < 1) return;
+  if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) {
+    turtle_walk::Walk<Sink, true>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
+                                  headingYZ, length, level);
+  } else {
+    turtle_walk::Walk<Sink, false>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
+                                   headingYZ, length, level);
+  }
 }

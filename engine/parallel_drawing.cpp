@@ -11,6 +11,7 @@
 #include "engine/parallel_drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -158,6 +159,7 @@ struct WalkFrame {
 //   void Pushed(WalkFrame& frame);                 after an expansion's record is pushed
 //   bool SkipExpansion(slot, remaining, step, turtle, segments, stack);  an expansion
 //        done at once
+//   bool MustPush();                               the expansion gets a record of its own
 template <typename Walker>
 [[gnu::always_inline]] inline void WalkOn(WalkFrame& frame, const int16_t lengths[],
                                           Walker& walker) {
@@ -197,7 +199,7 @@ template <typename Walker>
     walker.Steps(lengths[target]);
     if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments, frame.stack))
       continue;
-    if (current->remaining == 1) {
+    if (current->remaining == 1 && !walker.MustPush()) {
       // The deepest expansion, whole: it starts nothing.
       const RuleOperation* operations = parallelRules.operations[target];
       for (int i = 0, count = lengths[target]; i < count; ++i) {
@@ -250,8 +252,9 @@ struct alignas(64) Span {
 };
 
 // A private picture of the screen's size: 1 where a line of the level passed.
-struct Picture {
+struct alignas(64) Picture {
   std::vector<uint8_t> pixels;
+  std::atomic<bool> publishWanted;  // the calling thread would show what it holds
 };
 
 // The clip box of the port's inside, and the picture drawn into.
@@ -275,6 +278,7 @@ struct StretchDrawer {
   bool SkipExpansion(int, int, float, TurtleState&, uint64_t&, const BracketStack&) {
     return false;
   }
+  bool MustPush() { return false; }
   void Steps(int) {}
   void Pushed(WalkFrame&) {}
 
@@ -388,17 +392,53 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
 struct SpanQueue {
   std::mutex lock;
   std::condition_variable spanWaiting;  // a worker may take one
+  std::condition_variable allDrawn;     // every closed stretch is drawn
   std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
+  uint64_t closed;                      // stretches handed to the queue so far
+  uint64_t drawn;                       // and drawn
   bool walkDone;
 };
 
 struct Level {
   const int16_t* lengths;
+  // The segment path's constants; read again after a settled poll, while
+  // no stretch is being drawn.
   SegmentPathSetup setup;
   int16_t level;
   SpanQueue queue;
   size_t waitingLimit;  // the walk draws one itself while this many wait
+  // What the workers published of their pictures for the calling thread to
+  // show while the level grows.
+  std::mutex shownLock;
+  std::vector<uint8_t> shown;
 };
+
+// Rows of the port's inside, where every line of the level lies.
+void OrInsideRows(uint8_t* into, const uint8_t* from, const SegmentPathSetup& setup) {
+  for (int y = std::max(setup.insideTop, 0); y <= std::min(setup.insideBottom, kScreenHeight - 1);
+       ++y) {
+    const size_t start = static_cast<size_t>(y) * kScreenWidth;
+    for (size_t x = start; x < start + kScreenWidth; ++x)
+      into[x] |= from[x];
+  }
+}
+
+// A worker's picture into what the calling thread shows, when it asked.
+void PublishPicture(Level& level, Picture& picture) {
+  if (!picture.publishWanted.load(std::memory_order_relaxed)) return;
+  picture.publishWanted.store(false, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> hold(level.shownLock);
+  OrInsideRows(level.shown.data(), picture.pixels.data(), level.setup);
+}
+
+// Draws a stretch taken from the queue, publishes when asked, and counts
+// it drawn: once all are, no worker touches a picture or the setup.
+void DrawTaken(Level& level, Span& span, TrigTable& trig, Picture& picture) {
+  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level);
+  PublishPicture(level, picture);
+  std::lock_guard<std::mutex> hold(level.queue.lock);
+  if (++level.queue.drawn == level.queue.closed) level.queue.allDrawn.notify_all();
+}
 
 // Takes and draws stretches until the walk is done and none waits.
 void DrawWaitingSpans(Level& level, Picture& picture) {
@@ -414,7 +454,7 @@ void DrawWaitingSpans(Level& level, Picture& picture) {
       span = level.queue.waiting.front();
       level.queue.waiting.pop_front();
     }
-    DrawSpan(*span, level.lengths, level.setup, trig, picture, level.level);
+    DrawTaken(level, *span, trig, picture);
   }
 }
 
@@ -615,27 +655,92 @@ struct MemoFill {
   return static_cast<float>(value + static_cast<double>(ulps) * UlpOf(BiasedExponent(value)));
 }
 
+// Every picture's lines into the screen in the pen colour, within the
+// port's inside, where they all lie; whether any pixel was drawn.
+bool MergeIntoScreen(const uint8_t* const pictures[], size_t count, const SegmentPathSetup& setup) {
+  uint8_t drawn[kScreenWidth];
+  uint8_t any = 0;
+  for (int y = setup.insideTop; y <= setup.insideBottom; ++y) {
+    std::fill(drawn, drawn + kScreenWidth, 0);
+    const size_t rowStart = static_cast<size_t>(y) * kScreenWidth;
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* row = pictures[i] + rowStart;
+      for (int x = 0; x < kScreenWidth; ++x)
+        drawn[x] |= row[x];
+    }
+    uint8_t* row = screen.pixels[y];
+    for (int x = setup.insideLeft; x <= setup.insideRight; ++x) {
+      any |= drawn[x];
+      if (drawn[x] != 0) row[x] = setup.color;
+    }
+  }
+  return any != 0;
+}
+
+bool MergePictures(const std::vector<Picture>& pictures, const SegmentPathSetup& setup) {
+  std::vector<const uint8_t*> all;
+  for (const Picture& picture : pictures)
+    all.push_back(picture.pixels.data());
+  return MergeIntoScreen(all.data(), all.size(), setup);
+}
+
+// What the lines of spans[from..] left besides pixels, as one thread leaves it.
+void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans, size_t from) {
+  uint64_t hides = 0;
+  uint64_t changes = 0;
+  const Span* lastProjected = nullptr;
+  const Span* lastPen = nullptr;
+  for (size_t i = from; i < spans.size(); ++i) {
+    const Span* span = spans[i].get();
+    hides += span->hides;
+    changes += span->changes;
+    if (span->projected) lastProjected = span;
+    if (span->penMoved) lastPen = span;
+  }
+  if (lastProjected == nullptr) return;
+  SetCurrentPort(drawing.drawingWindow);
+  projection.factor = lastProjected->factor;
+  projection.last = lastProjected->last;
+  if (lastPen == nullptr) return;
+  while (hides > 0) {
+    uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(hides, UINT32_MAX));
+    HideMouseCursorTimes(part);
+    hides -= part;
+  }
+  screen.changeCount += static_cast<uint32_t>(changes);
+  MovePen(lastPen->penX, lastPen->penY);
+  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+}
+
 // The calling thread's walk: motion only, counting, polling, and keeping
-// the state at the start of each stretch.
+// the state at the start of each stretch. At its polls it shows what the
+// workers drew so far; a poll that asks the user something settles first.
 struct AheadWalker {
   TrigTable& trig;
   Level& level;
   std::vector<std::unique_ptr<Span>>& spans;
-  uint64_t expansions;
-  uint64_t spanSteps;
-  uint64_t nextSpanAt;  // the step count from which the next stretch may start
+  std::vector<Picture>& pictures;  // [0] the calling thread's own
   DeepestMemo& memo;
   const int16_t* lengths;
   TrigTable& drawTrig;  // the calling thread's, for the stretches it draws
-  Picture& picture;
+  const WalkFrame& frame;
+  uint64_t spanSteps;
+  uint64_t expansions;
+  uint64_t nextSpanAt;          // the step count from which the next stretch may start
+  bool spanOpen;                // the last stretch opened is not closed yet
+  bool reopen;                  // settled: the expansion now starting opens a stretch
+  size_t appliedSpans;          // stretches whose effects are applied
+  uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
+  uint64_t lastShownMicros;
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
+  bool MustPush() { return reopen; }
 
   [[gnu::always_inline]] bool SkipExpansion(int slot, int remaining, float step,
                                             TurtleState& turtle, uint64_t& segments,
                                             const BracketStack& stack) {
-    if (remaining >= kMemoDepths || !memo.kept[slot][remaining]) return false;
+    if (remaining >= kMemoDepths || !memo.kept[slot][remaining] || reopen) return false;
     MemoKey key{static_cast<int16_t>(slot),
                 static_cast<int16_t>(remaining),
                 FloatBits(turtle.headingXZ),
@@ -668,6 +773,7 @@ struct AheadWalker {
       return false;
     if (entry.touched[2] && !StaysInBinade(turtle.z, entry.lowest[2], entry.highest[2]))
       return false;
+    if (!SkipPolls(entry.expansions)) return false;
     if (entry.touched[0]) turtle.x = MovedBy(turtle.x, entry.total[0]);
     if (entry.touched[1]) turtle.y = MovedBy(turtle.y, entry.total[1]);
     if (entry.touched[2]) turtle.z = MovedBy(turtle.z, entry.total[2]);
@@ -681,6 +787,20 @@ struct AheadWalker {
     return true;
   }
 
+  // The polls of `count` expansions taken from the memo, counted as one
+  // thread counts them: only when none of them would run the poll hook, so
+  // that the hook runs at the same expansions (a stop comes at the same
+  // place, the same input is seen at the same time).
+  [[gnu::always_inline]] bool SkipPolls(uint64_t count) {
+    if (drawing.hooks.pollInterrupt == nullptr) return true;
+    if (!drawing.hooks.pollOnlyWithWork) return false;
+    if (display.input.buttonDown || display.input.pressLatched ||
+        display.pollsSinceClockRead + count >= kPollsPerClockRead)
+      return false;
+    display.pollsSinceClockRead += static_cast<uint32_t>(count);
+    return true;
+  }
+
   bool AtExpansion(const TurtleState& turtle, uint64_t& segments) {
     ++expansions;
     if (drawing.hooks.pollInterrupt != nullptr &&
@@ -688,34 +808,112 @@ struct AheadWalker {
       interpreter.segmentCount += segments;
       segments = 0;
       interpreter.turtle = turtle;
+      if (display.pollsSinceClockRead + 1 >= kPollsPerClockRead) ShowDrawnWhenDue();
       drawing.hooks.pollInterrupt();
     }
     return !drawing.stopRequested;
   }
 
-  void Pushed(WalkFrame& frame) {
+  // Before the display is serviced: what the workers published goes on the
+  // screen, at most once a present interval (a script's clock: at every
+  // service, as it presents), and they are asked for more.
+  void ShowDrawnWhenDue() {
+    uint64_t now = MonotonicMicros();
+    bool virtualClock = display.open && display.backend->clockMillis != nullptr;
+    if (!virtualClock && now - lastShownMicros < kPresentIntervalMicros) return;
+    lastShownMicros = now;
+    bool any = false;
+    {
+      std::lock_guard<std::mutex> hold(level.shownLock);
+      const uint8_t* const shown[] = {level.shown.data(), pictures[0].pixels.data()};
+      any = MergeIntoScreen(shown, 2, level.setup);
+    }
+    for (size_t i = 1; i < pictures.size(); ++i)
+      pictures[i].publishWanted.store(true, std::memory_order_relaxed);
+    if (!any) return;
+    // Taken back once the lines' own changes are counted.
+    ++screen.changeCount;
+    ++provisionalChanges;
+    // As the first line drawn on one thread hides it.
+    if (events.pointerHides == 0) SetPointerWanted(false);
+  }
+
+  // Within a poll: everything walked so far drawn and on the screen, every
+  // effect applied, the walk's state in the interpreter, as one thread
+  // leaves them at this poll.
+  void Settle() {
+    if (!spanOpen) return;
+    Close(expansions);
+    for (;;) {
+      Span* span = nullptr;
+      {
+        std::lock_guard<std::mutex> hold(level.queue.lock);
+        if (level.queue.waiting.empty()) break;
+        span = level.queue.waiting.front();
+        level.queue.waiting.pop_front();
+      }
+      DrawTaken(level, *span, drawTrig, pictures[0]);
+    }
+    {
+      std::unique_lock<std::mutex> hold(level.queue.lock);
+      level.queue.allDrawn.wait(hold, [&] { return level.queue.drawn == level.queue.closed; });
+    }
+    MergePictures(pictures, level.setup);
+    for (Picture& picture : pictures) {
+      std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+      picture.publishWanted.store(false, std::memory_order_relaxed);
+    }
+    std::fill(level.shown.begin(), level.shown.end(), 0);
+    ApplyDrawnEffects();
+    std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);
+    interpreter.stackDepth = frame.stack.depth;
+    interpreter.ignoredPushes = frame.stack.ignoredPushes;
+    reopen = true;
+  }
+
+  // The effects of the stretches drawn since the last time, every one of
+  // them drawn.
+  void ApplyDrawnEffects() {
+    screen.changeCount -= provisionalChanges;
+    provisionalChanges = 0;
+    ApplySpanEffects(spans, appliedSpans);
+    appliedSpans = spans.size();
+  }
+
+  void Pushed(WalkFrame& walked) {
+    if (reopen) {
+      // After the hook, as the one-thread walk loads its record again.
+      reopen = false;
+      level.setup = ReadSegmentPathSetup();
+      nextSpanAt = interpreter.stepCount + spanSteps;
+      Open(walked, expansions, true);
+      return;
+    }
     if (interpreter.stepCount < nextSpanAt) return;
     nextSpanAt = interpreter.stepCount + spanSteps;
     Close(expansions);
-    Open(frame, expansions, false);
+    Open(walked, expansions, false);
   }
 
-  void Open(const WalkFrame& frame, uint64_t startExpansion, bool first) {
+  // `first`: the projection's remembered point is the setup's.
+  void Open(const WalkFrame& walked, uint64_t startExpansion, bool first) {
     auto span = std::make_unique<Span>();
-    span->start.activations.assign(frame.activations.begin(),
-                                   frame.activations.begin() + frame.current + 1);
-    span->start.current = frame.current;
-    span->start.turtle = frame.turtle;
-    span->start.stack = frame.stack;
+    span->start.activations.assign(walked.activations.begin(),
+                                   walked.activations.begin() + walked.current + 1);
+    span->start.current = walked.current;
+    span->start.turtle = walked.turtle;
+    span->start.stack = walked.stack;
     span->startExpansion = startExpansion;
     span->first = first;
     spans.push_back(std::move(span));
+    spanOpen = true;
   }
 
   // The last stretch opened ends before expansion `endExpansion` begins.
   void Close(uint64_t endExpansion) {
     Span* span = spans.back().get();
     span->endExpansion = endExpansion;
+    spanOpen = false;
     std::unique_lock<std::mutex> hold(level.queue.lock);
     // The workers are behind: the walk draws the oldest stretch itself
     // rather than wait, so that few threads keep busy too.
@@ -723,62 +921,24 @@ struct AheadWalker {
       Span* oldest = level.queue.waiting.front();
       level.queue.waiting.pop_front();
       hold.unlock();
-      DrawSpan(*oldest, level.lengths, level.setup, drawTrig, picture, level.level);
+      DrawTaken(level, *oldest, drawTrig, pictures[0]);
       hold.lock();
     }
     level.queue.waiting.push_back(span);
+    ++level.queue.closed;
     hold.unlock();
     level.queue.spanWaiting.notify_one();
   }
 };
 
-// Every picture's lines into the screen in the pen colour, within the
-// port's inside, where they all lie.
-void MergePictures(const std::vector<Picture>& pictures, const SegmentPathSetup& setup) {
-  uint8_t drawn[kScreenWidth];
-  for (int y = setup.insideTop; y <= setup.insideBottom; ++y) {
-    std::fill(drawn, drawn + kScreenWidth, 0);
-    const size_t rowStart = static_cast<size_t>(y) * kScreenWidth;
-    for (const Picture& picture : pictures) {
-      const uint8_t* row = picture.pixels.data() + rowStart;
-      for (int x = 0; x < kScreenWidth; ++x)
-        drawn[x] |= row[x];
-    }
-    uint8_t* row = screen.pixels[y];
-    for (int x = setup.insideLeft; x <= setup.insideRight; ++x) {
-      if (drawn[x] != 0) row[x] = setup.color;
-    }
-  }
-}
-
-// What the lines left besides pixels, as one thread leaves it.
-void ApplySpanEffects(const std::vector<std::unique_ptr<Span>>& spans) {
-  uint64_t hides = 0;
-  uint64_t changes = 0;
-  const Span* lastProjected = nullptr;
-  const Span* lastPen = nullptr;
-  for (const std::unique_ptr<Span>& span : spans) {
-    hides += span->hides;
-    changes += span->changes;
-    if (span->projected) lastProjected = span.get();
-    if (span->penMoved) lastPen = span.get();
-  }
-  if (lastProjected == nullptr) return;
-  SetCurrentPort(drawing.drawingWindow);
-  projection.factor = lastProjected->factor;
-  projection.last = lastProjected->last;
-  if (lastPen == nullptr) return;
-  while (hides > 0) {
-    uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(hides, UINT32_MAX));
-    HideMouseCursorTimes(part);
-    hides -= part;
-  }
-  screen.changeCount += static_cast<uint32_t>(changes);
-  MovePen(lastPen->penX, lastPen->penY);
-  SetClipBox(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-}
+// The walk of the level now drawn on several threads; none between levels.
+AheadWalker* runningWalk = nullptr;
 
 }  // namespace
+
+void SettleParallelDrawing() {
+  if (runningWalk != nullptr) runningWalk->Settle();
+}
 
 // ---- the level -------------------------------------------------------------
 
@@ -792,11 +952,18 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
-  Level shared{lengths, ReadSegmentPathSetup(), level, {}, static_cast<size_t>(threads) * 4};
+  Level shared{lengths, ReadSegmentPathSetup(), level, {}, static_cast<size_t>(threads) * 4, {},
+               {}};
+  shared.queue.closed = 0;
+  shared.queue.drawn = 0;
   shared.queue.walkDone = false;
+  const size_t pictureSize = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+  shared.shown.assign(pictureSize, 0);
   std::vector<Picture> pictures(static_cast<size_t>(threads));
-  for (Picture& picture : pictures)
-    picture.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  for (Picture& picture : pictures) {
+    picture.pixels.assign(pictureSize, 0);
+    picture.publishWanted.store(false, std::memory_order_relaxed);
+  }
   std::vector<std::unique_ptr<Span>> spans;
   std::vector<std::thread> workers;
   for (int i = 1; i < threads; ++i)
@@ -812,20 +979,29 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   }
   TrigTable drawTrig;
   EmptyTrig(drawTrig);
+  WalkFrame frame{};
   AheadWalker ahead{interpreter.headingTrig,
                     shared,
                     spans,
-                    0,
-                    parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
-                    0,
+                    pictures,
                     *memo,
                     lengths,
                     drawTrig,
-                    pictures[0]};
-  WalkFrame frame{};
+                    frame,
+                    parallelDrawing.spanSteps != 0 ? parallelDrawing.spanSteps : kDefaultSpanSteps,
+                    0,
+                    0,
+                    false,
+                    false,
+                    0,
+                    0,
+                    MonotonicMicros()};
+  runningWalk = &ahead;
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
   if (walked) {
+    // After the first poll's hook, as the one-thread walk loads its record.
+    shared.setup = ReadSegmentPathSetup();
     frame.turtle.headingXZ = headingXZ;
     frame.turtle.headingXY = headingXY;
     frame.turtle.headingYZ = headingYZ;
@@ -845,8 +1021,9 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
     ahead.Open(frame, ahead.expansions, true);
     WalkOn(frame, lengths, ahead);
     // Stopped, it ends before the expansion that met the stop; else never.
-    ahead.Close(drawing.stopRequested ? ahead.expansions : UINT64_MAX);
+    if (ahead.spanOpen) ahead.Close(drawing.stopRequested ? ahead.expansions : UINT64_MAX);
   }
+  runningWalk = nullptr;
   {
     std::lock_guard<std::mutex> hold(shared.queue.lock);
     shared.queue.walkDone = true;
@@ -858,7 +1035,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   if (!walked) return;
 
   MergePictures(pictures, shared.setup);
-  ApplySpanEffects(spans);
+  ahead.ApplyDrawnEffects();
   interpreter.segmentCount += frame.segments;
   interpreter.turtle = frame.turtle;
   std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);

@@ -3,8 +3,9 @@
 // a copy of the walk's whole state (expansions, turtle, bracket stack)
 // every so many steps; workers walk again from those copies, each drawing
 // its stretch into a private picture of what it reached. The level has one
-// pen colour, so the figure is the union of those pictures. Lines that need
-// clipping are kept in order and drawn by the calling thread afterwards.
+// pen colour, so the figure is the union of those pictures. The calling
+// thread polls as the one-thread walk does, at the same expansions, and puts
+// what the workers drew so far on the screen before the display is served.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +37,9 @@ bool ParallelDrawingApplies();
 void InterpretRuleInParallel(const DecodedRules& rules, float startX, float startY, float startZ,
                              float headingXZ, float headingXY, float headingYZ, float length,
                              int16_t level);
+
+// Called from a poll hook before it asks the user anything (the stop
+// question): while a level is drawn on several threads, draws everything
+// the walk has passed, so that the screen and the drawing's state are as one
+// thread leaves them at this poll. Otherwise does nothing.
+void SettleParallelDrawing();

@@ -23,6 +23,11 @@ size_t FormatTrimmed(char (&text)[kNumberTextSize], double value, int decimals);
 // shortest of fixed and exponent form, trailing zeros dropped.
 size_t FormatSignificant7(char (&text)[kNumberTextSize], double value);
 
+// The text FormatSignificant7 writes for a float, worked out in whole
+// numbers for the exponents a figure's coordinates have (the library's
+// digits elsewhere): the OBJ's vertices are most of its writing.
+size_t FormatFloatSignificant7(char (&text)[kNumberTextSize], float value);
+
 // value * 10^decimals (decimals 0..4) as a whole number of units of the
 // last decimal, rounded as printf rounds value to that many decimals, and
 // without the sign: false where the product is too large or lies so near a

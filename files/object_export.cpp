@@ -185,13 +185,15 @@ ObjectRecord ObjectOf(const SegmentRecord& segment) {
   return r;
 }
 
-void FormatObjects(const unsigned char* records, size_t count, std::string& text) {
-  text.reserve(text.size() + count * 180);
+size_t FormatObjects(const unsigned char* records, size_t count, uint64_t, std::string& text) {
+  text.clear();
+  text.reserve(count * 180);
   for (size_t i = 0; i < count; ++i) {
     SegmentRecord segment;
     std::memcpy(&segment, records + i * sizeof segment, sizeof segment);
     AppendRecordText(ObjectOf(segment), text);
   }
+  return text.size();
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #define TARVO_BATCH_THREADS 1
 #include <atomic>
@@ -34,12 +39,40 @@ int DefaultThreads() {
 #endif
 }
 
-// Writes text unless a write failed before; notes the first failure's errno.
-void WriteText(std::FILE* stream, const std::string& text, bool* failed, int* errorNumber) {
-  if (*failed || text.empty()) return;
+// Bytes written between two starts of the file's writeback.
+constexpr uint64_t kWritebackStep = uint64_t{16} << 20;
+
+// Has the system start writing to the disk what the stream's file holds
+// beyond what it was last asked to write; a hint, whose failure is no error.
+void StartWriteback(OrderedBatches& b) {
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  const int fd = fileno(b.stream);
+  if (fd >= 0 && std::fflush(b.stream) == 0) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)b;
+#endif
+}
+
+// The default writer: the text to the stream as it is.
+int WriteToStream(void* context, const char* text, size_t length) {
+  OrderedBatches& b = *static_cast<OrderedBatches*>(context);
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
-    *errorNumber = errno != 0 ? errno : EIO;
+  if (std::fwrite(text, 1, length, b.stream) != length) return errno != 0 ? errno : EIO;
+  b.unsynced += length;
+  if (b.writeback && b.unsynced >= kWritebackStep) {
+    StartWriteback(b);
+    b.unsynced = 0;
+  }
+  return 0;
+}
+
+// Writes a text unless a write failed before; notes the first failure's errno.
+void WriteText(const OrderedBatches& b, const std::string& text, size_t length, bool* failed,
+               int* errorNumber) {
+  if (*failed || length == 0) return;
+  const int error = b.write(b.writeContext, text.data(), length);
+  if (error != 0) {
+    *errorNumber = error;
     *failed = true;
   }
 }
@@ -55,7 +88,9 @@ struct BatchThreads {
   struct Slot {
     std::vector<unsigned char> records;
     size_t count = 0;
+    uint64_t first = 0;  // the number of its first record
     std::string text;
+    size_t length = 0;  // of the text
     SlotState state = SlotState::free;
   };
   std::mutex mutex;
@@ -83,11 +118,11 @@ void FormatBatches(BatchThreads* t, FormatBatch format) {
     if (t->formatting == t->filled) return;
     BatchThreads::Slot& slot = t->slots[t->formatting++ % t->slots.size()];
     lock.unlock();
-    slot.text.clear();
+    slot.length = 0;
     try {
-      format(slot.records.data(), slot.count, slot.text);
+      slot.length = format(slot.records.data(), slot.count, slot.first, slot.text);
     } catch (const std::bad_alloc&) {
-      slot.text.clear();
+      slot.length = 0;
       lock.lock();
       if (!t->writerFailed) t->errorNumber = ENOMEM;
       t->writerFailed = true;
@@ -100,7 +135,7 @@ void FormatBatches(BatchThreads* t, FormatBatch format) {
   }
 }
 
-void WriteBatches(BatchThreads* t, std::FILE* stream) {
+void WriteBatches(BatchThreads* t, const OrderedBatches* b) {
   std::unique_lock<std::mutex> lock(t->mutex);
   for (;;) {
     BatchThreads::Slot* slot = nullptr;
@@ -113,7 +148,7 @@ void WriteBatches(BatchThreads* t, std::FILE* stream) {
     bool failed = t->writerFailed;
     int errorNumber = t->errorNumber;
     lock.unlock();
-    WriteText(stream, slot->text, &failed, &errorNumber);
+    WriteText(*b, slot->text, slot->length, &failed, &errorNumber);
     lock.lock();
     if (failed && !t->writerFailed) {
       t->writerFailed = true;
@@ -150,7 +185,7 @@ BatchThreads* StartThreads(OrderedBatches& b, int threads) {
       slot.records.resize(b.recordSize * b.recordsPerBatch);
     for (int i = 0; i < threads; ++i)
       t->workers.emplace_back(FormatBatches, t, b.format);
-    t->writer = std::thread(WriteBatches, t, b.stream);
+    t->writer = std::thread(WriteBatches, t, &b);
   } catch (const std::exception&) {
     JoinThreads(t);
     delete t;
@@ -168,6 +203,7 @@ void HandOn(OrderedBatches& b) {
   std::unique_lock<std::mutex> lock(t->mutex);
   BatchThreads::Slot& slot = t->slots[t->filled % t->slots.size()];
   slot.count = b.count;
+  slot.first = b.collected;
   slot.state = BatchThreads::SlotState::filled;
   ++t->filled;
   t->workReady.notify_one();
@@ -175,7 +211,9 @@ void HandOn(OrderedBatches& b) {
   t->slotFree.wait(lock, [&] { return next.state == BatchThreads::SlotState::free; });
   next.state = BatchThreads::SlotState::collecting;
   b.filling = next.records.data();
+  b.collected += b.count;
   b.count = 0;
+  if (t->failed.load(std::memory_order_relaxed)) b.failed = true;
 }
 
 void EndThreads(OrderedBatches& b) {
@@ -214,6 +252,8 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
   b = OrderedBatches{};
   b.stream = stream;
   b.format = format;
+  b.write = WriteToStream;
+  b.writeContext = &b;
   b.recordSize = recordSize;
   b.recordsPerBatch = kRecordsPerBatch;
   b.threadsWanted = threads >= 1 ? threads : exportFormatThreads;
@@ -225,6 +265,15 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
   }
   b.filling = b.records;
   return true;
+}
+
+void WriteBatchesThrough(OrderedBatches& b, WriteBatch write, void* context) {
+  b.write = write;
+  b.writeContext = context;
+}
+
+void StartWritebackAsWritten(OrderedBatches& b) {
+  b.writeback = true;
 }
 
 void SubmitBatch(OrderedBatches& b) {
@@ -244,20 +293,11 @@ void SubmitBatch(OrderedBatches& b) {
     return;
   }
   if (!b.failed) {
-    b.text->clear();
-    b.format(b.records, b.count, *b.text);
-    WriteText(b.stream, *b.text, &b.failed, &b.errorNumber);
+    const size_t length = b.format(b.records, b.count, b.collected, *b.text);
+    WriteText(b, *b.text, length, &b.failed, &b.errorNumber);
   }
+  b.collected += b.count;
   b.count = 0;
-}
-
-bool BatchesFailed(OrderedBatches& b) {
-#ifdef TARVO_BATCH_THREADS
-  if (b.threads != nullptr && !b.failed && b.threads->failed.load(std::memory_order_relaxed)) {
-    b.failed = true;
-  }
-#endif
-  return b.failed;
 }
 
 bool FinishBatches(OrderedBatches& b) {

@@ -164,15 +164,102 @@ void PutPoint(SvgWriter& svg, char command, int64_t h, int64_t v) {
   ++svg.pointsInPath;
 }
 
+// A point of the lines as the batches hold it, in window coordinates as
+// given: `line` says that a line in colour ends there, from the point
+// before it in the batch.
+struct SvgPointRecord {
+  double h, v;
+  int32_t colour;
+  uint32_t line;
+};
+
+// A line as the formatting threads leave it for the writer: its ends in
+// hundredths, long enough to be drawn.
+struct SvgLine {
+  int64_t fromH, fromV, toH, toV;
+  int64_t colour;
+};
+
+// A batch's lines for the writer: how many were left out, then the lines.
+struct SvgLinesHead {
+  uint64_t dropped;
+  uint64_t lines;
+};
+
+size_t FormatSvgPoints(const unsigned char* records, size_t count, uint64_t, std::string& text) {
+  const size_t most = sizeof(SvgLinesHead) + count * sizeof(SvgLine);
+  if (text.size() < most) text.resize(most);
+  SvgLinesHead head{0, 0};
+  unsigned char* const start = reinterpret_cast<unsigned char*>(text.data());
+  unsigned char* out = start + sizeof head;
+  // The point before, in hundredths, as its text with two decimals says it;
+  // not known when it has no such text.
+  bool fromKnown = false;
+  int64_t fromH = 0, fromV = 0;
+  for (size_t i = 0; i < count; ++i) {
+    SvgPointRecord r;
+    std::memcpy(&r, records + i * sizeof r, sizeof r);
+    int64_t toH = 0, toV = 0;
+    const bool toKnown = Hundredths(r.h + 0.5, &toH) && Hundredths(r.v + 0.5, &toV);
+    if (r.line != 0) {
+      if (!fromKnown || !toKnown || (fromH == toH && fromV == toV)) {
+        ++head.dropped;
+      } else {
+        const SvgLine line{fromH, fromV, toH, toV, r.colour};
+        std::memcpy(out, &line, sizeof line);
+        out += sizeof line;
+        ++head.lines;
+      }
+    }
+    fromKnown = toKnown;
+    fromH = toH;
+    fromV = toV;
+  }
+  std::memcpy(start, &head, sizeof head);
+  return static_cast<size_t>(out - start);
+}
+
+// The writer's side: a batch's lines joined into the open path, a new
+// path for a new colour or a full one.
+int JoinSvgLines(void* context, const char* text, size_t) {
+  SvgWriter& svg = *static_cast<SvgWriter*>(context);
+  SvgLinesHead head;
+  std::memcpy(&head, text, sizeof head);
+  svg.linesDropped += head.dropped;
+  const char* at = text + sizeof head;
+  for (uint64_t i = 0; i < head.lines; ++i, at += sizeof(SvgLine)) {
+    SvgLine line;
+    std::memcpy(&line, at, sizeof line);
+    const int colour = static_cast<int>(line.colour);
+    if (svg.colour != colour || svg.pointsInPath >= kSvgPointsPerPath) {
+      // A new path starts at the end of the old one when the line joins it.
+      ClosePath(svg);
+      OpenPath(svg, colour);
+    }
+    bool joins = svg.pointsInPath > 0 && svg.lastEndH == line.fromH && svg.lastEndV == line.fromV;
+    if (!joins) PutPoint(svg, 'M', line.fromH, line.fromV);
+    PutPoint(svg, 'L', line.toH, line.toV);
+    svg.lastEndH = line.toH;
+    svg.lastEndV = line.toV;
+    ++svg.linesWritten;
+  }
+  return svg.output.failed ? svg.output.errorNumber : 0;
+}
+
 }  // namespace
 
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height) {
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height,
+              int threads) {
+  if (svg.batched) FinishBatches(svg.batches);  // a writer used before
   StartOutput(svg.output, stream);
   svg.colour = -1;
   svg.pointsInPath = 0;
   svg.lastEndH = svg.lastEndV = 0;
   svg.linesWritten = svg.linesDropped = 0;
-  svg.haveLastTo = false;
+  svg.havePoint = false;
+  svg.failed = false;
+  svg.batches = OrderedBatches{};
+  svg.batched = false;
   VectorOutput& out = svg.output;
   Put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   Put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
@@ -197,43 +284,57 @@ void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, i
   Put(out,
       "<g clip-path=\"url(#window)\" fill=\"none\" stroke-width=\"1\" "
       "stroke-linecap=\"square\" stroke-linejoin=\"miter\" stroke-miterlimit=\"1.5\">\n");
+  // The buffer, the header in it, is the batches' writer's from here on.
+  svg.batched =
+      StartBatches(svg.batches, out.stream, sizeof(SvgPointRecord), FormatSvgPoints, threads);
+  if (!svg.batched) {
+    if (!out.failed) out.errorNumber = ENOMEM;
+    out.failed = true;
+    svg.failed = true;
+    return;
+  }
+  WriteBatchesThrough(svg.batches, JoinSvgLines, &svg);
 }
 
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2) {
-  h1 += 0.5;
-  v1 += 0.5;
-  h2 += 0.5;
-  v2 += 0.5;
-  int64_t fromH = 0, fromV = 0, toH = 0, toV = 0;
-  bool fromKnown = svg.haveLastTo && svg.lastToH == h1 && svg.lastToV == v1;
-  if (fromKnown) {
-    fromH = svg.lastToHundredthsH;
-    fromV = svg.lastToHundredthsV;
-  }
-  svg.haveLastTo = Hundredths(h2, &toH) && Hundredths(v2, &toV);
-  svg.lastToH = h2;
-  svg.lastToV = v2;
-  svg.lastToHundredthsH = toH;
-  svg.lastToHundredthsV = toV;
-  if (!svg.haveLastTo || (!fromKnown && (!Hundredths(h1, &fromH) || !Hundredths(v1, &fromV))) ||
-      (fromH == toH && fromV == toV)) {
-    ++svg.linesDropped;
+  if (SvgFailed(svg)) {
+    svg.failed = true;
     return;
   }
-  if (svg.colour != colour || svg.pointsInPath >= kSvgPointsPerPath) {
-    // A new path starts at the end of the old one when the line joins it.
-    ClosePath(svg);
-    OpenPath(svg, colour);
+  // A line's start is the record before it in its batch, so that a batch
+  // can be worked out without the one before: a batch starts with a point.
+  const size_t inBatch = svg.batches.count;
+  const size_t full = svg.batches.recordsPerBatch;
+  const bool continues =
+      svg.havePoint && svg.pointH == h1 && svg.pointV == v1 && inBatch > 0 && inBatch < full;
+  if (!continues) {
+    const SvgPointRecord from{h1, v1, colour, 0};
+    std::memcpy(NextRecord(svg.batches), &from, sizeof from);
+    // The start point filled the batch: the next one starts with it too.
+    if (svg.batches.count == full) std::memcpy(NextRecord(svg.batches), &from, sizeof from);
   }
-  bool joins = svg.pointsInPath > 0 && svg.lastEndH == fromH && svg.lastEndV == fromV;
-  if (!joins) PutPoint(svg, 'M', fromH, fromV);
-  PutPoint(svg, 'L', toH, toV);
-  svg.lastEndH = toH;
-  svg.lastEndV = toV;
-  ++svg.linesWritten;
+  const SvgPointRecord to{h2, v2, colour, 1};
+  std::memcpy(NextRecord(svg.batches), &to, sizeof to);
+  svg.havePoint = true;
+  svg.pointH = h2;
+  svg.pointV = v2;
+}
+
+bool FlushSvg(SvgWriter& svg) {
+  if (svg.batched && !FinishBatches(svg.batches)) {
+    if (!svg.output.failed || svg.output.errorNumber == 0) {
+      svg.output.errorNumber = svg.batches.errorNumber;
+    }
+    svg.output.failed = true;
+  }
+  svg.batched = false;
+  svg.havePoint = false;
+  if (svg.output.failed) svg.failed = true;
+  return !svg.output.failed;
 }
 
 bool EndSvg(SvgWriter& svg, const char* note) {
+  FlushSvg(svg);
   ClosePath(svg);
   Put(svg.output, "</g>\n");
   if (note != nullptr && note[0] != '\0') {
@@ -255,22 +356,26 @@ namespace {
 // Room for the text of one vertex: "v ", three numbers, two blanks, the end.
 constexpr size_t kVertexTextSize = 3 * kNumberTextSize + 8;
 
-// Appends the text of a coordinate at c, from the cache where it is there.
+// Appends the text of a coordinate at c, from the cache where it is there;
+// c has room for 16 bytes beyond the text.
 char* CoordinateText(char* c, ObjWriter::CachedNumber* cache, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   ObjWriter::CachedNumber& slot = cache[(bits * 2654435761u) >> 20];
   if (slot.length == 0 || slot.bits != bits) {
     char text[kNumberTextSize];
-    size_t length = FormatSignificant7(text, value);
-    std::memcpy(c, text, length);
-    if (length > sizeof slot.text) return c + length;
-    std::memcpy(slot.text, text, length);
-    slot.length = static_cast<uint8_t>(length);
+    const size_t length = FormatFloatSignificant7(text, value);
+    std::memcpy(c, text, sizeof slot.text);
+    if (length > sizeof slot.text) {
+      std::memcpy(c, text, length);
+      return c + length;
+    }
+    std::memcpy(slot.text, text, sizeof slot.text);
+    slot.length = static_cast<uint32_t>(length);
     slot.bits = bits;
     return c + length;
   }
-  std::memcpy(c, slot.text, slot.length);
+  std::memcpy(c, slot.text, sizeof slot.text);
   return c + slot.length;
 }
 
@@ -296,42 +401,80 @@ void PutVertex(ObjWriter& obj, float x, float y, float z) {
   obj.lastZ = z;
 }
 
-// A segment of lines or separate segments as the batches hold it: its
-// ends, whether its start is the vertex written last, and the index of
-// its start vertex.
-struct ObjSegment {
-  float from[3];
-  float to[3];
-  uint64_t fromIndex;
-  bool joins;
+// One vertex of lines or separate segments as the batches hold it: each
+// record is the next vertex, and `line` says that the line from the vertex
+// before ends there. Its number is the record's number plus one.
+struct ObjVertexRecord {
+  float point[3];
+  uint32_t line;
 };
+
+// Room for one record's text: a vertex, its line, and the whole copies
+// of number texts beyond their end.
+constexpr size_t kObjTextPerRecord = 128;
+
+// A vertex number's digits, counted up one at a time: consecutive records
+// make consecutive numbers.
+struct VertexNumber {
+  char digits[40];  // the first `length` are the number; copied 24 at a time
+  size_t length;
+};
+
+void StartVertexNumber(VertexNumber& n, uint64_t value) {
+  char text[kNumberTextSize];
+  n.length = FormatInteger(text, static_cast<int64_t>(value));
+  std::memcpy(n.digits, text, n.length);
+}
+
+void CountUp(VertexNumber& n) {
+  size_t i = n.length;
+  while (i > 0 && n.digits[i - 1] == '9')
+    n.digits[--i] = '0';
+  if (i > 0) {
+    ++n.digits[i - 1];
+    return;
+  }
+  std::memmove(n.digits + 1, n.digits, n.length++);
+  n.digits[0] = '1';
+}
+
+char* PutVertexNumber(char* c, const VertexNumber& n) {
+  std::memcpy(c, n.digits, 24);
+  return c + n.length;
+}
 
 // Each formatting thread keeps coordinates' texts of its own.
 thread_local ObjWriter::CachedNumber batchCache[kObjNumberCacheSize];
 
-void FormatObjSegments(const unsigned char* records, size_t count, std::string& text) {
-  char line[2 * kVertexTextSize + 2 * kNumberTextSize + 8];
+size_t FormatObjVertices(const unsigned char* records, size_t count, uint64_t first,
+                         std::string& text) {
+  if (text.size() < count * kObjTextPerRecord) text.resize(count * kObjTextPerRecord);
+  char* const start = text.data();
+  char* c = start;
+  VertexNumber number;  // the vertex before the record's
+  StartVertexNumber(number, first);
   for (size_t i = 0; i < count; ++i) {
-    ObjSegment s;
-    std::memcpy(&s, records + i * sizeof s, sizeof s);
-    size_t length = 0;
-    if (!s.joins) length += VertexText(line, batchCache, s.from[0], s.from[1], s.from[2]);
-    length += VertexText(line + length, batchCache, s.to[0], s.to[1], s.to[2]);
-    char number[kNumberTextSize];
-    line[length++] = 'l';
-    for (uint64_t index : {s.fromIndex, s.fromIndex + 1}) {
-      line[length++] = ' ';
-      size_t digits = FormatInteger(number, static_cast<int64_t>(index));
-      std::memcpy(line + length, number, digits);
-      length += digits;
+    ObjVertexRecord r;
+    std::memcpy(&r, records + i * sizeof r, sizeof r);
+    c += VertexText(c, batchCache, r.point[0], r.point[1], r.point[2]);
+    if (r.line != 0) {
+      *c++ = 'l';
+      *c++ = ' ';
+      c = PutVertexNumber(c, number);
+      CountUp(number);
+      *c++ = ' ';
+      c = PutVertexNumber(c, number);
+      *c++ = '\n';
+    } else {
+      CountUp(number);
     }
-    line[length++] = '\n';
-    text.append(line, length);
   }
+  return static_cast<size_t>(c - start);
 }
 
-// A segment of lines or separate segments to the batches; the counts and
-// the last vertex kept as the writer's own.
+// A segment of lines or separate segments to the batches: its start unless
+// it is the vertex written last, and its end; the counts and the last
+// vertex kept as the writer's own.
 void BatchObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float y2, float z2,
                      bool joins) {
   if (obj.output.failed) return;
@@ -339,9 +482,13 @@ void BatchObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, flo
     obj.output.failed = true;  // why is known when the batches finish
     return;
   }
-  if (!joins) ++obj.vertexCount;
-  const ObjSegment segment{{x1, y1, z1}, {x2, y2, z2}, obj.vertexCount, joins};
-  std::memcpy(NextRecord(obj.batches), &segment, sizeof segment);
+  if (!joins) {
+    const ObjVertexRecord from{{x1, y1, z1}, 0};
+    std::memcpy(NextRecord(obj.batches), &from, sizeof from);
+    ++obj.vertexCount;
+  }
+  const ObjVertexRecord to{{x2, y2, z2}, 1};
+  std::memcpy(NextRecord(obj.batches), &to, sizeof to);
   ++obj.vertexCount;
   obj.haveLast = true;
   obj.lastX = x2;
@@ -416,7 +563,8 @@ bool BeginObj(ObjWriter& obj, std::FILE* stream, const ObjHeader& header, ObjFor
   if (!obj.batched) return true;
   // The batches write to the stream from here on.
   Flush(out);
-  if (StartBatches(obj.batches, out.stream, sizeof(ObjSegment), FormatObjSegments, threads)) {
+  if (StartBatches(obj.batches, out.stream, sizeof(ObjVertexRecord), FormatObjVertices, threads)) {
+    StartWritebackAsWritten(obj.batches);
     return true;
   }
   obj.batched = false;

@@ -31,32 +31,49 @@ inline constexpr int kSvgPointsPerPath = 4000;
 // Decimals of the coordinates; shorter segments are left out.
 inline constexpr int kSvgDecimals = 2;
 
+// The lines are collected on the caller's thread as points, formatting
+// threads work out their hundredths and leave out the short ones, and the
+// writer joins them into paths in order (see ordered_batches.h).
 struct SvgWriter {
-  VectorOutput output;
-  int colour;        // palette index of the open path; -1 when none is open
-  int pointsInPath;  // points written to the open path
-  int64_t lastEndH;  // the open path's last point in hundredths, to join the next line
+  VectorOutput output;  // the writer's while batches run
+  int colour;           // palette index of the open path; -1 when none is open
+  int pointsInPath;     // points written to the open path
+  int64_t lastEndH;     // the open path's last point in hundredths, to join the next line
   int64_t lastEndV;
   uint64_t linesWritten;
   uint64_t linesDropped;  // shorter than the precision
-  // The last line's end as given and in hundredths: the next line mostly
-  // starts there, and its hundredths need not be worked out again.
-  bool haveLastTo;
-  double lastToH, lastToV;
-  int64_t lastToHundredthsH, lastToHundredthsV;
+  // The caller's side: the point collected last, where the next line
+  // mostly starts, and whether a write failed as far as it has heard.
+  bool havePoint;
+  double pointH, pointV;
+  bool failed;
+  OrderedBatches batches;
+  bool batched;
 };
 
 // Starts the picture of the window's content rectangle, width x height
 // pixels from (left, top) in window coordinates, y down: a white
 // background, and the lines clipped to it as the window clips them.
-// Nothing is written to stream before this.
-void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height);
+// Nothing is written to stream before this. The lines are formatted on
+// `threads` threads (below 1: the default, see exportFormatThreads).
+void BeginSvg(SvgWriter& svg, std::FILE* stream, int left, int top, int width, int height,
+              int threads = 0);
 
 // One line in window coordinates (untruncated), in palette colour colour.
 // A coordinate's pixel is its whole part, and the line runs through the
 // pixels' centres, so that one-pixel lines at whole positions cover their
 // pixels as the window's do.
 void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, double v2);
+
+// Whether a write has failed, as far as the caller has heard: no more
+// lines reach the file then.
+inline bool SvgFailed(const SvgWriter& svg) {
+  return svg.failed || BatchesFailed(svg.batches);
+}
+
+// Writes every line added so far and ends the formatting threads, for a
+// picture that BeginSvg starts again; true when every write succeeded.
+bool FlushSvg(SvgWriter& svg);
 
 // Ends the picture; a non-empty note becomes a comment before the end (for
 // a drawing that was stopped). True when every write succeeded.
@@ -86,9 +103,9 @@ struct ObjWriter {
   // The text of coordinates met lately: a figure's points share their
   // coordinates often, and formatting them is most of the writing.
   struct CachedNumber {
-    uint32_t bits;   // the float's bits
-    uint8_t length;  // 0: empty
-    char text[15];
+    uint32_t bits;    // the float's bits
+    uint32_t length;  // 0: empty
+    char text[16];    // copied whole, so that the copy has one length
   } cache[kObjNumberCacheSize];
   // Lines and separate segments are formatted by threads in ordered
   // batches; polylines, which join across segments, here as they come.

@@ -162,6 +162,13 @@ namespace {
 // Starts the picture again from nothing: the window was erased for a new level.
 void RestartSvg() {
   SvgExportState& svg = svgState;
+  // What the batches hold goes to the file before it is cut; a write that
+  // failed on the way is not forgotten with it.
+  if (!FlushSvg(*svg.writer) && !svg.restartFailed) {
+    svg.restartError = svg.writer->output.errorNumber;
+    svg.restartFailed = true;
+    drawing.stopRequested = 1;
+  }
   std::fflush(svg.stream);
   if (std::fseek(svg.stream, 0, SEEK_SET) != 0 || ftruncate(fileno(svg.stream), 0) != 0) {
     if (!svg.restartFailed) svg.restartError = errno;
@@ -175,7 +182,7 @@ void RestartSvg() {
 void TakeProjectedLine(double h1, double v1, double h2, double v2) {
   if (drawing.currentLevel != svgState.level) RestartSvg();
   AddSvgLine(*svgState.writer, CurrentColor(), h1, v1, h2, v2);
-  StopAfterFailure(svgState.writer->output);
+  if (SvgFailed(*svgState.writer)) drawing.stopRequested = 1;
   if (svgState.previous != nullptr) svgState.previous(h1, v1, h2, v2);
 }
 
@@ -206,6 +213,7 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   const bool drawn = DrawWithin(draw);
   drawing.hooks.projectedLine = svg.previous;
   if (!drawn) {
+    FlushSvg(*svg.writer);  // ends its threads; the file goes
     svg = SvgExportState{};
     return NoMemory(final, error);
   }
@@ -215,7 +223,6 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   VectorExportSummary summary{};
   summary.stopped = drawing.stoppedEarly != 0;
   summary.levelShown = svg.level < 0 ? drawing.currentLevel : svg.level;
-  summary.lines = svg.writer->linesWritten;
   char note[96] = "";
   if (summary.stopped) {
     std::snprintf(note, sizeof note, "drawing stopped at level %d of %d: what the window showed",
@@ -223,6 +230,7 @@ bool StageSvgExport(const char* path, void (*draw)(), StagedFile& final, std::st
   }
   errno = 0;
   bool written = EndSvg(*svg.writer, note) && !svg.restartFailed;
+  summary.lines = svg.writer->linesWritten;  // counted as the batches were written
   const int errorNumber = svg.restartFailed ? svg.restartError : svg.writer->output.errorNumber;
   svg = SvgExportState{};
   return FinishVectorFile(written, errorNumber, final, error, summary);

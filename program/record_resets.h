@@ -13,6 +13,7 @@
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
 #include "engine/drawing_plan.h"
+#include "engine/drawing_state.h"
 #include "engine/interpreter.h"
 #include "engine/parallel_drawing.h"
 #include "engine/projection.h"
@@ -38,7 +39,7 @@
 
 // The layers in the order they are reset; each needs only those before it.
 enum class ResetLayer {
-  model,        // the document, the interpreter and the drawing's plan
+  model,        // the document, the interpreter, the drawing's plan and state
   platform,     // the screen, the display and its clipboard
   graphics,     // raster, port, events, text, fonts
   drawing,      // projection and the level loop
@@ -61,6 +62,7 @@ inline constexpr RecordReset kRecordResets[] = {
     {ResetLayer::model, "document savedDocument", ResetDocument},
     {ResetLayer::model, "interpreter", ResetInterpreter},
     {ResetLayer::model, "drawingPlan", ResetDrawingPlan},
+    {ResetLayer::model, "drawing", ResetDrawing},
     {ResetLayer::platform, "screen", ResetScreen},
     {ResetLayer::platform, "display clipboard", ResetDisplay},
     {ResetLayer::graphics, "raster", ResetRaster},
@@ -69,7 +71,6 @@ inline constexpr RecordReset kRecordResets[] = {
     {ResetLayer::graphics, "text", ResetText},
     {ResetLayer::graphics, "rasterFonts", ResetRasterFonts},
     {ResetLayer::drawing, "projection", ResetProjection},
-    {ResetLayer::drawing, "drawing", ResetDrawing},
     {ResetLayer::drawing, "parallelDrawing", ResetParallelDrawing},
     {ResetLayer::files, "state", ResetObjectExport},
     {ResetLayer::files, "svgState objState lastSummary gifState lastGif", ResetVectorExports},

@@ -13,6 +13,7 @@
 #include "engine/drawing_driver.h"
 #include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "engine/segment_forecast.h"
 #include "platform/bounded_text.h"
@@ -194,6 +195,9 @@ bool ReadControlValues() {
 
 void HandleDrawInterrupt() {
   InputEvent unused{};
+  // The question shows the figure as far as the walk has come, and a stop
+  // keeps that much, on however many threads the level is drawn.
+  SettleParallelDrawing();
   // The question comes at the press, while the button may still be held:
   // the dialog's loop waits for the release before it takes a choice.
   ForgetPress();

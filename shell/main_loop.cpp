@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/parallel_drawing.h"
 #include "engine/projection.h"
 #include "platform/display.h"
 #include "program/record_resets.h"
@@ -40,8 +41,9 @@ void HandleUpdate(WindowHead* window) {
 
 }  // namespace
 
-int RunProgram(const char* startFile) {
+int RunProgram(const char* startFile, int threads) {
   ResetProgram();
+  parallelDrawing.threads = threads;
   InitApplication();
   return RunAfterStartUp(startFile);
 }

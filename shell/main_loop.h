@@ -3,8 +3,9 @@
 #pragma once
 
 // Start-up, the document given (startFile) or the recovered one opened,
-// the event loop until a quit, shut-down; the exit status.
-int RunProgram(const char* startFile = nullptr);
+// the event loop until a quit, shut-down; the exit status. The deepest
+// level of each drawing is drawn on `threads` threads.
+int RunProgram(const char* startFile = nullptr, int threads = 1);
 // After InitApplication: the document given or the recovered one opened,
 // then as RunLoopUntilQuit.
 int RunAfterStartUp(const char* startFile = nullptr);

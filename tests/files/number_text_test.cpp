@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,80 @@ TEST(NumberText, SignificantMatchesPrintf) {
     char text[kNumberTextSize];
     FormatSignificant7(text, value);
     ASSERT_EQ(std::string(text), Printf("%*.*g", value, 0, 7));
+  }
+}
+
+// The float's text worked out in whole numbers against printf: ties in
+// decimal (to even), values beside powers of ten where the form changes,
+// both zeros, the smallest and largest floats, the non-finite ones, and
+// floats of any bits.
+TEST(NumberText, FloatSignificantMatchesPrintf) {
+  const float kFloatCases[] = {
+      0.0f,
+      -0.0f,
+      1.0f,
+      -1.0f,
+      0.5f,
+      1.5f,
+      2.5f,
+      1234567.5f,
+      1234568.5f,
+      -1234565.5f,
+      12345675.0f,
+      12345665.0f,
+      16777215.0f,
+      9999999.0f,
+      1e7f,
+      99999.99f,
+      0.0001f,
+      0.00001f,
+      1e-5f,
+      123456.75f,
+      0.1f,
+      0.3f,
+      1.0f / 3.0f,
+      100.0f,
+      1e-10f,
+      1e15f,
+      1e16f,
+      1e20f,
+      -99.99887f,
+      -50.00098f,
+      9.999999e-5f,
+      std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::min(),
+      std::numeric_limits<float>::denorm_min(),
+      static_cast<float>(kInf),
+      static_cast<float>(-kInf),
+      static_cast<float>(kNaN),
+  };
+  std::vector<float> values(std::begin(kFloatCases), std::end(kFloatCases));
+  for (int k = -12; k <= 20; ++k) {
+    for (double base : {1.0, 5.0, 9.9999995}) {
+      float at = static_cast<float>(base * std::pow(10.0, k));
+      float below = at, above = at;
+      for (int step = 0; step < 3; ++step) {
+        below = std::nextafter(below, 0.0f);
+        above = std::nextafter(above, std::numeric_limits<float>::max());
+        values.insert(values.end(), {at, below, above, -above});
+      }
+    }
+  }
+  std::mt19937 random(13);
+  std::uniform_int_distribution<uint32_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    uint32_t word = bits(random);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    values.push_back(value);
+  }
+  for (float value : values) {
+    char text[kNumberTextSize];
+    const size_t length = FormatFloatSignificant7(text, value);
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    ASSERT_EQ(std::string(text, length), Printf("%*.*g", value, 0, 7)) << std::hex << word;
+    ASSERT_EQ(text[length], '\0');
   }
 }
 

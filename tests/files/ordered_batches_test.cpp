@@ -3,7 +3,9 @@
 // any thread count: export_failures_test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,15 @@
 #include "engine/interpreter.h"
 #include "engine/rules.h"
 #include "engine/segment_forecast.h"
+#include "files/number_text.h"
 #include "files/object_export.h"
 #include "files/ordered_batches.h"
 #include "files/vector_export.h"
 #include "files/vector_files.h"
+#include "platform/screen.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/obj_text.h"
 #include "tools/figure_window.h"
 
 namespace {
@@ -99,6 +105,152 @@ TEST(OrderedBatches, ObjOnThreadsIsByteForByteWhatOneThreadWrites) {
             << " threads";
       }
     }
+  }
+}
+
+// The segments read back from the text one thread writes, over many
+// batches: each vertex where its record says, each coordinate as printf's
+// "%.7g" gives it.
+TEST(OrderedBatches, ObjReadsBackAsTheSegmentsGivenOverManyBatches) {
+  auto segments = RandomSegments(9, 3 * 4096 + 1234);
+  for (auto& s : segments) {
+    for (float& value : s)
+      if (!std::isfinite(value)) value = -std::numeric_limits<float>::max();
+  }
+  auto printed = [](float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return std::strtod(text, nullptr);
+  };
+  std::vector<ObjSegment> expected;
+  for (const auto& s : segments) {
+    ObjSegment e;
+    for (int i = 0; i < 6; ++i)
+      e[i] = printed(s[i]);
+    expected.push_back(e);
+  }
+  for (ObjForm form : {ObjForm::lines, ObjForm::separate}) {
+    for (int threads : {1, 3}) {
+      const ObjSegments read = ReadObjSegments(ObjText(segments, form, threads));
+      EXPECT_FALSE(read.badIndex);
+      EXPECT_EQ(read.longElements, 0u);
+      EXPECT_TRUE(read.segments == expected)
+          << "form " << static_cast<int>(form) << ", " << threads << " threads, "
+          << read.segments.size() << " segments read";
+    }
+  }
+}
+
+struct SvgLineGiven {
+  int colour;
+  double h1, v1, h2, v2;
+};
+
+// Lines as a drawing gives them in window coordinates: runs joined end to
+// start, jumps, lines shorter than the precision, exact ties, now and then
+// a new colour or an end with no text.
+std::vector<SvgLineGiven> RandomLines(unsigned seed, size_t count) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> step(-4.0, 4.0);
+  std::uniform_real_distribution<double> place(-50.0, 700.0);
+  std::vector<SvgLineGiven> lines;
+  double h = 10, v = 10;
+  int colour = 9;
+  for (size_t i = 0; i < count; ++i) {
+    if (random() % 7 == 0) {
+      h = place(random);
+      v = place(random);
+    }
+    if (random() % 600 == 0) colour = static_cast<int>(random() % 16);
+    SvgLineGiven line{colour, h, v, h + step(random), v + step(random)};
+    if (random() % 9 == 0) line.h2 = h + 0.003;  // reads as its start
+    if (random() % 13 == 0) line.v2 = std::round(line.v2 * 8) / 8;
+    if (random() % 211 == 0) line.h2 = random() % 2 ? std::nan("") : 1e300;
+    lines.push_back(line);
+    h = line.h2;
+    v = line.v2;
+  }
+  return lines;
+}
+
+std::string SvgText(const std::vector<SvgLineGiven>& lines, int threads) {
+  MemoryStream memory;
+  auto svg = std::make_unique<SvgWriter>();
+  BeginSvg(*svg, memory.stream, 0, 0, 640, 400, threads);
+  for (const SvgLineGiven& l : lines)
+    AddSvgLine(*svg, l.colour, l.h1, l.v1, l.h2, l.v2);
+  EXPECT_TRUE(EndSvg(*svg, ""));
+  EXPECT_EQ(svg->linesWritten + svg->linesDropped, lines.size());
+  return memory.Text();
+}
+
+TEST(OrderedBatches, SvgOnThreadsIsByteForByteWhatOneThreadWrites) {
+  ResetScreen();
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    const auto lines = RandomLines(seed, 30000 + seed * 1013);
+    const std::string one = SvgText(lines, 1);
+    ASSERT_GT(one.size(), 30000u * 8);
+    for (int threads : kThreadCounts) {
+      EXPECT_TRUE(SvgText(lines, threads) == one)
+          << "seed " << seed << ", " << threads << " threads";
+    }
+  }
+}
+
+// The paths read back as the lines given, in order and in their colours,
+// each end as its two decimals read, the lines whose ends read the same or
+// have no text left out; no path longer than its bound.
+TEST(OrderedBatches, SvgPathsReadBackAsTheLinesGivenOverManyBatches) {
+  ResetScreen();
+  auto hex = [](int colour) {
+    const PaletteColor& c = screen.palette[colour & (kPaletteSize - 1)];
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return std::string(text);
+  };
+  auto decimals = [](double value) {
+    char text[kNumberTextSize];
+    FormatTrimmed(text, value + 0.5, 2);
+    return std::string(text);
+  };
+  const auto lines = RandomLines(17, 5 * 4096 + 77);
+  std::vector<std::string> expected;
+  for (const SvgLineGiven& l : lines) {
+    // An end far beyond the window has no text of two decimals.
+    if (!(std::fabs(l.h1) < 1e9 && std::fabs(l.h2) < 1e9)) continue;
+    const std::string from = decimals(l.h1) + " " + decimals(l.v1);
+    const std::string to = decimals(l.h2) + " " + decimals(l.v2);
+    if (from != to) expected.push_back(hex(l.colour) + " " + from + " " + to);
+  }
+  for (int threads : {1, 3}) {
+    const std::string text = SvgText(lines, threads);
+    std::vector<std::string> read;
+    size_t longest = 0;
+    const std::string open = "<path stroke=\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const std::string colour = text.substr(at + open.size(), 7);
+      const size_t start = text.find("d=\"", at) + 3;
+      std::istringstream points(text.substr(start, text.find('"', start) - start));
+      std::string point, h, v, current;
+      size_t count = 0;
+      while (points >> point >> v) {
+        ++count;
+        const std::string here = point.substr(1) + " " + v;
+        if (point[0] == 'L') read.push_back(colour + " " + current + " " + here);
+        current = here;
+      }
+      longest = std::max(longest, count);
+    }
+    for (size_t i = 0; i < std::min(read.size(), expected.size()); ++i) {
+      if (read[i] != expected[i]) {
+        ADD_FAILURE() << "line " << i << " reads " << read[i] << ", given " << expected[i];
+        break;
+      }
+    }
+    EXPECT_TRUE(read == expected) << threads << " threads: " << read.size() << " lines read, "
+                                  << expected.size() << " given";
+    EXPECT_LE(longest, static_cast<size_t>(kSvgPointsPerPath + 1));
+    EXPECT_GT(longest, static_cast<size_t>(kSvgPointsPerPath / 2));
   }
 }
 

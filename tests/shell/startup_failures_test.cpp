@@ -116,11 +116,17 @@ TEST(StartUpFailures, UnknownOptionsAndASecondFileAreRefused) {
   };
   const Case cases[] = {
       {"--version", 0, "tarvo " TARVO_VERSION "\n"},
-      {"--help", 0, "usage: tarvo [--help | --version] [FILE]\n"},
-      {"-h", 0, "usage: tarvo [--help | --version] [FILE]\n"},
+      {"--help", 0, "usage: tarvo [--help | --version] [--threads N] [FILE]\n"},
+      {"-h", 0, "usage: tarvo [--help | --version] [--threads N] [FILE]\n"},
+      {"--threads 4 --version", 0, "tarvo " TARVO_VERSION "\n"},
       {"--colour", 2, ""},
       {"-x", 2, ""},
       {"a.ls b.ls", 2, ""},
+      {"--threads 0 --version", 2, ""},
+      {"--threads 257 --version", 2, ""},
+      {"--threads 4x --version", 2, ""},
+      {"--threads -1 --version", 2, ""},
+      {"--threads", 2, ""},
   };
   for (const Case& c : cases) {
     int status = -1;
