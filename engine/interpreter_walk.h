@@ -239,7 +239,10 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
     return true;
   };
 
-  if (!PollBeforeExpansion(sink, segments, [&] { return turtle; })) return;
+  auto unmoved = [&]() __attribute__((always_inline)) {
+    return turtle;
+  };
+  if (!PollBeforeExpansion(sink, segments, unmoved)) return;
   if (slot == kSlotInitial) {
     turtle.headingXZ = headingXZ;
     turtle.headingXY = headingXY;
@@ -275,7 +278,7 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
     } else {
       // An expansion starts where its step starts: the step itself is
       // taken only for a hook to see, or when the walk stops here.
-      auto stepped = [&] {
+      auto stepped = [&]() __attribute__((always_inline)) {
         TurtleState after = turtle;
         MoveTurtle(after, current->step);
         return after;
