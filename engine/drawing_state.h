@@ -17,7 +17,11 @@ struct DrawingHooks {
   // Every drawn step; when none, the screen's drawing draws it (DrawSegment)
   // and the model's InterpretRule only counts it.
   SegmentFunction outputSegment;
-  SegmentFunction exportSegment;  // deepest-level segments while an export runs
+  // Deepest-level segments while an export runs. Like projectedLine, it
+  // may stop the drawing but must not draw or look at the port, the pen or
+  // the screen's change count: the segment path calls it without applying
+  // what its lines changed.
+  SegmentFunction exportSegment;
   // Every line drawn in the drawing window, in window coordinates before
   // they are truncated to pixels (the vector picture's export). It may
   // stop the drawing but must not draw or change the port: the segment

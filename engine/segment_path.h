@@ -4,7 +4,8 @@
 // record. The line's side effects that nobody can see while the loop runs
 // (current port, pointer hides, change count, pen, clip box) are counted
 // here and applied by FlushSegmentPath, which the loop calls before any
-// hook runs and at its end; after a hook it loads the record again. Every
+// hook runs (save the two that only take note: the projected-line listener
+// and the export) and at its end; after a hook it loads the record again. Every
 // case that is not the common one goes through the general code, so the
 // pixels, the exported records and every state that a hook or a later call
 // can see come out as DrawSegment would leave them.
@@ -97,11 +98,12 @@ bool ClipViewLine(ViewPoint& a, ViewPoint& b);
   DrawViewLine(a, b);
 }
 
-// The export of a drawn segment, with the path flushed first.
-[[gnu::always_inline]] inline void ExportSegmentPathSegment(SegmentPath& path, float x1, float y1,
+// The export of a drawn segment; the export only takes note (see its
+// hook), so what the lines changed stays pending: a flush before every
+// segment would cost an export a quarter of its drawing.
+[[gnu::always_inline]] inline void ExportSegmentPathSegment(SegmentPath&, float x1, float y1,
                                                             float z1, float x2, float y2,
                                                             float z2) {
-  FlushSegmentPath(path);
   drawing.hooks.exportSegment(x1, y1, z1, x2, y2, z2);
 }
 
