@@ -9,6 +9,11 @@
 //   void Flush();        before a hook runs: whatever it holds back applied
 //   void Load();         at the start and after a hook, which may change anything
 //   bool PollWanted();   at an expansion with a poll hook: whether it runs now
+//
+// A walk made with kReturnsAtPoll does not call the poll hook: it returns
+// WalkEnd::atPoll where the hook would run, and the caller runs it and calls
+// again with resume set. So the poll may wait (the page yields to the
+// browser there) with no frame of the walk below it.
 #pragma once
 
 #include <cmath>
@@ -127,6 +132,24 @@ template <typename Sink, typename Seen>
   return !drawing.stopRequested;
 }
 
+enum class PollStep : uint8_t { goOn, stop, atPoll };
+
+// PollBeforeExpansion for a walk that returns where the poll hook would run
+// (atPoll), the sink flushed and the turtle written back.
+template <typename Sink, typename Seen>
+[[gnu::always_inline]] inline PollStep PollOrReturn(Sink& sink, uint64_t& segments, Seen seen) {
+  if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
+    BeforeHook(sink, segments, seen());
+    return PollStep::atPoll;
+  }
+  if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+    BeforeHook(sink, segments, seen());
+    drawing.hooks.expansionStart();
+    sink.Load();
+  }
+  return drawing.stopRequested ? PollStep::stop : PollStep::goOn;
+}
+
 // Turns, scale symbols and brackets; rule symbols are the caller's.
 [[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
                                                float& step) {
@@ -170,13 +193,16 @@ template <typename Sink, typename Seen>
 
 }  // namespace turtle_walk
 
+enum class WalkEnd : uint8_t { finished, atPoll };
+
 namespace turtle_walk {
 
 // The walk with step mode on or off, chosen at compile time: without it no
 // call takes the turtle's or the sink's address, so both stay in registers.
-template <typename Sink, bool kStepping>
-void Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-          float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+template <typename Sink, bool kStepping, bool kReturnsAtPoll>
+WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+             float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+             [[maybe_unused]] bool resume) {
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);
@@ -239,22 +265,47 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
     return true;
   };
 
+  Activation* current = bottom;
+  // Resumed: the poll before the next expansion has run.
+  [[maybe_unused]] bool polled = false;
+  bool starts = true;
   auto unmoved = [&]() __attribute__((always_inline)) {
     return turtle;
   };
-  if (!PollBeforeExpansion(sink, segments, unmoved)) return;
-  if (slot == kSlotInitial) {
-    turtle.headingXZ = headingXZ;
-    turtle.headingXY = headingXY;
-    turtle.headingYZ = headingYZ;
+  if constexpr (kReturnsAtPoll) {
+    const WalkResumePoint& point = interpreter.walkResume;
+    if (resume) {
+      polled = true;
+      if (point.depth >= 0) {
+        // Back before the rule symbol the poll came at: it is walked again.
+        starts = false;
+        current = bottom + point.depth;
+        --current->index;
+        turtle.x = point.x;
+        turtle.y = point.y;
+        turtle.z = point.z;
+      }
+    } else if (PollStep poll = PollOrReturn(sink, segments, unmoved); poll != PollStep::goOn) {
+      interpreter.walkResume = WalkResumePoint{-1, 0, 0, 0};
+      return poll == PollStep::stop ? WalkEnd::finished : WalkEnd::atPoll;
+    }
+  } else if (!PollBeforeExpansion(sink, segments, unmoved)) {
+    return WalkEnd::finished;
   }
-  turtle.x = startX;
-  turtle.y = startY;
-  turtle.z = startZ;
-  Activation* current = bottom;
-  interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
-  *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
-                        DivideStep(length, document.divisor1)};
+  if (starts) {
+    polled = false;
+    if (slot == kSlotInitial) {
+      turtle.headingXZ = headingXZ;
+      turtle.headingXY = headingXY;
+      turtle.headingYZ = headingYZ;
+    }
+    turtle.x = startX;
+    turtle.y = startY;
+    turtle.z = startZ;
+    interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
+    *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
+                          DivideStep(length, document.divisor1)};
+  }
 
   for (;;) {
     if (current->index >= lengths[current->slot]) {
@@ -283,26 +334,38 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
         MoveTurtle(after, current->step);
         return after;
       };
-      if (!PollBeforeExpansion(sink, segments, stepped)) {
+      if constexpr (kReturnsAtPoll) {
+        if (polled) {
+          polled = false;
+        } else if (PollStep poll = PollOrReturn(sink, segments, stepped); poll != PollStep::goOn) {
+          if (poll == PollStep::stop) {
+            turtle = stepped();
+            break;
+          }
+          interpreter.walkResume =
+              WalkResumePoint{static_cast<int16_t>(current - bottom), turtle.x, turtle.y, turtle.z};
+          return WalkEnd::atPoll;
+        }
+      } else if (!PollBeforeExpansion(sink, segments, stepped)) {
         turtle = stepped();
         break;  // stopped: the figure stays as far as it was drawn
+      }
+      float step = DivideStep(current->step, document.divisor1);
+      if (current->remaining == 1) {
+        if (!walkDeepest(target, step)) break;
       } else {
-        float step = DivideStep(current->step, document.divisor1);
-        if (current->remaining == 1) {
-          if (!walkDeepest(target, step)) break;
-        } else {
-          int16_t remaining = current->remaining;
-          interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
-          ++current;
-          *current = Activation{static_cast<int16_t>(target), 0,
-                                static_cast<int16_t>(remaining - 1), step};
-          continue;  // its step display follows when the expansion ends
-        }
+        int16_t remaining = current->remaining;
+        interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
+        ++current;
+        *current =
+            Activation{static_cast<int16_t>(target), 0, static_cast<int16_t>(remaining - 1), step};
+        continue;  // its step display follows when the expansion ends
       }
     }
     if (!showStep(operation.symbol)) break;
   }
   BeforeHook(sink, segments, turtle);
+  return WalkEnd::finished;
 }
 
 }  // namespace turtle_walk
@@ -310,17 +373,19 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
 // Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
 // does, handing every drawn step to a Sink of its own. The sink lives in the
 // walk's frame and its address is never given away, so that the compiler
-// keeps what it holds in registers.
-template <typename Sink>
-void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-              float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+// keeps what it holds in registers. With kReturnsAtPoll, `resume` goes on
+// from where the last call returned atPoll (the same arguments again).
+template <typename Sink, bool kReturnsAtPoll = false>
+WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+                 float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+                 bool resume = false) {
   TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
-  if (level < 1) return;
+  if (level < 1) return WalkEnd::finished;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) {
-    turtle_walk::Walk<Sink, true>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
-                                  headingYZ, length, level);
-  } else {
-    turtle_walk::Walk<Sink, false>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
-                                   headingYZ, length, level);
+    return turtle_walk::Walk<Sink, true, kReturnsAtPoll>(rules, slot, startX, startY, startZ,
+                                                         headingXZ, headingXY, headingYZ, length,
+                                                         level, resume);
   }
+  return turtle_walk::Walk<Sink, false, kReturnsAtPoll>(
+      rules, slot, startX, startY, startZ, headingXZ, headingXY, headingYZ, length, level, resume);
 }
