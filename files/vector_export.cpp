@@ -57,6 +57,16 @@ void StartOutput(VectorOutput& out, std::FILE* stream) {
   out.errorNumber = stream == nullptr ? EBADF : 0;
 }
 
+// Ends a writer's batches, if they run; a write of theirs that failed is
+// the output's failure.
+void FinishWriterBatches(VectorOutput& out, OrderedBatches& batches, bool* batched) {
+  if (*batched && !FinishBatches(batches)) {
+    if (!out.failed || out.errorNumber == 0) out.errorNumber = batches.errorNumber;
+    out.failed = true;
+  }
+  *batched = false;
+}
+
 bool FinishOutput(VectorOutput& out) {
   Flush(out);
   if (!out.failed && std::fflush(out.stream) != 0) Failed(out);
@@ -321,13 +331,7 @@ void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, dou
 }
 
 bool FlushSvg(SvgWriter& svg) {
-  if (svg.batched && !FinishBatches(svg.batches)) {
-    if (!svg.output.failed || svg.output.errorNumber == 0) {
-      svg.output.errorNumber = svg.batches.errorNumber;
-    }
-    svg.output.failed = true;
-  }
-  svg.batched = false;
+  FinishWriterBatches(svg.output, svg.batches, &svg.batched);
   svg.havePoint = false;
   if (svg.output.failed) svg.failed = true;
   return !svg.output.failed;
@@ -593,13 +597,7 @@ void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float
 }
 
 bool EndObj(ObjWriter& obj) {
-  if (obj.batched && !FinishBatches(obj.batches)) {
-    if (!obj.output.failed || obj.output.errorNumber == 0) {
-      obj.output.errorNumber = obj.batches.errorNumber;
-    }
-    obj.output.failed = true;
-  }
-  obj.batched = false;
+  FinishWriterBatches(obj.output, obj.batches, &obj.batched);
   FlushPolyline(obj);
   return FinishOutput(obj.output);
 }
