@@ -317,14 +317,16 @@ void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, dou
   const size_t full = svg.batches.recordsPerBatch;
   const bool continues =
       svg.havePoint && svg.pointH == h1 && svg.pointV == v1 && inBatch > 0 && inBatch < full;
+  static_assert(sizeof(SvgPointRecord) == 2 * sizeof(double) + 2 * sizeof(int32_t));
+  const int32_t colourIndex = colour;
   if (!continues) {
-    const SvgPointRecord from{h1, v1, colour, 0};
-    std::memcpy(NextRecord(svg.batches), &from, sizeof from);
+    FillRecord(NextRecord(svg.batches), h1, v1, colourIndex, uint32_t{0});
     // The start point filled the batch: the next one starts with it too.
-    if (svg.batches.count == full) std::memcpy(NextRecord(svg.batches), &from, sizeof from);
+    if (svg.batches.count == full) {
+      FillRecord(NextRecord(svg.batches), h1, v1, colourIndex, uint32_t{0});
+    }
   }
-  const SvgPointRecord to{h2, v2, colour, 1};
-  std::memcpy(NextRecord(svg.batches), &to, sizeof to);
+  FillRecord(NextRecord(svg.batches), h2, v2, colourIndex, uint32_t{1});
   svg.havePoint = true;
   svg.pointH = h2;
   svg.pointV = v2;
@@ -486,13 +488,12 @@ void BatchObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, flo
     obj.output.failed = true;  // why is known when the batches finish
     return;
   }
+  static_assert(sizeof(ObjVertexRecord) == 4 * sizeof(float));
   if (!joins) {
-    const ObjVertexRecord from{{x1, y1, z1}, 0};
-    std::memcpy(NextRecord(obj.batches), &from, sizeof from);
+    FillRecord(NextRecord(obj.batches), x1, y1, z1, uint32_t{0});
     ++obj.vertexCount;
   }
-  const ObjVertexRecord to{{x2, y2, z2}, 1};
-  std::memcpy(NextRecord(obj.batches), &to, sizeof to);
+  FillRecord(NextRecord(obj.batches), x2, y2, z2, uint32_t{1});
   ++obj.vertexCount;
   obj.haveLast = true;
   obj.lastX = x2;
