@@ -24,6 +24,7 @@
 #include "engine/alphabet.h"
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/interpreter_walk.h"
 #include "engine/projection.h"
@@ -36,15 +37,19 @@
 
 // ---- state -----------------------------------------------------------------
 
-ParallelDrawingState parallelDrawing{1, 0, 0};
+ParallelDrawingState parallelDrawing{1, 0, 0, 0};
 
 namespace {
+// About 20 ms on one thread; starting the threads and their pictures takes
+// well under a millisecond.
+constexpr uint64_t kDefaultLowerLevelSteps = uint64_t{1} << 20;
+
 // The rules of the level drawn, the plan's; only read while threads draw.
 DecodedRules parallelRules;
 }  // namespace
 
 void ResetParallelDrawing() {
-  parallelDrawing = ParallelDrawingState{1, 0, 0};
+  parallelDrawing = ParallelDrawingState{1, 0, 0, 0};
 }
 
 int MachineThreads() {
@@ -53,7 +58,14 @@ int MachineThreads() {
 }
 
 bool ParallelDrawingApplies() {
-  if (parallelDrawing.threads <= 1 || !drawing.lastLevelFlag) return false;
+  if (parallelDrawing.threads <= 1) return false;
+  if (!drawing.lastLevelFlag) {
+    // A level that the next one erases: on threads when it pays for them.
+    const uint64_t least = parallelDrawing.lowerLevelSteps != 0 ? parallelDrawing.lowerLevelSteps
+                                                                : kDefaultLowerLevelSteps;
+    const SegmentCount steps = PlannedLevel(drawingPlan, drawing.currentLevel).steps;
+    if (!steps.more && steps.value < least) return false;
+  }
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
   SegmentPathSetup setup = ReadSegmentPathSetup();

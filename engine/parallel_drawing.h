@@ -1,9 +1,8 @@
-// The deepest level drawn by several threads, pixel for pixel as one thread
-// draws it. The calling thread walks the rules with motion only and keeps
-// a copy of the walk's whole state (expansions, turtle, bracket stack)
-// every so many steps; workers walk again from those copies, each drawing
-// its stretch into a private picture of what it reached. The level has one
-// pen colour, so the figure is the union of those pictures. The calling
+// A level drawn by several threads (the deepest, and a long one below it),
+// pixel for pixel as one thread draws it. The calling thread walks the rules with motion only and
+// keeps a copy of the walk's whole state (expansions, turtle, bracket stack) every so many steps;
+// workers walk again from those copies, each drawing its stretch into a private picture of what it
+// reached. The level has one pen colour, so the figure is the union of those pictures. The calling
 // thread polls as the one-thread walk does, at the same expansions, and puts
 // what the workers drew so far on the screen before the display is served.
 #pragma once
@@ -13,8 +12,10 @@
 #include "engine/interpreter.h"
 
 struct ParallelDrawingState {
-  int threads;          // threads drawing the deepest level; 1: the calling thread alone
-  uint64_t spanSteps;   // steps walked between two kept states; 0: the default
+  int threads;         // threads drawing a level; 1: the calling thread alone
+  uint64_t spanSteps;  // steps walked between two kept states; 0: the default
+  // A level below the deepest goes to the threads from this many steps; 0: the default.
+  uint64_t lowerLevelSteps;
   uint64_t remembered;  // expansions the last drawing's walk ahead took from its memo
 };
 
@@ -27,8 +28,9 @@ void ResetParallelDrawing();
 int MachineThreads();
 
 // Whether the level now being drawn can go to several threads: more than one
-// asked for, the deepest level, drawn into a window on the segment path with
-// no export, listener, output hook or step display.
+// asked for, the deepest level or one below it of at least lowerLevelSteps
+// steps, drawn into a window on the segment path with no export, listener,
+// output hook or step display.
 bool ParallelDrawingApplies();
 
 // Draws the level of the decoded rules as the one-thread walk would, on

@@ -11,6 +11,7 @@
 
 #include "engine/document.h"
 #include "engine/drawing_driver.h"
+#include "engine/drawing_plan.h"
 #include "engine/interpreter.h"
 #include "engine/projection.h"
 #include "platform/screen.h"
@@ -93,7 +94,8 @@ std::string Describe(const GeneratedDocument& made) {
 
 class ParallelDrawingTest : public EngineTest {
  protected:
-  DrawingResult Draw(const GeneratedDocument& made, int threads, uint64_t spanSteps) {
+  DrawingResult Draw(const GeneratedDocument& made, int threads, uint64_t spanSteps,
+                     uint64_t lowerLevelSteps = 0) {
     ResetRecords();
     UseDisplayBackend(&headlessBackend);
     InitScreen();
@@ -121,6 +123,7 @@ class ParallelDrawingTest : public EngineTest {
     SetDrawColor(0);
     parallelDrawing.threads = threads;
     parallelDrawing.spanSteps = spanSteps;
+    parallelDrawing.lowerLevelSteps = lowerLevelSteps;
     DrawDocumentLevels();
     DrawingResult result{};
     result.pixels.assign(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
@@ -170,16 +173,19 @@ TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
     GeneratedDocument made = Generate(random);
     const DrawingResult one = Draw(made, 1, 0);
     if (one.segmentCount > 0) ++drawnSomething;
-    // Short stretches: many of them, beginning and ending everywhere.
+    // Short stretches: many of them, beginning and ending everywhere; the
+    // last two draw every level on threads, each handing the next its stack.
     const struct {
       int threads;
       uint64_t spanSteps;
-    } runs[] = {{4, 1}, {8, 7}, {3, 300}, {8, 0}};
+      uint64_t lowerLevelSteps;
+    } runs[] = {{4, 1, 0}, {8, 7, 0}, {3, 300, 0}, {8, 0, 0}, {3, 5, 1}, {6, 0, 1}};
     for (const auto& run : runs) {
-      const DrawingResult many = Draw(made, run.threads, run.spanSteps);
+      const DrawingResult many = Draw(made, run.threads, run.spanSteps, run.lowerLevelSteps);
       ExpectSame(one, many,
                  Describe(made) + ", " + std::to_string(run.threads) + " threads, stretch " +
-                     std::to_string(run.spanSteps));
+                     std::to_string(run.spanSteps) + ", lower levels from " +
+                     std::to_string(run.lowerLevelSteps) + " steps");
     }
   }
   EXPECT_GT(drawnSomething, 100) << "the generated documents draw";
@@ -263,6 +269,47 @@ TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
     const DrawingResult many = Draw(made, 5, 64);
     EXPECT_GT(parallelDrawing.remembered, 100u) << row.label;
     ExpectSame(one, many, row.label);
+  }
+}
+
+// Which levels go to the threads: the deepest whenever more than one is
+// asked for, one below it from the given number of steps, none in step mode.
+void NoSteps(char) {}
+
+TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
+  std::snprintf(document.ruleTable[0], kRuleSlotSize, "D");
+  std::snprintf(document.ruleTable[2], kRuleSlotSize, "D+D--D+D");
+  document.level = 6;
+  document.turnAngle = 60.0f;
+  OpenFigureWindow(1);
+  PlanDrawing();
+  const uint64_t third = PlannedLevel(drawingPlan, 3).steps.value;
+  ASSERT_GT(third, 10u);
+  const struct {
+    const char* label;
+    int threads;
+    int level;
+    uint64_t lowerLevelSteps;  // 0: the default
+    bool stepping;
+    bool applies;
+  } rows[] = {
+      {"one thread", 1, 6, 0, false, false},
+      {"the deepest", 4, 6, 0, false, true},
+      {"the deepest, stepping", 4, 6, 0, true, false},
+      {"a short level below", 4, 3, 0, false, false},
+      {"a level below as long as asked", 4, 3, third, false, true},
+      {"a level below one step shorter", 4, 3, third + 1, false, false},
+      {"a level below on one thread", 1, 3, 1, false, false},
+      {"a level below, stepping", 4, 3, 1, true, false},
+  };
+  for (const auto& row : rows) {
+    parallelDrawing.threads = row.threads;
+    parallelDrawing.lowerLevelSteps = row.lowerLevelSteps;
+    drawing.currentLevel = static_cast<int16_t>(row.level);
+    drawing.lastLevelFlag = row.level == document.level ? 1 : 0;
+    document.stepMode = row.stepping ? 1 : 0;
+    drawing.hooks.showStepInfo = NoSteps;
+    EXPECT_EQ(ParallelDrawingApplies(), row.applies) << row.label;
   }
 }
 

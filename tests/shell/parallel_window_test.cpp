@@ -69,8 +69,7 @@ struct Drawn {
   uint32_t changes;      // screen changes counted while it drew
   int16_t pointerHides;  // and the pointer's hide count after it
   bool stoppedEarly;
-  uint32_t deepestStartMillis;  // virtual time at which the deepest level began
-  uint32_t deepestEndMillis;
+  std::vector<uint32_t> levelEndMillis;  // virtual time at which each level ended, [0] none
 };
 
 Drawn* watched = nullptr;
@@ -92,16 +91,16 @@ void WatchPresent() {
 
 void NoteLevelDrawn() {
   if (watched == nullptr) return;
-  if (drawing.currentLevel + 1 == document.level)
-    watched->deepestStartMillis = inputScript.nowMillis;
-  if (drawing.currentLevel == document.level) watched->deepestEndMillis = inputScript.nowMillis;
+  watched->levelEndMillis.resize(static_cast<size_t>(drawing.currentLevel) + 1);
+  watched->levelEndMillis[static_cast<size_t>(drawing.currentLevel)] = inputScript.nowMillis;
 }
 
 class ParallelWindowTest : public ShellTest {
  protected:
   // The program as started, the case's document in its window, the
-  // deepest level on `threads` threads in stretches of `spanSteps`.
-  void Prepare(const Case& c, int threads, uint64_t spanSteps) {
+  // deepest level on `threads` threads in stretches of `spanSteps`, and the
+  // levels below it from `lowerLevelSteps` (0: the default).
+  void Prepare(const Case& c, int threads, uint64_t spanSteps, uint64_t lowerLevelSteps = 0) {
     SetUp();
     SetWindowSize(c.sizeItem);
     const std::string path = std::string(TARVO_SOURCE_DIR "/data/examples/") + c.example + ".ls";
@@ -121,6 +120,7 @@ class ParallelWindowTest : public ShellTest {
     shell.progress.delayMicros = UINT32_MAX;
     parallelDrawing.threads = threads;
     parallelDrawing.spanSteps = spanSteps;
+    parallelDrawing.lowerLevelSteps = lowerLevelSteps;
   }
 
   // Draws as the program does with the script playing, watching its presents.
@@ -184,9 +184,10 @@ TEST_F(ParallelWindowTest, TheWindowShowsOnSeveralThreadsWhatItShowsOnOne) {
     const struct {
       int threads;
       uint64_t spanSteps;
-    } runs[] = {{2, 0}, {7, 0}, {4, 300}};
+      uint64_t lowerLevelSteps;  // 1: every level on threads
+    } runs[] = {{2, 0, 0}, {7, 0, 0}, {4, 300, 0}, {3, 0, 1}};
     for (const auto& run : runs) {
-      Prepare(c, run.threads, run.spanSteps);
+      Prepare(c, run.threads, run.spanSteps, run.lowerLevelSteps);
       const Drawn many = DrawWatched({});
       ExpectSameDrawing(one, many,
                         Label(c, run.threads) + ", stretch " + std::to_string(run.spanSteps));
@@ -234,29 +235,35 @@ TEST_F(ParallelWindowTest, WhileTheDeepestLevelGrowsThePresentsShowMoreAndMoreOf
 TEST_F(ParallelWindowTest, TheStopQuestionComesAndLeavesAsOnOneThread) {
   struct Stop {
     Case drawn;
-    int eighths;  // the press, in eighths of the deepest level's time
+    int eighths;  // the press, in eighths of the level's time
     int answer;   // 1 stops, 2 goes on
     bool escape;  // asked by Escape rather than a press in the window
+    int below;    // the level pressed in: the deepest less this many, every level on threads
   };
   const Stop stops[] = {
-      {{"koch-snowflake", 9, kSize400x400Item, true, 0, 0, 0, 0}, 2, 1, false},
-      {{"koch-snowflake", 9, kSize400x400Item, true, 0, 0, 0, 0}, 5, 2, true},
-      {{"koch-in-depth", 9, kSize640x400Item, true, 0, 0, 0, 0}, 6, 1, true},
-      {{"plant-bush", 8, kSize320x320Item, false, 0.3, 0.0, 0.0, 300.0f}, 4, 2, false},
-      {{"plant-bush", 8, kSize320x320Item, false, 0.3, 0.0, 0.0, 300.0f}, 7, 1, false},
-      {{"binary-tree", 16, kSize320x200Item, true, 0, 0, 0, 0}, 3, 1, true},
+      {{"koch-snowflake", 9, kSize400x400Item, true, 0, 0, 0, 0}, 2, 1, false, 0},
+      {{"koch-snowflake", 9, kSize400x400Item, true, 0, 0, 0, 0}, 5, 2, true, 0},
+      {{"koch-in-depth", 9, kSize640x400Item, true, 0, 0, 0, 0}, 6, 1, true, 0},
+      {{"plant-bush", 8, kSize320x320Item, false, 0.3, 0.0, 0.0, 300.0f}, 4, 2, false, 0},
+      {{"plant-bush", 8, kSize320x320Item, false, 0.3, 0.0, 0.0, 300.0f}, 7, 1, false, 0},
+      {{"binary-tree", 16, kSize320x200Item, true, 0, 0, 0, 0}, 3, 1, true, 0},
+      {{"koch-snowflake", 10, kSize320x320Item, true, 0, 0, 0, 0}, 4, 1, false, 1},
+      {{"plant-bush", 9, kSize400x400Item, true, 0, 0, 0, 0}, 5, 2, true, 1},
   };
   for (const Stop& stop : stops) {
-    // The deepest level's time on the script's clock, nobody pressing.
+    // The level's time on the script's clock, nobody pressing.
     Prepare(stop.drawn, 1, 0);
     const Drawn whole = DrawWatched({});
-    ASSERT_GT(whole.deepestEndMillis, whole.deepestStartMillis + 16) << Label(stop.drawn, 1);
-    const uint32_t at = whole.deepestStartMillis +
-                        (whole.deepestEndMillis - whole.deepestStartMillis) * stop.eighths / 8;
+    const int pressed = stop.drawn.level - stop.below;
+    ASSERT_EQ(whole.levelEndMillis.size(), static_cast<size_t>(stop.drawn.level) + 1);
+    const uint32_t start = whole.levelEndMillis[static_cast<size_t>(pressed) - 1];
+    const uint32_t end = whole.levelEndMillis[static_cast<size_t>(pressed)];
+    ASSERT_GT(end, start + 16) << Label(stop.drawn, 1);
+    const uint32_t at = start + (end - start) * stop.eighths / 8;
     Drawn runs[2];
     const int threads[2] = {1, 6};
     for (int i = 0; i < 2; ++i) {
-      Prepare(stop.drawn, threads[i], i == 0 ? 0 : 2000);
+      Prepare(stop.drawn, threads[i], i == 0 ? 0 : 2000, stop.below > 0 ? 1 : 0);
       const ScreenSpot answer = StopAnswerSpot(stop.answer);
       std::vector<ScriptStep> script;
       if (stop.escape) {
@@ -270,14 +277,14 @@ TEST_F(ParallelWindowTest, TheStopQuestionComesAndLeavesAsOnOneThread) {
       runs[i] = DrawWatched(script);
     }
     const std::string label = Label(stop.drawn, threads[1]) + ", press at " +
-                              std::to_string(stop.eighths) + "/8, answer " +
-                              std::to_string(stop.answer);
+                              std::to_string(stop.eighths) + "/8 of level " +
+                              std::to_string(pressed) + ", answer " + std::to_string(stop.answer);
     const Drawn& one = runs[0];
     const Drawn& many = runs[1];
     ASSERT_FALSE(one.question.empty()) << label << ": the question was asked";
-    ASSERT_EQ(one.questionLevel, stop.drawn.level) << label << ": during the deepest level";
+    ASSERT_EQ(one.questionLevel, pressed) << label << ": during the level pressed in";
     ASSERT_FALSE(many.question.empty()) << label;
-    EXPECT_EQ(many.questionLevel, stop.drawn.level) << label;
+    EXPECT_EQ(many.questionLevel, pressed) << label;
     EXPECT_EQ(Differing(one.question, many.question), 0u)
         << label << ": the screen at the question";
     ExpectSameDrawing(one, many, label);
