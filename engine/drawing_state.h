@@ -13,6 +13,9 @@ using SegmentFunction = void (*)(float x1, float y1, float z1, float x2, float y
 struct DrawingHooks {
   void (*pollInterrupt)();  // at every rule expansion: a press runs the stop question
   bool pollOnlyWithWork;    // on the screen, pollInterrupt acts only when PollHasWork (display.h)
+  // pollInterrupt runs from the level loop, the walk returning to it, so
+  // that it may wait by unwinding the stack (the browser build); not in step mode.
+  bool pollOutsideWalk;
   void (*showStepInfo)(char symbol);  // after every symbol in step mode
   // Every drawn step; when none, the screen's drawing draws it (DrawSegment)
   // and the model's InterpretRule only counts it.

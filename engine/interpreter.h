@@ -61,6 +61,16 @@ struct DecodedRules {
   RuleOperation operations[kRuleSlotOperations][kRuleSlotOperationSize];
 };
 
+// Where a walk that returned at a poll goes on (interpreter_walk.h): the
+// rule symbol before activation `depth`'s next one, walked again from
+// (x, y, z) without the poll; depth -1: the walk's start.
+struct WalkResumePoint {
+  int16_t depth;
+  float x;
+  float y;
+  float z;
+};
+
 struct InterpreterState {
   TurtleState turtle;
   TurtleState turtleStack[kTurtleStackSize];  // saved by [ and restored by ]
@@ -69,6 +79,7 @@ struct InterpreterState {
   uint64_t segmentCount;                      // calls of the segment output so far
   uint64_t stepCount;  // symbols walked so far: every expansion adds its rule's length
   std::vector<Activation> activations;  // the expansions running now, outermost first
+  WalkResumePoint walkResume;           // set when a walk returned at a poll
   HeadingTrig headingTrig[kHeadingTrigEntries];
 };
 

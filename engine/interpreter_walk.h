@@ -9,6 +9,11 @@
 //   void Flush();        before a hook runs: whatever it holds back applied
 //   void Load();         at the start and after a hook, which may change anything
 //   bool PollWanted();   at an expansion with a poll hook: whether it runs now
+//
+// A walk made with kReturnsAtPoll does not call the poll hook: it returns
+// WalkEnd::atPoll where the hook would run, and the caller runs it and calls
+// again with resume set. So the poll may wait (the page yields to the
+// browser there) with no frame of the walk below it.
 #pragma once
 
 #include <cmath>
@@ -127,6 +132,25 @@ template <typename Sink>
   return !drawing.stopRequested;
 }
 
+enum class PollStep : uint8_t { goOn, stop, atPoll };
+
+// PollBeforeExpansion for a walk that returns where the poll hook would run
+// (atPoll), the sink flushed and the turtle written back.
+template <typename Sink>
+[[gnu::always_inline]] inline PollStep PollOrReturn(Sink& sink, uint64_t& segments,
+                                                    const TurtleState& turtle) {
+  if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
+    BeforeHook(sink, segments, turtle);
+    return PollStep::atPoll;
+  }
+  if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
+    BeforeHook(sink, segments, turtle);
+    drawing.hooks.expansionStart();
+    sink.Load();
+  }
+  return drawing.stopRequested ? PollStep::stop : PollStep::goOn;
+}
+
 // Turns, scale symbols and brackets; rule symbols are the caller's.
 [[gnu::always_inline]] inline void ApplySymbol(const RuleOperation& operation, TurtleState& turtle,
                                                float& step) {
@@ -170,13 +194,16 @@ template <typename Sink>
 
 }  // namespace turtle_walk
 
+enum class WalkEnd : uint8_t { finished, atPoll };
+
 namespace turtle_walk {
 
 // The walk with step mode on or off, chosen at compile time: without it no
 // call takes the turtle's or the sink's address, so both stay in registers.
-template <typename Sink, bool kStepping>
-void Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-          float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+template <typename Sink, bool kStepping, bool kReturnsAtPoll>
+WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+             float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+             [[maybe_unused]] bool resume) {
   std::vector<Activation>& activations = interpreter.activations;
   // One activation per level of depth, all reserved before the walk.
   activations.resize(static_cast<size_t>(level) + 1);
@@ -239,19 +266,44 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
     return true;
   };
 
-  if (!PollBeforeExpansion(sink, segments, turtle)) return;
-  if (slot == kSlotInitial) {
-    turtle.headingXZ = headingXZ;
-    turtle.headingXY = headingXY;
-    turtle.headingYZ = headingYZ;
-  }
-  turtle.x = startX;
-  turtle.y = startY;
-  turtle.z = startZ;
   Activation* current = bottom;
-  interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
-  *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
-                        DivideStep(length, document.divisor1)};
+  // Resumed: the poll before the next expansion has run.
+  [[maybe_unused]] bool polled = false;
+  bool starts = true;
+  if constexpr (kReturnsAtPoll) {
+    const WalkResumePoint& point = interpreter.walkResume;
+    if (resume) {
+      polled = true;
+      if (point.depth >= 0) {
+        // Back before the rule symbol the poll came at: it is walked again.
+        starts = false;
+        current = bottom + point.depth;
+        --current->index;
+        turtle.x = point.x;
+        turtle.y = point.y;
+        turtle.z = point.z;
+      }
+    } else if (PollStep poll = PollOrReturn(sink, segments, turtle); poll != PollStep::goOn) {
+      interpreter.walkResume = WalkResumePoint{-1, 0, 0, 0};
+      return poll == PollStep::stop ? WalkEnd::finished : WalkEnd::atPoll;
+    }
+  } else if (!PollBeforeExpansion(sink, segments, turtle)) {
+    return WalkEnd::finished;
+  }
+  if (starts) {
+    polled = false;
+    if (slot == kSlotInitial) {
+      turtle.headingXZ = headingXZ;
+      turtle.headingXY = headingXY;
+      turtle.headingYZ = headingYZ;
+    }
+    turtle.x = startX;
+    turtle.y = startY;
+    turtle.z = startZ;
+    interpreter.stepCount += static_cast<uint64_t>(lengths[slot]);
+    *current = Activation{static_cast<int16_t>(slot), 0, static_cast<int16_t>(level - 1),
+                          DivideStep(length, document.divisor1)};
+  }
 
   for (;;) {
     if (current->index >= lengths[current->slot]) {
@@ -274,9 +326,19 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
         if (target != kSlotLowerD) {
           output(fromX, fromY, fromZ);
         }
-      } else if (!PollBeforeExpansion(sink, segments, turtle)) {
-        break;  // stopped: the figure stays as far as it was drawn
       } else {
+        if constexpr (kReturnsAtPoll) {
+          if (polled) {
+            polled = false;
+          } else if (PollStep poll = PollOrReturn(sink, segments, turtle); poll != PollStep::goOn) {
+            if (poll == PollStep::stop) break;
+            interpreter.walkResume =
+                WalkResumePoint{static_cast<int16_t>(current - bottom), fromX, fromY, fromZ};
+            return WalkEnd::atPoll;
+          }
+        } else if (!PollBeforeExpansion(sink, segments, turtle)) {
+          break;  // stopped: the figure stays as far as it was drawn
+        }
         // The expansion starts again where this step started.
         turtle.x = fromX;
         turtle.y = fromY;
@@ -297,6 +359,7 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
     if (!showStep(operation.symbol)) break;
   }
   BeforeHook(sink, segments, turtle);
+  return WalkEnd::finished;
 }
 
 }  // namespace turtle_walk
@@ -304,17 +367,19 @@ void Walk(const DecodedRules& rules, int slot, float startX, float startY, float
 // Interprets rule slot `slot` (0..10) of the decoded rules as InterpretRule
 // does, handing every drawn step to a Sink of its own. The sink lives in the
 // walk's frame and its address is never given away, so that the compiler
-// keeps what it holds in registers.
-template <typename Sink>
-void WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
-              float headingXZ, float headingXY, float headingYZ, float length, int16_t level) {
+// keeps what it holds in registers. With kReturnsAtPoll, `resume` goes on
+// from where the last call returned atPoll (the same arguments again).
+template <typename Sink, bool kReturnsAtPoll = false>
+WalkEnd WalkRule(const DecodedRules& rules, int slot, float startX, float startY, float startZ,
+                 float headingXZ, float headingXY, float headingYZ, float length, int16_t level,
+                 bool resume = false) {
   TARVO_CHECK(slot >= 0 && slot < kRuleSlotCount, "no such rule slot");
-  if (level < 1) return;
+  if (level < 1) return WalkEnd::finished;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) {
-    turtle_walk::Walk<Sink, true>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
-                                  headingYZ, length, level);
-  } else {
-    turtle_walk::Walk<Sink, false>(rules, slot, startX, startY, startZ, headingXZ, headingXY,
-                                   headingYZ, length, level);
+    return turtle_walk::Walk<Sink, true, kReturnsAtPoll>(rules, slot, startX, startY, startZ,
+                                                         headingXZ, headingXY, headingYZ, length,
+                                                         level, resume);
   }
+  return turtle_walk::Walk<Sink, false, kReturnsAtPoll>(
+      rules, slot, startX, startY, startZ, headingXZ, headingXY, headingYZ, length, level, resume);
 }

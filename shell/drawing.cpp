@@ -131,6 +131,10 @@ void DrawFigure(bool planHere) {
   drawing.controlWindow = shell.controlDialog;
   drawing.hooks.pollInterrupt = PollForStop;
   drawing.hooks.pollOnlyWithWork = true;
+#ifdef __EMSCRIPTEN__
+  // The page's poll yields to the browser: it runs between slices of the walk.
+  drawing.hooks.pollOutsideWalk = true;
+#endif
   drawing.hooks.showStepInfo = ShowStepInfo;
   DrawPlannedLevels();
   if (stepping) DismissWindow(shell.stepWindow);

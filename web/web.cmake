@@ -25,6 +25,9 @@ function(tarvo_web_page target shell)
     # The two waits of the display yield to the browser and come back.
     "-sASYNCIFY"
     "-sASYNCIFY_IMPORTS=['TarvoPageSleep','TarvoPageYield']"
+    # The drawing's walk never waits: its polls run between its slices
+    # (drawing_driver.cpp), so its loop carries no unwinding code.
+    "-sASYNCIFY_REMOVE=['*WalkLevelSlice*']"
     "-sASYNCIFY_STACK_SIZE=65536"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=64MB"

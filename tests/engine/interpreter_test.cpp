@@ -124,6 +124,119 @@ TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
   }
 }
 
+// A sink that records every segment and wants every `pollEvery`-th poll.
+int pollEvery = 1;
+int pollsAsked = 0;
+struct RecordingSink {
+  void Segment(float x1, float y1, float z1, float x2, float y2, float z2) {
+    RecordSegment(x1, y1, z1, x2, y2, z2);
+  }
+  void Flush() {}
+  void Load() {}
+  bool PollWanted() { return ++pollsAsked % pollEvery == 0; }
+};
+
+// What a poll sees of the walk.
+struct AtPoll {
+  size_t segments;
+  uint64_t segmentCount, stepCount;
+  float x, y, z, headingXZ, headingYZ, headingXY;
+  int16_t stackDepth;
+  int32_t ignoredPushes;
+  bool operator==(const AtPoll&) const = default;
+};
+std::vector<AtPoll> seenAtPolls;
+void LookAndStopAtPoll() {
+  const TurtleState& t = interpreter.turtle;
+  seenAtPolls.push_back(AtPoll{recordedSegments.size(), interpreter.segmentCount,
+                               interpreter.stepCount, t.x, t.y, t.z, t.headingXZ, t.headingYZ,
+                               t.headingXY, interpreter.stackDepth, interpreter.ignoredPushes});
+  StopAtPoll();
+}
+
+struct WalkSeen {
+  std::vector<Segment> segments;
+  std::vector<char> steps;
+  std::vector<AtPoll> atPolls;
+  AtPoll atEnd;
+};
+
+// Level `level` of the document walked whole (the walk calls the poll) or
+// in slices (the walk returns at each poll, which runs here between them).
+WalkSeen WalkLevelOfDocument(int level, bool inSlices, int stopAt) {
+  recordedSegments.clear();
+  steps.clear();
+  seenAtPolls.clear();
+  pollCount = 0;
+  pollsAsked = 0;
+  pollsUntilStop = stopAt;
+  drawing.stopRequested = 0;
+  drawing.hooks.pollInterrupt = LookAndStopAtPoll;
+  ResetTurtleStack();
+  interpreter.turtle = TurtleState{};
+  interpreter.segmentCount = 0;
+  interpreter.stepCount = 0;
+  DecodedRules rules;
+  DecodeRules(&rules);
+  auto walk = [&]<bool kReturnsAtPoll>(bool resume) {
+    return WalkRule<RecordingSink, kReturnsAtPoll>(
+        rules, kSlotInitial, document.startX, document.startY, document.startZ,
+        document.startHeadingXZ, document.startHeadingXY, document.startHeadingYZ,
+        document.divisor1 * document.stepLength, static_cast<int16_t>(level), resume);
+  };
+  if (!inSlices) {
+    EXPECT_EQ(walk.operator()<false>(false), WalkEnd::finished);
+  } else {
+    for (bool resume = false; walk.operator()<true>(resume) == WalkEnd::atPoll; resume = true) {
+      drawing.hooks.pollInterrupt();
+      if (drawing.stopRequested) break;
+    }
+  }
+  drawing.hooks.pollInterrupt = nullptr;
+  LookAndStopAtPoll();
+  WalkSeen seen{recordedSegments, steps, seenAtPolls, seenAtPolls.back()};
+  seen.atPolls.pop_back();
+  return seen;
+}
+
+// The browser build's walk returns at every poll and goes on after it: it
+// draws, steps, counts and stops as the whole walk does, and as the
+// reference, whichever polls the sink wants.
+TEST_F(InterpreterTest, AWalkInSlicesGoesOnAsTheWholeWalk) {
+  for (int every : {1, 3}) {
+    for (int stopAt : {0, 1, 2, 7}) {
+      for (bool stepping : {false, true}) {
+        for (const DocumentCase& c : ReferenceCases()) {
+          Apply(c);
+          document.stepMode = stepping ? 1 : 0;
+          drawing.hooks.showStepInfo = RecordStep;
+          pollEvery = every;
+          const std::string label = std::string(c.label) + ", poll every " + std::to_string(every) +
+                                    ", stop at " + std::to_string(stopAt) +
+                                    (stepping ? ", stepping" : "");
+          WalkSeen whole = WalkLevelOfDocument(c.level, false, stopAt);
+          WalkSeen sliced = WalkLevelOfDocument(c.level, true, stopAt);
+          EXPECT_EQ(sliced.segments, whole.segments) << label;
+          EXPECT_EQ(sliced.steps, whole.steps) << label;
+          EXPECT_TRUE(sliced.atPolls == whole.atPolls) << label;
+          EXPECT_TRUE(sliced.atEnd == whole.atEnd) << label;
+          EXPECT_EQ(sliced.atEnd.segments, sliced.atEnd.segmentCount) << label;
+          EXPECT_FALSE(whole.atPolls.empty()) << label;
+          if (every == 1) {
+            ReferenceRun reference =
+                RunReference(c.level, [&](int polls) { return polls == stopAt; });
+            EXPECT_EQ(sliced.segments, reference.segments) << label;
+            if (stepping) {
+              EXPECT_EQ(sliced.steps, reference.steps) << label;
+            }
+            EXPECT_EQ(sliced.atPolls.size(), static_cast<size_t>(reference.polls)) << label;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(InterpreterTest, DefaultDocumentLevelsDrawTriangleThenKochOutline) {
   const int expectedCounts[] = {3, 12, 48};
   for (int level = 1; level <= 3; ++level) {

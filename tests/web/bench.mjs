@@ -14,14 +14,23 @@ const [url, benchUrl, render, work, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
 const levels = (process.env.TARVO_BENCH_LEVELS || '10 11 12 13').split(/\s+/).filter(Boolean).map(Number);
 
-// Milliseconds tarvo-render takes to draw levels 1..level ("N segments in S s"),
-// on one thread as the page draws.
-function nativeDraw(level, png) {
+// Milliseconds tarvo-render takes to draw one level ("N segments in S s"),
+// on one thread as the page draws. It draws the deepest level alone where
+// the brackets allow, which the default document's do.
+function nativeDrawOne(level, png) {
   const output = execFileSync(render, ['--level', String(level), '--threads', '1', '--png', png],
     { env: { ...process.env, TARVO_VIDEO: 'headless' }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const match = /(\d+) segments in ([\d.]+) s/.exec(output);
   if (!match) throw new Error(`tarvo-render said: ${output}`);
   return { segments: Number(match[1]), ms: Number(match[2]) * 1000 };
+}
+
+// Levels 1..level, as the page draws them: each level's own run, summed.
+function nativeDraw(level, png) {
+  let ms = 0;
+  for (let below = 1; below < level; below++) ms += nativeDrawOne(below, png).ms;
+  const deepest = nativeDrawOne(level, png);
+  return { segments: deepest.segments, ms: ms + deepest.ms };
 }
 
 // Milliseconds from Return in the level field to the page's last present.

@@ -38,6 +38,7 @@ cp "$work/native/default.ls" "$work/refs/default.ls"
   TARVO_VIDEO=headless "$render" --png default.png --qx default.qx >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 4 --png level4.png >/dev/null &&
   TARVO_VIDEO=headless "$render" --level 5 --png level5.png >/dev/null &&
+  TARVO_VIDEO=headless "$render" --level 13 --png level13.png >/dev/null &&
   cp "$root/data/examples/binary-tree.ls" binary-tree.ls &&
   TARVO_VIDEO=headless "$render" binary-tree.ls --png binary-tree.png >/dev/null &&
   cp "$root/data/examples/dragon.ls" dragon.ls &&
@@ -45,7 +46,7 @@ cp "$work/native/default.ls" "$work/refs/default.ls"
   TARVO_VIDEO=headless "$gallery" "$root/data" gallery >/dev/null)
 
 port=$(( 20000 + $$ % 20000 ))
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/build-web" >"$work/server.log" 2>&1 &
+python3 "$root/scripts/lib/serve_web.py" "$root/build-web" "$port" >"$work/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null' EXIT
 for _ in $(seq 50); do

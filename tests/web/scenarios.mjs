@@ -4,7 +4,9 @@
 //   node scenarios.mjs URL REFERENCE_FOLDER WORK_FOLDER
 // REFERENCE_FOLDER holds the native PNGs and documents (made by run.sh).
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import * as b from './browser.mjs';
 
 const [url, refs, work] = process.argv.slice(2);
@@ -63,12 +65,53 @@ async function exportAs(page, name, quietMs = 250) {
 
 const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
 
+// The downloads once the screenshot's picture is made: the browser makes it
+// off the page's turn, later on a loaded machine.
+async function downloadNamesOnceShot(page) {
+  await page.waitForFunction(() => window.tarvoState.downloads.length > 0, { timeout: 10000 })
+    .catch(() => {});
+  return downloadNames(page);
+}
+
 // The program's folder as the page's file system holds it.
 const folderNames = (page) => page.evaluate(() => FS.readdir('/tarvo'));
+
+// A file from the page's server as a client asking with these headers sees it.
+function fetchRaw(address, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(address, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
 
 const scenarios = {
   async 'start shows the default figure'(page) {
     await expectFigure(page, ref('default.png'), 'start');
+  },
+
+  async 'the server compresses the program\'s files and isolates the page'(page) {
+    check(await page.evaluate(() => window.crossOriginIsolated), 'the page is cross-origin isolated');
+    const sizes = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => /\/tarvo\.(wasm|data|js)$/.test(e.name))
+      .map((e) => ({ name: e.name, encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
+    check(sizes.length === 3, `three files of the program loaded, got ${JSON.stringify(sizes)}`);
+    for (const s of sizes) {
+      check(s.encoded > 0 && s.encoded < 0.9 * s.decoded, `${s.name} came compressed: ${s.encoded} of ${s.decoded} bytes`);
+    }
+    // Whoever takes no gzip gets the same bytes plain.
+    const wasm = new URL('tarvo.wasm', url).href;
+    const plain = await fetchRaw(wasm, {});
+    const refused = await fetchRaw(wasm, { 'accept-encoding': 'gzip;q=0, deflate' });
+    const zipped = await fetchRaw(wasm, { 'accept-encoding': 'deflate, gzip' });
+    check(!plain.headers['content-encoding'] && !refused.headers['content-encoding'],
+      'no compression unless the client takes it');
+    check(plain.headers['content-type'] === 'application/wasm', `type ${plain.headers['content-type']}`);
+    check(zipped.headers['content-encoding'] === 'gzip', 'gzip when the client takes it');
+    check(zlib.gunzipSync(zipped.body).equals(plain.body) && refused.body.equals(plain.body),
+      'the same bytes however they come');
   },
 
   async 'whole device pixels on a dense display, clicks where they land'(page) {
@@ -154,6 +197,42 @@ const scenarios = {
     // Stopped: the screen comes to rest at once instead of drawing on for long.
     await b.idle(page, 400, 5000);
     await b.saveShot(page, path.join(work, 'stopped.png'));
+    const shown = await b.compareWithPng(page, gallery('dialog-602'), 0, 0, gallery('main-windows'));
+    check(shown.differing > 0, 'the stop question is gone');
+  },
+
+  async 'Escape and Go on during a long drawing, then step mode'(page) {
+    // The page's walk returns to the level loop at each poll, which yields
+    // there: the question, its answer and the rest of the figure as on the desktop.
+    await startLevel(page, 13);
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('Escape');
+    await b.idle(page, 400, 5000);
+    await expectOver(page, gallery('dialog-602'), 'stop question after Escape');
+    await b.click(page, 298, 265);  // Go on
+    await b.idle(page, 1000, 90000);
+    await b.saveShot(page, path.join(work, 'gone-on.png'));
+    await expectFigure(page, ref('level13.png'), 'level 13 drawn on to its end');
+    // Step mode: the step window follows every symbol, Space steps on,
+    // Escape asks, Stop ends the drawing.
+    await b.altKey(page, 'KeyM');
+    await b.idle(page);
+    await startLevel(page, 2);
+    await b.idle(page, 400, 5000);
+    const shot = async (name) => {
+      await b.saveShot(page, path.join(work, name));
+      return fs.readFileSync(path.join(work, name));
+    };
+    const first = await shot('step-1.png');
+    await page.keyboard.press('Space');
+    await b.idle(page, 400, 5000);
+    const second = await shot('step-2.png');
+    check(!first.equals(second), 'a space steps on: the step window shows the next symbol');
+    await page.keyboard.press('Escape');
+    await b.idle(page, 400, 5000);
+    await expectOver(page, gallery('dialog-602'), 'stop question in step mode');
+    await page.keyboard.press('Enter');
+    await b.idle(page, 400, 5000);
     const shown = await b.compareWithPng(page, gallery('dialog-602'), 0, 0, gallery('main-windows'));
     check(shown.differing > 0, 'the stop question is gone');
   },
@@ -449,7 +528,7 @@ const scenarios = {
     await b.idle(page);
     check(await page.evaluate(() => window.tarvoState.presents) === before,
       'Return on the bar\'s button reached the program');
-    const names = await downloadNames(page);
+    const names = await downloadNamesOnceShot(page);
     check(JSON.stringify(names) === '["tarvo-1.png"]', `downloads ${JSON.stringify(names)}`);
   },
 
@@ -754,7 +833,7 @@ const scenarios = {
     await b.altKey(page, 'KeyQ');
     // The click and F12 changed nothing: no question before quitting.
     await page.waitForFunction(() => window.tarvoState.ended, { timeout: 5000 });
-    const names = await page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
+    const names = await downloadNamesOnceShot(page);
     check(names.includes('tarvo-1.png'), `F12 gives tarvo-1.png, got ${JSON.stringify(names)}`);
     const restart = await page.evaluate(() => {
       const ended = document.getElementById('ended');
