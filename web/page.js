@@ -11,7 +11,9 @@ var tarvoRecoveryKey = 'tarvo.recovery';    // the document's unsaved changes, f
 var tarvoExportsKept = 3;                   // exports the file system holds; older ones go
 var tarvoNoSpace = 51;                      // ENOSPC: a write the page cannot hold fails with it
 
-Module.canvas = document.getElementById('canvas');
+// The threads of the threaded build run this file too: they have no page.
+var tarvoOnPage = typeof document !== 'undefined';
+Module.canvas = tarvoOnPage ? document.getElementById('canvas') : null;
 
 Module.tarvoPage = {
   wakeUp: null,      // the program's sleep, while it sleeps
@@ -617,6 +619,7 @@ Module.onRuntimeInitialized = function() {
 };
 
 (function() {
+  if (!tarvoOnPage) return;
   window.tarvoState = Module.tarvoPage.state;
   var canvas = Module.canvas;
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });

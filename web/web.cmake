@@ -19,9 +19,19 @@ add_custom_command(OUTPUT ${TARVO_WEB_DATA_DIR}/Tarvo.hlp
   VERBATIM)
 add_custom_target(tarvo_web_data DEPENDS ${TARVO_WEB_DATA_DIR}/Tarvo.hlp)
 
+# The threaded build (TARVO_WEB_THREADS, every file compiled with -pthread)
+# draws the deepest level on the machine's cores; its threads are started
+# with the page, as the program cannot wait for one to start.
+option(TARVO_WEB_THREADS "Build the page with WebAssembly threads" OFF)
+set(TARVO_WEB_THREAD_OPTIONS "-sENVIRONMENT=web")
+if(TARVO_WEB_THREADS)
+  set(TARVO_WEB_THREAD_OPTIONS "-sENVIRONMENT=web,worker" "-pthread"
+    "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency")
+endif()
+
 function(tarvo_web_page target shell)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
-  target_link_options(${target} PRIVATE
+  target_link_options(${target} PRIVATE ${TARVO_WEB_THREAD_OPTIONS}
     # The two waits of the display yield to the browser and come back.
     "-sASYNCIFY"
     "-sASYNCIFY_IMPORTS=['TarvoPageSleep','TarvoPageYield']"
@@ -32,7 +42,6 @@ function(tarvo_web_page target shell)
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=64MB"
     "-sTOTAL_STACK=8MB"
-    "-sENVIRONMENT=web"
     "-sEXPORTED_FUNCTIONS=['_main','_TarvoSavePreferences','_TarvoWebPaste','_TarvoDocumentUnsaved','_TarvoRecoveryText','_TarvoWebType','_TarvoDocumentText','_TarvoWebOpen','_malloc','_free']"
     "-sMINIFY_HTML=0"
     "--shell-file" "${TARVO_WEB_DIR}/${shell}"

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Serves the browser build's folder on 127.0.0.1.
 
-    serve_web.py FOLDER PORT
+    serve_web.py FOLDER PORT [--not-isolated]
 
 Every answer carries the headers that make the page cross-origin isolated
-(so that the browser lets it share memory between threads), and the
-program's files go gzip-compressed to a client that accepts it. Compressed
+(so that the browser lets it share memory between threads: the page then
+loads the threaded build), unless --not-isolated; the program's files go
+gzip-compressed to a client that accepts it. Compressed
 files are kept in memory while they stay as they are on disk.
 """
 import gzip
@@ -62,9 +63,12 @@ compressed = Compressed()
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    isolated = True
+
     def end_headers(self):
-        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
-        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        if self.isolated:
+            self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+            self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
         super().end_headers()
 
     def guess_type(self, path):
@@ -94,10 +98,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write('usage: serve_web.py FOLDER PORT\n')
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ['--not-isolated']):
+        sys.stderr.write('usage: serve_web.py FOLDER PORT [--not-isolated]\n')
         return 2
     folder, port = sys.argv[1], int(sys.argv[2])
+    Handler.isolated = len(sys.argv) == 3
     handler = lambda *args, **kwargs: Handler(*args, directory=folder, **kwargs)
     with http.server.ThreadingHTTPServer(('127.0.0.1', port), handler) as server:
         server.serve_forever()

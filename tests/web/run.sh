@@ -46,12 +46,20 @@ cp "$work/native/default.ls" "$work/refs/default.ls"
   TARVO_VIDEO=headless "$gallery" "$root/data" gallery >/dev/null)
 
 port=$(( 20000 + $$ % 20000 ))
-python3 "$root/scripts/lib/serve_web.py" "$root/build-web" "$port" >"$work/server.log" 2>&1 &
+# The scenarios' page is not cross-origin isolated (the one-thread build);
+# the second server's is, as scripts/web serves it (the threaded build).
+isolated=$(( port + 1 ))
+python3 "$root/scripts/lib/serve_web.py" "$root/build-web" "$port" --not-isolated >"$work/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request,sys; urllib.request.urlopen('http://127.0.0.1:$port/tarvo.html')" 2>/dev/null && break
-  sleep 0.1
+python3 "$root/scripts/lib/serve_web.py" "$root/build-web" "$isolated" >"$work/isolated.log" 2>&1 &
+isolatedServer=$!
+trap 'kill "$server" "$isolatedServer" 2>/dev/null' EXIT
+for serving in "$port" "$isolated"; do
+  for _ in $(seq 50); do
+    python3 -c "import urllib.request,sys; urllib.request.urlopen('http://127.0.0.1:$serving/tarvo.html')" 2>/dev/null && break
+    sleep 0.1
+  done
 done
 export TARVO_WEB_MODULES="$modules/node_modules" TARVO_WEB_WORK="$work"
-timeout 170 node "$root/tests/web/scenarios.mjs" "http://127.0.0.1:$port/tarvo.html" "$work/refs" "$work/shots"
+timeout 200 node "$root/tests/web/scenarios.mjs" "http://127.0.0.1:$port/tarvo.html" "$work/refs" "$work/shots" \
+  "http://127.0.0.1:$isolated/tarvo.html"

@@ -1,15 +1,17 @@
 // The browser build in headless Chromium, checked against the native tools:
 // drawings by pixel against tarvo-render's PNGs, menus and dialogs against
 // tarvo-gallery's, saved documents byte for byte against tarvo-render --ls.
-//   node scenarios.mjs URL REFERENCE_FOLDER WORK_FOLDER
-// REFERENCE_FOLDER holds the native PNGs and documents (made by run.sh).
+//   node scenarios.mjs URL REFERENCE_FOLDER WORK_FOLDER ISOLATED_URL
+// REFERENCE_FOLDER holds the native PNGs and documents (made by run.sh);
+// URL's page is the one-thread build, ISOLATED_URL's (cross-origin isolated)
+// the threaded one.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import * as b from './browser.mjs';
 
-const [url, refs, work] = process.argv.slice(2);
+const [url, refs, work, isolatedUrl] = process.argv.slice(2);
 const ref = (name) => path.join(refs, name);
 const gallery = (name) => path.join(refs, 'gallery', name + '.png');
 // The drawing window's content stands here on the 640 x 480 screen.
@@ -63,6 +65,20 @@ async function exportAs(page, name, quietMs = 250) {
   await b.idle(page, quietMs, 120000);
 }
 
+// Level 13 drawn, Escape during it: the stop question; Go on draws the
+// figure to its end, as native.
+async function escapeAndGoOnAtLevel13(page, shot, label) {
+  await startLevel(page, 13);
+  await new Promise((r) => setTimeout(r, 200));
+  await page.keyboard.press('Escape');
+  await b.idle(page, 400, 5000);
+  await expectOver(page, gallery('dialog-602'), `stop question ${label}`);
+  await b.click(page, 298, 265);  // Go on
+  await b.idle(page, 1000, 90000);
+  await b.saveShot(page, path.join(work, shot));
+  await expectFigure(page, ref('level13.png'), `level 13 drawn on to its end ${label}`);
+}
+
 const downloadNames = (page) => page.evaluate(() => window.tarvoState.downloads.map((d) => d.name));
 
 // The downloads once the screenshot's picture is made: the browser makes it
@@ -92,8 +108,22 @@ const scenarios = {
     await expectFigure(page, ref('default.png'), 'start');
   },
 
-  async 'the server compresses the program\'s files and isolates the page'(page) {
-    check(await page.evaluate(() => window.crossOriginIsolated), 'the page is cross-origin isolated');
+  async 'the server compresses the program\'s files; an isolated page draws on threads'(page) {
+    // Not isolated: the one-thread build.
+    const build = (p) => p.evaluate(() => ({
+      isolated: window.crossOriginIsolated,
+      script: [...document.scripts].map((s) => s.getAttribute('src')).filter(Boolean),
+      shared: typeof SharedArrayBuffer !== 'undefined' && HEAPU8.buffer instanceof SharedArrayBuffer,
+    }));
+    const single = await build(page);
+    check(!single.isolated && !single.shared && single.script.join() === 'tarvo.js',
+      `the one-thread build without isolation: ${JSON.stringify(single)}`);
+    await page.goto(isolatedUrl);
+    await page.waitForFunction(() => window.tarvoState && window.tarvoState.ready, { timeout: 60000 });
+    await b.idle(page);
+    const threaded = await build(page);
+    check(threaded.isolated && threaded.shared && threaded.script.join() === 'threads/tarvo.js',
+      `the threaded build where isolated: ${JSON.stringify(threaded)}`);
     const sizes = await page.evaluate(() => performance.getEntriesByType('resource')
       .filter((e) => /\/tarvo\.(wasm|data|js)$/.test(e.name))
       .map((e) => ({ name: e.name, encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
@@ -101,17 +131,23 @@ const scenarios = {
     for (const s of sizes) {
       check(s.encoded > 0 && s.encoded < 0.9 * s.decoded, `${s.name} came compressed: ${s.encoded} of ${s.decoded} bytes`);
     }
+    // The deepest level on threads: the same figure; the stop question
+    // comes and Go on draws on to the end.
+    await expectFigure(page, ref('default.png'), 'start on threads');
+    await escapeAndGoOnAtLevel13(page, 'threads-13.png', 'on threads');
     // Whoever takes no gzip gets the same bytes plain.
-    const wasm = new URL('tarvo.wasm', url).href;
-    const plain = await fetchRaw(wasm, {});
-    const refused = await fetchRaw(wasm, { 'accept-encoding': 'gzip;q=0, deflate' });
-    const zipped = await fetchRaw(wasm, { 'accept-encoding': 'deflate, gzip' });
-    check(!plain.headers['content-encoding'] && !refused.headers['content-encoding'],
-      'no compression unless the client takes it');
-    check(plain.headers['content-type'] === 'application/wasm', `type ${plain.headers['content-type']}`);
-    check(zipped.headers['content-encoding'] === 'gzip', 'gzip when the client takes it');
-    check(zlib.gunzipSync(zipped.body).equals(plain.body) && refused.body.equals(plain.body),
-      'the same bytes however they come');
+    for (const name of ['tarvo.wasm', 'threads/tarvo.wasm']) {
+      const address = new URL(name, url).href;
+      const plain = await fetchRaw(address, {});
+      const refused = await fetchRaw(address, { 'accept-encoding': 'gzip;q=0, deflate' });
+      const zipped = await fetchRaw(address, { 'accept-encoding': 'deflate, gzip' });
+      check(!plain.headers['content-encoding'] && !refused.headers['content-encoding'],
+        `${name}: no compression unless the client takes it`);
+      check(plain.headers['content-type'] === 'application/wasm', `${name}: type ${plain.headers['content-type']}`);
+      check(zipped.headers['content-encoding'] === 'gzip', `${name}: gzip when the client takes it`);
+      check(zlib.gunzipSync(zipped.body).equals(plain.body) && refused.body.equals(plain.body),
+        `${name}: the same bytes however they come`);
+    }
   },
 
   async 'whole device pixels on a dense display, clicks where they land'(page) {
@@ -204,15 +240,7 @@ const scenarios = {
   async 'Escape and Go on during a long drawing, then step mode'(page) {
     // The page's walk returns to the level loop at each poll, which yields
     // there: the question, its answer and the rest of the figure as on the desktop.
-    await startLevel(page, 13);
-    await new Promise((r) => setTimeout(r, 200));
-    await page.keyboard.press('Escape');
-    await b.idle(page, 400, 5000);
-    await expectOver(page, gallery('dialog-602'), 'stop question after Escape');
-    await b.click(page, 298, 265);  // Go on
-    await b.idle(page, 1000, 90000);
-    await b.saveShot(page, path.join(work, 'gone-on.png'));
-    await expectFigure(page, ref('level13.png'), 'level 13 drawn on to its end');
+    await escapeAndGoOnAtLevel13(page, 'gone-on.png', 'after Escape');
     // Step mode: the step window follows every symbol, Space steps on,
     // Escape asks, Stop ends the drawing.
     await b.altKey(page, 'KeyM');
