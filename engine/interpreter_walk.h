@@ -116,16 +116,16 @@ template <typename Sink>
 }
 
 // The poll at the start of every expansion; false when a stop is in force.
-template <typename Sink>
-[[gnu::always_inline]] inline bool PollBeforeExpansion(Sink& sink, uint64_t& segments,
-                                                       const TurtleState& turtle) {
+// The hooks see the turtle `seen()` gives, made only when one runs.
+template <typename Sink, typename Seen>
+[[gnu::always_inline]] inline bool PollBeforeExpansion(Sink& sink, uint64_t& segments, Seen seen) {
   if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     if (drawing.hooks.expansionStart != nullptr) drawing.hooks.expansionStart();
     drawing.hooks.pollInterrupt();
     sink.Load();
   } else if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     drawing.hooks.expansionStart();
     sink.Load();
   }
@@ -136,15 +136,14 @@ enum class PollStep : uint8_t { goOn, stop, atPoll };
 
 // PollBeforeExpansion for a walk that returns where the poll hook would run
 // (atPoll), the sink flushed and the turtle written back.
-template <typename Sink>
-[[gnu::always_inline]] inline PollStep PollOrReturn(Sink& sink, uint64_t& segments,
-                                                    const TurtleState& turtle) {
+template <typename Sink, typename Seen>
+[[gnu::always_inline]] inline PollStep PollOrReturn(Sink& sink, uint64_t& segments, Seen seen) {
   if (drawing.hooks.pollInterrupt != nullptr && sink.PollWanted()) {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     return PollStep::atPoll;
   }
   if (drawing.hooks.expansionStart != nullptr) [[unlikely]] {
-    BeforeHook(sink, segments, turtle);
+    BeforeHook(sink, segments, seen());
     drawing.hooks.expansionStart();
     sink.Load();
   }
@@ -270,6 +269,9 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
   // Resumed: the poll before the next expansion has run.
   [[maybe_unused]] bool polled = false;
   bool starts = true;
+  auto unmoved = [&]() __attribute__((always_inline)) {
+    return turtle;
+  };
   if constexpr (kReturnsAtPoll) {
     const WalkResumePoint& point = interpreter.walkResume;
     if (resume) {
@@ -283,11 +285,11 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
         turtle.y = point.y;
         turtle.z = point.z;
       }
-    } else if (PollStep poll = PollOrReturn(sink, segments, turtle); poll != PollStep::goOn) {
+    } else if (PollStep poll = PollOrReturn(sink, segments, unmoved); poll != PollStep::goOn) {
       interpreter.walkResume = WalkResumePoint{-1, 0, 0, 0};
       return poll == PollStep::stop ? WalkEnd::finished : WalkEnd::atPoll;
     }
-  } else if (!PollBeforeExpansion(sink, segments, turtle)) {
+  } else if (!PollBeforeExpansion(sink, segments, unmoved)) {
     return WalkEnd::finished;
   }
   if (starts) {
@@ -316,44 +318,48 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
     const RuleOperation& operation = rules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step);
-    } else {
-      int target = operation.target;
+    } else if (int target = operation.target; current->remaining <= 0 || target == kSlotH) {
       float fromX = turtle.x;
       float fromY = turtle.y;
       float fromZ = turtle.z;
       MoveTurtle(turtle, current->step);
-      if (current->remaining <= 0 || target == kSlotH) {
-        if (target != kSlotLowerD) {
-          output(fromX, fromY, fromZ);
-        }
-      } else {
-        if constexpr (kReturnsAtPoll) {
-          if (polled) {
-            polled = false;
-          } else if (PollStep poll = PollOrReturn(sink, segments, turtle); poll != PollStep::goOn) {
-            if (poll == PollStep::stop) break;
-            interpreter.walkResume =
-                WalkResumePoint{static_cast<int16_t>(current - bottom), fromX, fromY, fromZ};
-            return WalkEnd::atPoll;
+      if (target != kSlotLowerD) {
+        output(fromX, fromY, fromZ);
+      }
+    } else {
+      // An expansion starts where its step starts: the step itself is
+      // taken only for a hook to see, or when the walk stops here.
+      auto stepped = [&]() __attribute__((always_inline)) {
+        TurtleState after = turtle;
+        MoveTurtle(after, current->step);
+        return after;
+      };
+      if constexpr (kReturnsAtPoll) {
+        if (polled) {
+          polled = false;
+        } else if (PollStep poll = PollOrReturn(sink, segments, stepped); poll != PollStep::goOn) {
+          if (poll == PollStep::stop) {
+            turtle = stepped();
+            break;
           }
-        } else if (!PollBeforeExpansion(sink, segments, turtle)) {
-          break;  // stopped: the figure stays as far as it was drawn
+          interpreter.walkResume =
+              WalkResumePoint{static_cast<int16_t>(current - bottom), turtle.x, turtle.y, turtle.z};
+          return WalkEnd::atPoll;
         }
-        // The expansion starts again where this step started.
-        turtle.x = fromX;
-        turtle.y = fromY;
-        turtle.z = fromZ;
-        float step = DivideStep(current->step, document.divisor1);
-        if (current->remaining == 1) {
-          if (!walkDeepest(target, step)) break;
-        } else {
-          int16_t remaining = current->remaining;
-          interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
-          ++current;
-          *current = Activation{static_cast<int16_t>(target), 0,
-                                static_cast<int16_t>(remaining - 1), step};
-          continue;  // its step display follows when the expansion ends
-        }
+      } else if (!PollBeforeExpansion(sink, segments, stepped)) {
+        turtle = stepped();
+        break;  // stopped: the figure stays as far as it was drawn
+      }
+      float step = DivideStep(current->step, document.divisor1);
+      if (current->remaining == 1) {
+        if (!walkDeepest(target, step)) break;
+      } else {
+        int16_t remaining = current->remaining;
+        interpreter.stepCount += static_cast<uint64_t>(lengths[target]);
+        ++current;
+        *current =
+            Activation{static_cast<int16_t>(target), 0, static_cast<int16_t>(remaining - 1), step};
+        continue;  // its step display follows when the expansion ends
       }
     }
     if (!showStep(operation.symbol)) break;

@@ -165,8 +165,9 @@ struct WalkFrame {
 // end or the walker's AtExpansion says stop. The walker gives
 //   TrigTable& trig;
 //   void Segment(fromX, fromY, fromZ, const TurtleState& to);  every drawn step
-//   bool AtExpansion(const TurtleState& turtle, uint64_t& segments);  before each
-//        expansion starts, with the segments counted since the last call
+//   bool AtExpansion(seen, uint64_t& segments);  before each expansion starts,
+//        with the segments counted since the last call; seen() gives the
+//        turtle a poll sees
 //   void Steps(int count);                         an expansion's symbols
 //   void Pushed(WalkFrame& frame);                 after an expansion's record is pushed
 //   bool SkipExpansion(slot, remaining, step, turtle, segments, stack);  an expansion
@@ -192,21 +193,28 @@ template <typename Walker>
       continue;
     }
     int target = operation.target;
-    float fromX = turtle.x;
-    float fromY = turtle.y;
-    float fromZ = turtle.z;
-    Move(walker.trig, turtle, current->step);
     if (current->remaining <= 0 || target == kSlotH) {
+      float fromX = turtle.x;
+      float fromY = turtle.y;
+      float fromZ = turtle.z;
+      Move(walker.trig, turtle, current->step);
       if (target != kSlotLowerD) {
         ++segments;
         walker.Segment(fromX, fromY, fromZ, turtle);
       }
       continue;
     }
-    if (!walker.AtExpansion(turtle, segments)) break;
-    turtle.x = fromX;
-    turtle.y = fromY;
-    turtle.z = fromZ;
+    // An expansion starts where its step starts: the step is taken only
+    // for a poll to see, or when the walk stops here.
+    auto stepped = [&]() __attribute__((always_inline)) {
+      TurtleState after = turtle;
+      Move(walker.trig, after, current->step);
+      return after;
+    };
+    if (!walker.AtExpansion(stepped, segments)) {
+      turtle = stepped();
+      break;
+    }
     float step = DivideStep(current->step, divisor1);
     walker.Steps(lengths[target]);
     if (walker.SkipExpansion(target, current->remaining - 1, step, turtle, segments, frame.stack))
@@ -286,7 +294,10 @@ struct StretchDrawer {
   int penX;
   int penY;
 
-  bool AtExpansion(const TurtleState&, uint64_t&) { return ++expansions != endExpansion; }
+  template <typename Seen>
+  bool AtExpansion(Seen, uint64_t&) {
+    return ++expansions != endExpansion;
+  }
   bool SkipExpansion(int, int, float, TurtleState&, uint64_t&, const BracketStack&) {
     return false;
   }
@@ -813,13 +824,14 @@ struct AheadWalker {
     return true;
   }
 
-  bool AtExpansion(const TurtleState& turtle, uint64_t& segments) {
+  template <typename Seen>
+  bool AtExpansion(Seen seen, uint64_t& segments) {
     ++expansions;
     if (drawing.hooks.pollInterrupt != nullptr &&
         (!drawing.hooks.pollOnlyWithWork || PollHasWork())) {
       interpreter.segmentCount += segments;
       segments = 0;
-      interpreter.turtle = turtle;
+      interpreter.turtle = seen();
       if (display.pollsSinceClockRead + 1 >= kPollsPerClockRead) ShowDrawnWhenDue();
       drawing.hooks.pollInterrupt();
     }
@@ -1010,7 +1022,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     MonotonicMicros()};
   runningWalk = &ahead;
   frame.turtle = interpreter.turtle;
-  bool walked = ahead.AtExpansion(frame.turtle, frame.segments);
+  bool walked = ahead.AtExpansion([&] { return frame.turtle; }, frame.segments);
   if (walked) {
     // After the first poll's hook, as the one-thread walk loads its record.
     shared.setup = ReadSegmentPathSetup();

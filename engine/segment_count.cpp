@@ -11,14 +11,32 @@ SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b) {
   return SegmentCount{sum, false};
 }
 
+namespace {
+
+// The product, marked as more than 64 bits hold once it overflows.
+SegmentCount MultiplySegmentCount(SegmentCount count, uint64_t times) {
+  uint64_t product = 0;
+  if (count.more || __builtin_mul_overflow(count.value, times, &product)) {
+    return SegmentCount{UINT64_MAX, true};
+  }
+  return SegmentCount{product, false};
+}
+
+}  // namespace
+
 void StartSegmentCounter(SegmentCounter* counter) {
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
-    std::vector<int>& targets = counter->targets[slot];
-    targets.clear();
+    RuleTarget* targets = counter->targets[slot];
+    int& count = counter->targetCount[slot];
+    count = 0;
     int length = std::clamp<int>(document.ruleLengths[slot], 0, kMaxRuleLength);
     for (int i = 0; i < length; ++i) {
       int target = RuleSymbolSlot(document.ruleTable[slot][i]);
-      if (target >= 0) targets.push_back(target);
+      if (target < 0) continue;
+      RuleTarget* named = std::find_if(targets, targets + count,
+                                       [&](const RuleTarget& t) { return t.slot == target; });
+      if (named == targets + count) targets[count++] = RuleTarget{target, 0};
+      ++named->times;
     }
     counter->previous[slot] = SegmentCount{0, false};
     counter->lengths[slot] = length;
@@ -34,22 +52,22 @@ SegmentCount CountNextLevel(SegmentCounter* counter) {
   SegmentCount currentSteps[kRuleSlotCount] = {};
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
     SegmentCount steps{static_cast<uint64_t>(counter->lengths[slot]), false};
-    for (int target : counter->targets[slot]) {
-      if (depth > 0 && target != kSlotH) {
-        steps = AddSegmentCounts(steps, counter->previousSteps[target]);
+    SegmentCount sum{0, false};
+    for (int i = 0; i < counter->targetCount[slot]; ++i) {
+      const RuleTarget& named = counter->targets[slot][i];
+      if (named.slot == kSlotH) {
+        sum = AddSegmentCounts(sum, SegmentCount{named.times, false});
+      } else if (depth == 0) {
+        sum = AddSegmentCounts(sum,
+                               SegmentCount{named.slot == kSlotLowerD ? 0u : named.times, false});
+      } else {
+        sum =
+            AddSegmentCounts(sum, MultiplySegmentCount(counter->previous[named.slot], named.times));
+        steps = AddSegmentCounts(
+            steps, MultiplySegmentCount(counter->previousSteps[named.slot], named.times));
       }
     }
     currentSteps[slot] = steps;
-    SegmentCount sum{0, false};
-    for (int target : counter->targets[slot]) {
-      if (target == kSlotH) {
-        sum = AddSegmentCounts(sum, SegmentCount{1, false});
-      } else if (depth == 0) {
-        sum = AddSegmentCounts(sum, SegmentCount{target == kSlotLowerD ? 0u : 1u, false});
-      } else {
-        sum = AddSegmentCounts(sum, counter->previous[target]);
-      }
-    }
     current[slot] = sum;
   }
   std::copy(std::begin(current), std::end(current), std::begin(counter->previous));

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/alphabet.h"
 #include "engine/document.h"
@@ -16,8 +15,17 @@ struct SegmentCount {
   bool more;
 };
 
+// A slot a rule's symbols name, and how many of them name it.
+struct RuleTarget {
+  int slot;  // a rule slot, or kSlotH for H
+  uint64_t times;
+};
+
 struct SegmentCounter {
-  std::vector<int> targets[kRuleSlotCount];    // each slot's rule symbols, as slots (kSlotH for H)
+  // Each slot's rule symbols, as the slots they name (kSlotH for H), once
+  // each with how often: a level sums few counts however long the rules.
+  RuleTarget targets[kRuleSlotCount][kSlotH + 1];
+  int targetCount[kRuleSlotCount];
   SegmentCount previous[kRuleSlotCount];       // every slot's count one depth less
   int lengths[kRuleSlotCount];                 // each slot's symbols, all walked by an expansion
   SegmentCount previousSteps[kRuleSlotCount];  // every slot's steps one depth less

@@ -9,10 +9,10 @@ TARVO_PROFILE_EXAMPLES=(binary-tree:21 dragon:22 gosper:9 koch-in-depth:11 koch-
 # BUILD, optimised with a profile of the drawing taken by an instrumented
 # tarvo-render (BUILD/profile-build) that draws every example (and the Koch
 # snowflake in a rotated view, the spiral's every level) and exports a
-# plant. The profile is taken again whenever a source file changed. When
-# taking it fails, the build is a plain Release build, with one line on
-# standard error. PROFILE_CMAKE_ARGS (an array)
-# goes to the configuration of BUILD.
+# plant, each on one thread and on two. The profile is taken again whenever
+# a source file changed. When taking it fails, the build is a plain Release
+# build, with one line on standard error. PROFILE_CMAKE_ARGS (an array) goes
+# to the configuration of BUILD.
 build_with_profile() {
   local root="$1" build="$2"
   shift 2
@@ -71,29 +71,36 @@ take_profile() {  # ROOT GENERATE PROFILE
   local render="$generate/tarvo-render"
   local examples="$root/data/examples"
   local status=0
-  # One thread: the counters of an instrumented build are not updated
-  # atomically, and threads drawing at once would leave them inconsistent.
-  local one=()
-  "$render" --help 2>&1 | grep -q -- '--threads' && one=(--threads 1)
+  # Every drawing on one thread and on two: the deepest level drawn by
+  # threads and the exports' formatting threads are code of their own. The
+  # counters are not updated atomically (atomic ones made the training five
+  # times longer), so threads at work together may lose a few counts, which
+  # the build with the profile smooths out (-fprofile-correction).
+  local threads=("")
+  "$render" --help 2>&1 | grep -q -- '--threads' && threads=(1 2)
+  training_draw() {
+    local count
+    for count in "${threads[@]}"; do
+      TARVO_VIDEO=headless "$render" ${count:+--threads "$count"} "$@" || return 1
+    done
+  }
   local started="$EPOCHREALTIME"
   (
     cd "$out" || exit 1
     local entry
     for entry in "${TARVO_PROFILE_EXAMPLES[@]}"; do
-      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/${entry%%:*}.ls" \
-        --level "${entry##*:}" --png "${entry%%:*}.png" || exit 1
+      training_draw "$examples/${entry%%:*}.ls" --level "${entry##*:}" \
+        --png "${entry%%:*}.png" || exit 1
     done
     # The view turned about two axes: the projection's rotated path. The
     # spiral's every level, as the program walks them: a bracket left open
     # in the axiom keeps tarvo-render from starting at the deepest.
     sed '17s/.*/0.700000/; 18s/.*/0.450000/' "$examples/koch-snowflake.ls" >rotated.ls &&
-      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} rotated.ls --level 11 \
-        --png rotated.png &&
+      training_draw rotated.ls --level 11 --png rotated.png &&
       sed '21s/|/[|/' "$examples/spiral.ls" >spiral-open.ls &&
-      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} spiral-open.ls --level 2000 \
-        --png spiral-open.png &&
-      TARVO_VIDEO=headless "$render" ${one[@]+"${one[@]}"} "$examples/plant-bush.ls" --level 8 \
-        --png plant.png --qx plant.qx --svg plant.svg --obj plant.obj
+      training_draw spiral-open.ls --level 2000 --png spiral-open.png &&
+      training_draw "$examples/plant-bush.ls" --level 8 --png plant.png --qx plant.qx \
+        --svg plant.svg --obj plant.obj
   ) >/dev/null || status=1
   # How long the training runs took (bench/profile-examples prints it).
   awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f\n", b - a }' \

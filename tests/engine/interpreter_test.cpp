@@ -101,16 +101,26 @@ TEST_F(InterpreterTest, StepDisplayFollowsEverySymbolInOrder) {
 
 int pollsUntilStop;
 int pollCount;
+std::vector<std::vector<float>> polledTurtles;  // the turtle each poll saw
+std::vector<float> Fields(const TurtleState& t) {
+  return {t.x, t.y, t.z, t.headingXZ, t.headingYZ, t.headingXY};
+}
 void StopAtPoll() {
+  polledTurtles.push_back(Fields(interpreter.turtle));
   if (++pollCount == pollsUntilStop) drawing.stopRequested = 1;
 }
 
+// The polls and a stop also see the turtle where the reference has it: an
+// expansion's poll sees it past the rule symbol's step, and a stop there
+// leaves it so.
 TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
-  for (int stopAt : {1, 2, 3, 7, 20}) {
+  for (int stopAt : {1, 2, 3, 7, 20, 0}) {
     for (const DocumentCase& c : ReferenceCases()) {
       Apply(c);
       document.stepMode = 1;
       steps.clear();
+      polledTurtles.clear();
+      interpreter.turtle = TurtleState{};
       pollCount = 0;
       pollsUntilStop = stopAt;
       drawing.stopRequested = 0;
@@ -120,6 +130,12 @@ TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
       ReferenceRun reference = RunReference(c.level, [&](int polls) { return polls == stopAt; });
       EXPECT_EQ(segments, reference.segments) << c.label << ", stop at poll " << stopAt;
       EXPECT_EQ(steps, reference.steps) << c.label << ", stop at poll " << stopAt;
+      std::vector<std::vector<float>> expected;
+      for (const TurtleState& turtle : reference.polledTurtles)
+        expected.push_back(Fields(turtle));
+      EXPECT_EQ(polledTurtles, expected) << c.label << ", stop at poll " << stopAt;
+      EXPECT_EQ(Fields(interpreter.turtle), Fields(reference.turtle))
+          << c.label << ", stop at poll " << stopAt;
     }
   }
 }

@@ -19,6 +19,10 @@ struct Reference {
   ReferenceRun run;
   std::function<bool(int)> poll;
 
+  static TurtleState AsState(const Turtle& t) {
+    return TurtleState{t.x, t.y, t.z, t.hxz, t.hyz, t.hxy};
+  }
+
   static bool Flat(float h) { return h == 0.0f || h == 360.0f; }
 
   static void TurnBy(float& h, float angle) {
@@ -58,6 +62,7 @@ struct Reference {
   void Interpret(int slot, float sx, float sy, float sz, float hxz, float hxy, float hyz,
                  float length, int level) {
     ++run.polls;
+    run.polledTurtles.push_back(AsState(turtle));
     if (poll && poll(run.polls)) stop = true;
     if (stop) return;
     if (slot == 0) {
@@ -172,5 +177,6 @@ ReferenceRun RunReference(int level, const std::function<bool(int)>& poll) {
   reference.Interpret(0, document.startX, document.startY, document.startZ, document.startHeadingXZ,
                       document.startHeadingXY, document.startHeadingYZ,
                       document.divisor1 * document.stepLength, level);
+  reference.run.turtle = Reference::AsState(reference.turtle);
   return reference.run;
 }

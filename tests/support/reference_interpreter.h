@@ -10,9 +10,11 @@
 #include "tests/support/engine_fixture.h"
 
 struct ReferenceRun {
-  std::vector<Segment> segments;  // every call of the segment output
-  std::vector<char> steps;        // every step display, in order
-  int polls = 0;                  // polls at expansion starts
+  std::vector<Segment> segments;           // every call of the segment output
+  std::vector<char> steps;                 // every step display, in order
+  int polls = 0;                           // polls at expansion starts
+  std::vector<TurtleState> polledTurtles;  // the turtle each poll sees, in order
+  TurtleState turtle{};                    // where the walk left the turtle
 };
 
 // Interprets level `level` of the current document (rules prepared by the
