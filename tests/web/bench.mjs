@@ -12,13 +12,15 @@ import * as b from './browser.mjs';
 
 const [url, benchUrl, render, work, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
+const nativeThreads = process.env.TARVO_BENCH_NATIVE_THREADS || '1';
 const levels = (process.env.TARVO_BENCH_LEVELS || '10 11 12 13').split(/\s+/).filter(Boolean).map(Number);
 
 // Milliseconds tarvo-render takes to draw one level ("N segments in S s"),
-// on one thread as the page draws. It draws the deepest level alone where
+// on one thread as the page draws (TARVO_BENCH_NATIVE_THREADS: on that many,
+// beside the threaded page). It draws the deepest level alone where
 // the brackets allow, which the default document's do.
 function nativeDrawOne(level, png) {
-  const output = execFileSync(render, ['--level', String(level), '--threads', '1', '--png', png],
+  const output = execFileSync(render, ['--level', String(level), '--threads', nativeThreads, '--png', png],
     { env: { ...process.env, TARVO_VIDEO: 'headless' }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const match = /(\d+) segments in ([\d.]+) s/.exec(output);
   if (!match) throw new Error(`tarvo-render said: ${output}`);
