@@ -210,8 +210,8 @@ void WriteObjectRecord(float x1, float y1, float z1, float x2, float y2, float z
     state.writeFailed = true;  // no number left for the object
     return;
   }
-  const SegmentRecord segment{{x1, y1, z1}, {x2, y2, z2}, ++state.counter};
-  std::memcpy(NextRecord(state.batches), &segment, sizeof segment);
+  static_assert(sizeof(SegmentRecord) == 6 * sizeof(float) + sizeof(int32_t));
+  FillRecord(NextRecord(state.batches), x1, y1, z1, x2, y2, z2, ++state.counter);
 }
 
 int32_t ExportedObjectCount() {

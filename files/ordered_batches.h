@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // Makes the text of `count` records, each `recordSize` bytes at `records`,
@@ -69,6 +70,15 @@ void SubmitBatch(OrderedBatches& b);
 inline unsigned char* NextRecord(OrderedBatches& b) {
   if (b.count == b.recordsPerBatch) SubmitBatch(b);
   return b.filling + b.recordSize * b.count++;
+}
+
+// Stores values one after another at a record's place, as its fields lie
+// in a record without padding. A record built whole elsewhere and copied
+// would be read back before its parts were stored, and the processor then
+// waits for the stores: most of the cost of collecting a record.
+template <typename... Values>
+inline void FillRecord(unsigned char* at, Values... values) {
+  ((std::memcpy(at, &values, sizeof values), at += sizeof values), ...);
 }
 
 // Whether a write has failed, as heard when the last full batch was handed

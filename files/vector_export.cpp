@@ -57,6 +57,16 @@ void StartOutput(VectorOutput& out, std::FILE* stream) {
   out.errorNumber = stream == nullptr ? EBADF : 0;
 }
 
+// Ends a writer's batches, if they run; a write of theirs that failed is
+// the output's failure.
+void FinishWriterBatches(VectorOutput& out, OrderedBatches& batches, bool* batched) {
+  if (*batched && !FinishBatches(batches)) {
+    if (!out.failed || out.errorNumber == 0) out.errorNumber = batches.errorNumber;
+    out.failed = true;
+  }
+  *batched = false;
+}
+
 bool FinishOutput(VectorOutput& out) {
   Flush(out);
   if (!out.failed && std::fflush(out.stream) != 0) Failed(out);
@@ -307,27 +317,23 @@ void AddSvgLine(SvgWriter& svg, int colour, double h1, double v1, double h2, dou
   const size_t full = svg.batches.recordsPerBatch;
   const bool continues =
       svg.havePoint && svg.pointH == h1 && svg.pointV == v1 && inBatch > 0 && inBatch < full;
+  static_assert(sizeof(SvgPointRecord) == 2 * sizeof(double) + 2 * sizeof(int32_t));
+  const int32_t colourIndex = colour;
   if (!continues) {
-    const SvgPointRecord from{h1, v1, colour, 0};
-    std::memcpy(NextRecord(svg.batches), &from, sizeof from);
+    FillRecord(NextRecord(svg.batches), h1, v1, colourIndex, uint32_t{0});
     // The start point filled the batch: the next one starts with it too.
-    if (svg.batches.count == full) std::memcpy(NextRecord(svg.batches), &from, sizeof from);
+    if (svg.batches.count == full) {
+      FillRecord(NextRecord(svg.batches), h1, v1, colourIndex, uint32_t{0});
+    }
   }
-  const SvgPointRecord to{h2, v2, colour, 1};
-  std::memcpy(NextRecord(svg.batches), &to, sizeof to);
+  FillRecord(NextRecord(svg.batches), h2, v2, colourIndex, uint32_t{1});
   svg.havePoint = true;
   svg.pointH = h2;
   svg.pointV = v2;
 }
 
 bool FlushSvg(SvgWriter& svg) {
-  if (svg.batched && !FinishBatches(svg.batches)) {
-    if (!svg.output.failed || svg.output.errorNumber == 0) {
-      svg.output.errorNumber = svg.batches.errorNumber;
-    }
-    svg.output.failed = true;
-  }
-  svg.batched = false;
+  FinishWriterBatches(svg.output, svg.batches, &svg.batched);
   svg.havePoint = false;
   if (svg.output.failed) svg.failed = true;
   return !svg.output.failed;
@@ -482,13 +488,12 @@ void BatchObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, flo
     obj.output.failed = true;  // why is known when the batches finish
     return;
   }
+  static_assert(sizeof(ObjVertexRecord) == 4 * sizeof(float));
   if (!joins) {
-    const ObjVertexRecord from{{x1, y1, z1}, 0};
-    std::memcpy(NextRecord(obj.batches), &from, sizeof from);
+    FillRecord(NextRecord(obj.batches), x1, y1, z1, uint32_t{0});
     ++obj.vertexCount;
   }
-  const ObjVertexRecord to{{x2, y2, z2}, 1};
-  std::memcpy(NextRecord(obj.batches), &to, sizeof to);
+  FillRecord(NextRecord(obj.batches), x2, y2, z2, uint32_t{1});
   ++obj.vertexCount;
   obj.haveLast = true;
   obj.lastX = x2;
@@ -593,13 +598,7 @@ void AddObjSegment(ObjWriter& obj, float x1, float y1, float z1, float x2, float
 }
 
 bool EndObj(ObjWriter& obj) {
-  if (obj.batched && !FinishBatches(obj.batches)) {
-    if (!obj.output.failed || obj.output.errorNumber == 0) {
-      obj.output.errorNumber = obj.batches.errorNumber;
-    }
-    obj.output.failed = true;
-  }
-  obj.batched = false;
+  FinishWriterBatches(obj.output, obj.batches, &obj.batched);
   FlushPolyline(obj);
   return FinishOutput(obj.output);
 }

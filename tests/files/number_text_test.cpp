@@ -68,13 +68,19 @@ TEST(NumberText, FixedMatchesPrintf) {
   }
 }
 
+// A float of any bits.
+float RandomFloat(std::mt19937& random, uint32_t* word) {
+  *word = std::uniform_int_distribution<uint32_t>()(random);
+  float value;
+  std::memcpy(&value, word, sizeof value);
+  return value;
+}
+
 TEST(NumberText, FixedMatchesPrintfOnRandomFloats) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<uint32_t> bits;
   for (int i = 0; i < 20000; ++i) {
-    uint32_t word = bits(random);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
+    uint32_t word;
+    float value = RandomFloat(random, &word);
     if (std::fabs(value) > 1e12f) value = std::ldexp(value, -80);
     ASSERT_EQ(Fixed(value, 1, 7), Printf("%*.*f", value, 7, 1)) << word;
     ASSERT_EQ(Fixed(value, 3, 7), Printf("%*.*f", value, 7, 3)) << word;
@@ -154,12 +160,9 @@ TEST(NumberText, FloatSignificantMatchesPrintf) {
     }
   }
   std::mt19937 random(13);
-  std::uniform_int_distribution<uint32_t> bits;
   for (int i = 0; i < 200000; ++i) {
-    uint32_t word = bits(random);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    values.push_back(value);
+    uint32_t word;
+    values.push_back(RandomFloat(random, &word));
   }
   for (float value : values) {
     char text[kNumberTextSize];
