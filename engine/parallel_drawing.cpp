@@ -30,6 +30,7 @@
 #include "engine/projection.h"
 #include "engine/segment_path.h"
 #include "platform/display.h"
+#include "platform/processors.h"
 #include "platform/screen.h"
 #include "toolkit/graphics/events.h"
 #include "toolkit/graphics/port.h"
@@ -53,8 +54,7 @@ void ResetParallelDrawing() {
 }
 
 int MachineThreads() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
+  return std::min(UsableProcessors(), 256);
 }
 
 bool ParallelDrawingApplies() {

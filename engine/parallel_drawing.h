@@ -24,7 +24,7 @@ extern ParallelDrawingState parallelDrawing;
 // One thread, the default stretch.
 void ResetParallelDrawing();
 
-// The machine's cores, at least 1.
+// The cores this program may run on (its affinity), 1..256.
 int MachineThreads();
 
 // Whether the level now being drawn can go to several threads: more than one
