@@ -24,7 +24,7 @@ const char kHelp[] =
     "Tarvo draws Lindenmayer systems with a 3D turtle.\n"
     "  FILE           a Tarvo document to open at start\n"
     "  --threads N    draw the deepest level and long levels below it on N threads, 1..256\n"
-    "                 (default: the machine's cores; 1 draws on one thread)\n"
+    "                 (default: the cores it may run on; 1 draws on one thread)\n"
     "  -h, --help     print this help\n"
     "  --version      print the version\n"
     "Installed, Tarvo reads its data from ../share/tarvo beside its executable and keeps\n"
