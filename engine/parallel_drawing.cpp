@@ -348,6 +348,7 @@ struct StretchDrawer {
     if (probe != 0.0f) return;
     // The export takes every such segment, drawn or not.
     if (exported != nullptr) exported->push_back({{fromX, fromY, fromZ}, {to.x, to.y, to.z}});
+    if (held.exportOnly) return;
     projected = true;
     ViewPoint a;
     bool aOnScreen = false;

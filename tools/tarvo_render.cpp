@@ -620,6 +620,9 @@ int Render(int argc, char** argv) {
     exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();
+    // Without a picture the deepest level's pixels reach no output.
+    drawing.exportOnly =
+        options.pngPath == nullptr && options.svgPath == nullptr && options.gifPath == nullptr;
     StartProgress();
     DrawThroughLayers();
     EndProgress();

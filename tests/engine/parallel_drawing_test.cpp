@@ -115,7 +115,8 @@ std::string Describe(const GeneratedDocument& made) {
 class ParallelDrawingTest : public EngineTest {
  protected:
   DrawingResult Draw(const GeneratedDocument& made, int threads, uint64_t spanSteps,
-                     uint64_t lowerLevelSteps = 0, bool exporting = false) {
+                     uint64_t lowerLevelSteps = 0, bool exporting = false,
+                     bool exportOnly = false) {
     ResetRecords();
     UseDisplayBackend(&headlessBackend);
     InitScreen();
@@ -148,6 +149,7 @@ class ParallelDrawingTest : public EngineTest {
     if (exporting) {
       document.exportActive = 1;
       drawing.hooks.exportSegment = HearExportedSegment;
+      drawing.exportOnly = exportOnly ? 1 : 0;
     }
     DrawDocumentLevels();
     DrawingResult result{};
@@ -275,6 +277,19 @@ TEST_F(ParallelDrawingTest, AnExportHearsTheSegmentsInOrderAsFromOneThread) {
       ExpectSame(one, Draw(made, run.threads, run.spanSteps, 0, true),
                  std::string(row.label) + ", " + std::to_string(run.threads) +
                      " threads, stretch " + std::to_string(run.spanSteps));
+    }
+    // Exported alone: the same segments, and the window as a figure that
+    // draws nothing leaves it.
+    GeneratedDocument nothing = made;
+    nothing.rules[0] = "d";
+    const std::vector<uint8_t> blank = Draw(nothing, 1, 0).pixels;
+    for (int threads : {1, 4}) {
+      const DrawingResult alone = Draw(made, threads, 0, 0, true, true);
+      const std::string label =
+          std::string(row.label) + ", exported alone on " + std::to_string(threads) + " threads";
+      EXPECT_TRUE(alone.exported == one.exported) << label;
+      EXPECT_EQ(alone.segmentCount, one.segmentCount) << label;
+      EXPECT_TRUE(alone.pixels == blank) << label;
     }
   }
 }
