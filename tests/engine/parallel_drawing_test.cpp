@@ -104,6 +104,24 @@ GeneratedDocument Generate(std::mt19937& random) {
   return made;
 }
 
+// A figure of one rule (of D) in the middle-sized window, heading up.
+GeneratedDocument Figure(const char* axiom, const char* rule, float turnAngle, int level,
+                         float stepLength, float divisor1, float zoom) {
+  GeneratedDocument made{};
+  made.rules[0] = axiom;
+  made.rules[2] = rule;
+  made.level = level;
+  made.windowSize = 2;
+  made.turnAngle = turnAngle;
+  made.divisor1 = divisor1;
+  made.divisor2 = 1.5f;
+  made.divisor3 = 1.25f;
+  made.stepLength = stepLength;
+  made.zoom = zoom;
+  made.headingXY = 90;
+  return made;
+}
+
 std::string Describe(const GeneratedDocument& made) {
   std::string text = "level " + std::to_string(made.level) + ", window " +
                      std::to_string(made.windowSize) + ", rules";
@@ -258,18 +276,8 @@ TEST_F(ParallelDrawingTest, AnExportHearsTheSegmentsInOrderAsFromOneThread) {
     uint64_t spanSteps;
   } runs[] = {{4, 1}, {8, 7}, {3, 300}, {2, 0}};
   for (const auto& row : rows) {
-    GeneratedDocument made{};
-    made.rules[0] = row.axiom;
-    made.rules[2] = row.rule;
-    made.level = row.level;
-    made.windowSize = 2;
-    made.turnAngle = row.turnAngle;
-    made.divisor1 = row.divisor1;
-    made.divisor2 = 1.5f;
-    made.divisor3 = 1.25f;
-    made.stepLength = row.stepLength;
-    made.zoom = row.zoom;
-    made.headingXY = 90;
+    GeneratedDocument made = Figure(row.axiom, row.rule, row.turnAngle, row.level, row.stepLength,
+                                    row.divisor1, row.zoom);
     made.viewY = row.viewY;
     const DrawingResult one = Draw(made, 1, 0, 0, true);
     EXPECT_GE(one.exported.size(), row.exportedAtLeast) << row.label;
@@ -353,20 +361,10 @@ TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
        1.6f},
   };
   for (const auto& row : rows) {
-    GeneratedDocument made{};
-    made.rules[0] = row.axiom;
-    made.rules[2] = row.rule;
-    made.level = row.level;
-    made.windowSize = 2;
-    made.turnAngle = row.turnAngle;
-    made.divisor1 = row.divisor1;
-    made.divisor2 = 1.5f;
-    made.divisor3 = 1.25f;
-    made.stepLength = row.stepLength;
-    made.zoom = 300.0f;
+    GeneratedDocument made =
+        Figure(row.axiom, row.rule, row.turnAngle, row.level, row.stepLength, row.divisor1, 300.0f);
     made.startX = row.startX;
     made.startY = row.startY;
-    made.headingXY = 90;
     made.viewY = 0.4;
     const DrawingResult one = Draw(made, 1, 0);
     const DrawingResult many = Draw(made, 5, 64);
