@@ -69,8 +69,9 @@ bool ParallelDrawingApplies() {
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
   SegmentPathSetup setup = ReadSegmentPathSetup();
-  // A listener on the projected lines hears them in order, from one thread.
-  return setup.enabled && !setup.exporting && setup.projectedLine == nullptr;
+  // A listener on the projected lines hears them in order, from one thread;
+  // an export's segments are handed on in order by the calling thread.
+  return setup.enabled && setup.projectedLine == nullptr;
 }
 
 namespace {
@@ -84,7 +85,9 @@ constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
 // Stretches waiting per thread before the walk draws one itself: enough
 // that the workers keep busy while the calling thread presents the screen
 // (a few milliseconds, several stretches each) or waits for the display.
+// An export's waiting stretches each hold their segments: fewer of them.
 constexpr size_t kWaitingPerThread = 16;
+constexpr size_t kWaitingPerThreadExporting = 4;
 
 // ---- motion ----------------------------------------------------------------
 // The interpreter's motion, with the sine and cosine table of the walker
@@ -258,12 +261,22 @@ template <typename Walker>
 
 // ---- a stretch's drawing ---------------------------------------------------
 
+// A segment an export takes, kept until the stretches before it are handed on.
+struct ExportedSegment {
+  float from[3];
+  float to[3];
+};
+
 // One stretch of the walk: where it starts, and what its drawing left.
 struct alignas(64) Span {
   WalkFrame start;
   uint64_t startExpansion;  // expansions begun when it starts
   uint64_t endExpansion;    // it ends before this expansion begins
   bool first;               // the level's first: the projection's remembered point holds
+  bool drawn;               // under the queue's lock
+  // While an export runs: its segments in walk order, for the calling
+  // thread to hand on in the order of the stretches.
+  std::vector<ExportedSegment> exported;
   // What it drew, applied by the calling thread once all are drawn.
   bool projected;    // a segment reached the projection
   uint64_t hides;    // lines that hid the pointer
@@ -297,6 +310,7 @@ struct StretchDrawer {
   bool penMoved;
   int penX;
   int penY;
+  std::vector<ExportedSegment>* exported;  // none: no export runs
 
   template <typename Seen>
   bool AtExpansion(Seen, uint64_t&) {
@@ -338,6 +352,9 @@ struct StretchDrawer {
     if (fromX == to.x && fromY == to.y && fromZ == to.z) return;
     float probe = (to.x - to.x) + (to.y - to.y) + (to.z - to.z);
     if (probe != 0.0f) return;
+    // The export takes every such segment, drawn or not.
+    if (exported != nullptr) exported->push_back({{fromX, fromY, fromZ}, {to.x, to.y, to.z}});
+    if (held.exportOnly) return;
     projected = true;
     ViewPoint a;
     bool aOnScreen = false;
@@ -385,7 +402,7 @@ struct StretchDrawer {
 };
 
 void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup, TrigTable& trig,
-              Picture& picture, int16_t level) {
+              Picture& picture, int16_t level, std::vector<ExportedSegment>* exported) {
   StretchDrawer drawer{trig,
                        span.startExpansion,
                        span.endExpansion,
@@ -399,7 +416,8 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
                        0,
                        false,
                        0,
-                       0};
+                       0,
+                       exported};
   if (!span.first) drawer.held.last.valid = false;
   span.start.activations.resize(static_cast<size_t>(level) + 1);
   WalkOn(span.start, lengths, drawer);
@@ -420,6 +438,7 @@ struct SpanQueue {
   std::mutex lock;
   std::condition_variable spanWaiting;  // a worker may take one
   std::condition_variable allDrawn;     // every closed stretch is drawn
+  std::condition_variable spanDrawn;    // a stretch was drawn while an export runs
   std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
   uint64_t closed;                      // stretches handed to the queue so far
   uint64_t drawn;                       // and drawn
@@ -438,6 +457,8 @@ struct Level {
   // show while the level grows.
   std::mutex shownLock;
   std::vector<uint8_t> shown;
+  // Segment lists of stretches handed on, for the next ones to fill; under the queue's lock.
+  std::vector<std::vector<ExportedSegment>> spareExported;
 };
 
 // Rows of the port's inside, where every line of the level lies.
@@ -461,9 +482,23 @@ void PublishPicture(Level& level, Picture& picture) {
 // Draws a stretch taken from the queue, publishes when asked, and counts
 // it drawn: once all are, no worker touches a picture or the setup.
 void DrawTaken(Level& level, Span& span, TrigTable& trig, Picture& picture) {
-  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level);
+  const bool exporting = level.setup.exporting;
+  if (exporting) {
+    {
+      std::lock_guard<std::mutex> hold(level.queue.lock);
+      if (!level.spareExported.empty()) {
+        span.exported = std::move(level.spareExported.back());
+        level.spareExported.pop_back();
+      }
+    }
+    span.exported.clear();
+  }
+  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level,
+           exporting ? &span.exported : nullptr);
   PublishPicture(level, picture);
   std::lock_guard<std::mutex> hold(level.queue.lock);
+  span.drawn = true;
+  if (exporting) level.queue.spanDrawn.notify_one();
   if (++level.queue.drawn == level.queue.closed) level.queue.allDrawn.notify_all();
 }
 
@@ -759,6 +794,7 @@ struct AheadWalker {
   size_t appliedSpans;          // stretches whose effects are applied
   uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
   bool scriptClock;             // the display's clock is a script's, moved on by every service
+  size_t exportedSpans;         // stretches whose segments the export has taken
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -896,6 +932,7 @@ struct AheadWalker {
       picture.publishWanted.store(false, std::memory_order_relaxed);
     }
     std::fill(level.shown.begin(), level.shown.end(), 0);
+    ExportDrawnSpans();
     ApplyDrawnEffects();
     std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);
     interpreter.stackDepth = frame.stack.depth;
@@ -960,6 +997,50 @@ struct AheadWalker {
     ++level.queue.closed;
     hold.unlock();
     level.queue.spanWaiting.notify_one();
+    ExportDrawnSpans();
+  }
+
+  // Hands the export the segments of the stretches drawn, in walk order,
+  // up to the first one not drawn yet. The export hears them on this
+  // thread, as from the one-thread walk.
+  void ExportDrawnSpans() {
+    if (!level.setup.exporting) return;
+    const SegmentFunction take = drawing.hooks.exportSegment;
+    while (exportedSpans < spans.size()) {
+      Span& span = *spans[exportedSpans];
+      {
+        std::lock_guard<std::mutex> hold(level.queue.lock);
+        if (!span.drawn) return;
+      }
+      for (const ExportedSegment& segment : span.exported)
+        take(segment.from[0], segment.from[1], segment.from[2], segment.to[0], segment.to[1],
+             segment.to[2]);
+      ++exportedSpans;
+      std::lock_guard<std::mutex> hold(level.queue.lock);
+      level.spareExported.push_back(std::move(span.exported));
+    }
+  }
+
+  // After the walk, while an export runs: hands on each stretch as soon as
+  // it is drawn, and meanwhile draws those still waiting.
+  void ExportRemainingSpans() {
+    if (!level.setup.exporting) return;
+    for (;;) {
+      ExportDrawnSpans();
+      if (exportedSpans == spans.size()) return;
+      Span* waiting = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(level.queue.lock);
+        if (!level.queue.waiting.empty()) {
+          waiting = level.queue.waiting.front();
+          level.queue.waiting.pop_front();
+        } else {
+          const Span& next = *spans[exportedSpans];
+          level.queue.spanDrawn.wait(hold, [&] { return next.drawn; });
+        }
+      }
+      if (waiting != nullptr) DrawTaken(level, *waiting, drawTrig, pictures[0]);
+    }
   }
 };
 
@@ -984,13 +1065,10 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
-  Level shared{lengths,
-               ReadSegmentPathSetup(),
-               level,
-               {},
-               static_cast<size_t>(threads) * kWaitingPerThread,
-               {},
-               {}};
+  const SegmentPathSetup setup = ReadSegmentPathSetup();
+  const size_t waitingLimit = static_cast<size_t>(threads) *
+                              (setup.exporting ? kWaitingPerThreadExporting : kWaitingPerThread);
+  Level shared{lengths, setup, level, {}, waitingLimit, {}, {}, {}};
   shared.queue.closed = 0;
   shared.queue.drawn = 0;
   shared.queue.walkDone = false;
@@ -1032,7 +1110,8 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     false,
                     0,
                     0,
-                    display.open && display.backend->clockMillis != nullptr};
+                    display.open && display.backend->clockMillis != nullptr,
+                    0};
   runningWalk = &ahead;
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion([&] { return frame.turtle; }, frame.segments);
@@ -1066,6 +1145,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
     shared.queue.walkDone = true;
   }
   shared.queue.spanWaiting.notify_all();
+  ahead.ExportRemainingSpans();
   DrawWaitingSpans(shared, pictures[0]);
   for (std::thread& worker : workers)
     worker.join();
