@@ -1,7 +1,7 @@
 // Drawing speed and memory at deep levels: the real path (interpreter,
 // projection, port line into the screen) for the default Koch document and
-// for a rotated 3D example, and the interpreter alone with a counting
-// segment output.
+// for a rotated 3D example, the spiral's deep nesting, and the interpreter
+// alone with a counting segment output.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -73,10 +73,17 @@ void BM_DrawKochInDepth(benchmark::State& state) {
   RunLevels(state, "koch-in-depth", true);
 }
 
+// A rule that expands into itself: every level thousands of expansions
+// deep, few segments (the program draws each level).
+void BM_DrawSpiral(benchmark::State& state) {
+  RunLevels(state, "spiral", true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawKoch)->Arg(10)->Arg(12)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountKoch)->Arg(10)->Arg(12)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawKochInDepth)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSpiral)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

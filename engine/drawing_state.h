@@ -35,11 +35,14 @@ struct DrawingHooks {
 };
 
 struct DrawingState {
-  int16_t currentLevel;       // the level being drawn, 1..level; 0 before the first
-  int16_t firstLevel;         // levels below it are not drawn (0: all); see DrawDocumentLevels
-  uint8_t lastLevelFlag;      // set while the deepest level is drawn
-  uint8_t stopRequested;      // the user chose to stop; cleared when the drawing ends
-  uint8_t stoppedEarly;       // the drawing last ended was stopped before its end
+  int16_t currentLevel;   // the level being drawn, 1..level; 0 before the first
+  int16_t firstLevel;     // levels below it are not drawn (0: all); see DrawDocumentLevels
+  uint8_t lastLevelFlag;  // set while the deepest level is drawn
+  uint8_t stopRequested;  // the user chose to stop; cleared when the drawing ends
+  uint8_t stoppedEarly;   // the drawing last ended was stopped before its end
+  // The deepest level of an export reaches the export alone, its pixels
+  // nobody (a renderer writing no picture): its segments are exported, not drawn.
+  uint8_t exportOnly;
   WindowHead* drawingWindow;  // where the figure is drawn; never looked into by the model
   WindowHead* controlWindow;  // made the current port after each erase; may be none
   DrawingHooks hooks;

@@ -81,9 +81,16 @@ inline void Turn(float& heading, float angle) {
 
 namespace turtle_walk {
 
-// A division by a zero divisor leaves the step as it is.
+// Whether a division by `divisor` changes a step: a zero divisor leaves it
+// as it is, and one of 1 gives the same bits. Taking none then keeps a long
+// chain of nested expansions off the divider (a rule that expands into
+// itself divides at every level, each division waiting on the last).
+inline bool DividesStep(float divisor) {
+  return divisor != 0.0f && divisor != 1.0f;
+}
+
 inline float DivideStep(float step, float divisor) {
-  return divisor == 0.0f ? step : step / divisor;
+  return DividesStep(divisor) ? step / divisor : step;
 }
 
 inline void SaveTurtle(const TurtleState& turtle) {
@@ -265,6 +272,9 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
     return true;
   };
 
+  // Tested once, not at every expansion.
+  const float divisor1 = document.divisor1;
+  const bool expansionsDivide = DividesStep(divisor1);
   Activation* current = bottom;
   // Resumed: the poll before the next expansion has run.
   [[maybe_unused]] bool polled = false;
@@ -350,7 +360,7 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
         turtle = stepped();
         break;  // stopped: the figure stays as far as it was drawn
       }
-      float step = DivideStep(current->step, document.divisor1);
+      float step = expansionsDivide ? current->step / divisor1 : current->step;
       if (current->remaining == 1) {
         if (!walkDeepest(target, step)) break;
       } else {

@@ -68,9 +68,9 @@ bool ParallelDrawingApplies() {
   }
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
-  SegmentPathSetup setup = ReadSegmentPathSetup();
-  // A listener on the projected lines hears them in order, from one thread.
-  return setup.enabled && !setup.exporting && setup.projectedLine == nullptr;
+  // An export's segments and the projected lines are handed on in order
+  // by the calling thread.
+  return ReadSegmentPathSetup().enabled;
 }
 
 namespace {
@@ -81,6 +81,13 @@ using turtle_walk::IsFlat;
 // Long enough that keeping a state costs nothing beside the stretch's
 // drawing, short enough that the last stretches balance out.
 constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
+// Stretches waiting per thread before the walk draws one itself: enough
+// that the workers keep busy while the calling thread presents the screen
+// (a few milliseconds, several stretches each) or waits for the display.
+// Stretches an export or a listener hears hold their segments and lines
+// until handed on: fewer of them.
+constexpr size_t kWaitingPerThread = 16;
+constexpr size_t kWaitingPerThreadExporting = 4;
 
 // ---- motion ----------------------------------------------------------------
 // The interpreter's motion, with the sine and cosine table of the walker
@@ -254,12 +261,33 @@ template <typename Walker>
 
 // ---- a stretch's drawing ---------------------------------------------------
 
+// A segment an export takes, kept until the stretches before it are handed on.
+struct ExportedSegment {
+  float from[3];
+  float to[3];
+};
+
+// A line for the listener on projected lines, in window coordinates, kept likewise.
+struct ProjectedLine {
+  double h1, v1, h2, v2;
+};
+
+// What a stretch keeps for the calling thread to hand on in walk order.
+struct HeardOnStretch {
+  std::vector<ExportedSegment> segments;  // while an export runs
+  std::vector<ProjectedLine> lines;       // while a listener hears the projected lines
+};
+
 // One stretch of the walk: where it starts, and what its drawing left.
 struct alignas(64) Span {
   WalkFrame start;
   uint64_t startExpansion;  // expansions begun when it starts
   uint64_t endExpansion;    // it ends before this expansion begins
   bool first;               // the level's first: the projection's remembered point holds
+  bool drawn;               // under the queue's lock
+  // What the export and the listener hear of it, in walk order, for the
+  // calling thread to hand on in the order of the stretches.
+  HeardOnStretch heard;
   // What it drew, applied by the calling thread once all are drawn.
   bool projected;    // a segment reached the projection
   uint64_t hides;    // lines that hid the pointer
@@ -293,6 +321,7 @@ struct StretchDrawer {
   bool penMoved;
   int penX;
   int penY;
+  HeardOnStretch* heard;  // what the export and the listener are to hear
 
   template <typename Seen>
   bool AtExpansion(Seen, uint64_t&) {
@@ -305,10 +334,17 @@ struct StretchDrawer {
   void Steps(int) {}
   void Pushed(WalkFrame&) {}
 
+  // A line the listener hears, as the segment path or DrawViewLine gives it.
+  [[gnu::noinline]] void KeepLine(const ViewPoint& a, const ViewPoint& b) {
+    heard->lines.push_back(
+        {a.h + held.offsetH, a.v + held.offsetV, b.h + held.offsetH, b.v + held.offsetV});
+  }
+
   // A line as DrawViewLine draws it in the port: cut to the coordinate
   // limit, then traced with the port's inside as the clip box.
   [[gnu::noinline]] void ClippedLine(ViewPoint a, ViewPoint b) {
     if (!ClipViewLine(a, b)) return;
+    if (held.projectedLine != nullptr) KeepLine(a, b);
     const int x0 = static_cast<int>(a.h) + held.originH;
     const int y0 = static_cast<int>(a.v) + held.originV;
     const int x1 = static_cast<int>(b.h) + held.originH;
@@ -334,6 +370,9 @@ struct StretchDrawer {
     if (fromX == to.x && fromY == to.y && fromZ == to.z) return;
     float probe = (to.x - to.x) + (to.y - to.y) + (to.z - to.z);
     if (probe != 0.0f) return;
+    // The export takes every such segment, drawn or not.
+    if (held.exporting) heard->segments.push_back({{fromX, fromY, fromZ}, {to.x, to.y, to.z}});
+    if (held.exportOnly) return;
     projected = true;
     ViewPoint a;
     bool aOnScreen = false;
@@ -368,6 +407,7 @@ struct StretchDrawer {
     if (aWithin && aH >= held.insideLeft && aH <= held.insideRight && bH >= held.insideLeft &&
         bH <= held.insideRight && aV >= held.insideTop && aV <= held.insideBottom &&
         bV >= held.insideTop && bV <= held.insideBottom) {
+      if (held.projectedLine != nullptr) KeepLine(a, b);
       TraceLineInsideScreen(pixels, aH, aV, bH, bV, 1);
       ++hides;
       ++changes;
@@ -381,7 +421,7 @@ struct StretchDrawer {
 };
 
 void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup, TrigTable& trig,
-              Picture& picture, int16_t level) {
+              Picture& picture, int16_t level, HeardOnStretch* heard) {
   StretchDrawer drawer{trig,
                        span.startExpansion,
                        span.endExpansion,
@@ -395,7 +435,8 @@ void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup
                        0,
                        false,
                        0,
-                       0};
+                       0,
+                       heard};
   if (!span.first) drawer.held.last.valid = false;
   span.start.activations.resize(static_cast<size_t>(level) + 1);
   WalkOn(span.start, lengths, drawer);
@@ -416,6 +457,7 @@ struct SpanQueue {
   std::mutex lock;
   std::condition_variable spanWaiting;  // a worker may take one
   std::condition_variable allDrawn;     // every closed stretch is drawn
+  std::condition_variable spanDrawn;    // a stretch was drawn while an export runs
   std::deque<Span*> waiting;            // closed stretches not yet taken, in walk order
   uint64_t closed;                      // stretches handed to the queue so far
   uint64_t drawn;                       // and drawn
@@ -434,7 +476,14 @@ struct Level {
   // show while the level grows.
   std::mutex shownLock;
   std::vector<uint8_t> shown;
+  // Lists of stretches handed on, for the next ones to fill; under the queue's lock.
+  std::vector<HeardOnStretch> spareHeard;
 };
+
+// Whether an export or a listener on projected lines hears the level.
+bool Listened(const SegmentPathSetup& setup) {
+  return setup.exporting || setup.projectedLine != nullptr;
+}
 
 // Rows of the port's inside, where every line of the level lies.
 void OrInsideRows(uint8_t* into, const uint8_t* from, const SegmentPathSetup& setup) {
@@ -457,9 +506,23 @@ void PublishPicture(Level& level, Picture& picture) {
 // Draws a stretch taken from the queue, publishes when asked, and counts
 // it drawn: once all are, no worker touches a picture or the setup.
 void DrawTaken(Level& level, Span& span, TrigTable& trig, Picture& picture) {
-  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level);
+  const bool listened = Listened(level.setup);
+  if (listened) {
+    {
+      std::lock_guard<std::mutex> hold(level.queue.lock);
+      if (!level.spareHeard.empty()) {
+        span.heard = std::move(level.spareHeard.back());
+        level.spareHeard.pop_back();
+      }
+    }
+    span.heard.segments.clear();
+    span.heard.lines.clear();
+  }
+  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level, &span.heard);
   PublishPicture(level, picture);
   std::lock_guard<std::mutex> hold(level.queue.lock);
+  span.drawn = true;
+  if (listened) level.queue.spanDrawn.notify_one();
   if (++level.queue.drawn == level.queue.closed) level.queue.allDrawn.notify_all();
 }
 
@@ -754,8 +817,8 @@ struct AheadWalker {
   bool reopen;                  // settled: the expansion now starting opens a stretch
   size_t appliedSpans;          // stretches whose effects are applied
   uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
-  uint64_t lastShownMicros;
-  bool scriptClock;  // the display's clock is a script's, moved on by every service
+  bool scriptClock;             // the display's clock is a script's, moved on by every service
+  size_t handedOnSpans;         // stretches whose segments and lines are handed on
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -846,12 +909,11 @@ struct AheadWalker {
   }
 
   // Before the display is serviced: what the workers published goes on the
-  // screen, at most once a present interval (a script's clock: at every
-  // service, as it presents), and they are asked for more.
+  // screen when the service will present it (a script's clock: at every
+  // service, as it presents), and they are asked for more. Merges that no
+  // present shows would only hold the workers' lock.
   void ShowDrawnWhenDue() {
-    uint64_t now = MonotonicMicros();
-    if (!scriptClock && now - lastShownMicros < kPresentIntervalMicros) return;
-    lastShownMicros = now;
+    if (!scriptClock && !PresentDueAt(MonotonicMicros())) return;
     bool any = false;
     {
       std::lock_guard<std::mutex> hold(level.shownLock);
@@ -894,6 +956,7 @@ struct AheadWalker {
       picture.publishWanted.store(false, std::memory_order_relaxed);
     }
     std::fill(level.shown.begin(), level.shown.end(), 0);
+    HandOnDrawnSpans();
     ApplyDrawnEffects();
     std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);
     interpreter.stackDepth = frame.stack.depth;
@@ -958,6 +1021,53 @@ struct AheadWalker {
     ++level.queue.closed;
     hold.unlock();
     level.queue.spanWaiting.notify_one();
+    HandOnDrawnSpans();
+  }
+
+  // Hands the export the segments, and the listener the lines, of the
+  // stretches drawn, in walk order, up to the first one not drawn yet; they
+  // hear them on this thread, each in the order of the one-thread walk.
+  void HandOnDrawnSpans() {
+    if (!Listened(level.setup)) return;
+    const SegmentFunction take = drawing.hooks.exportSegment;
+    const auto listener = level.setup.projectedLine;
+    while (handedOnSpans < spans.size()) {
+      Span& span = *spans[handedOnSpans];
+      {
+        std::lock_guard<std::mutex> hold(level.queue.lock);
+        if (!span.drawn) return;
+      }
+      for (const ExportedSegment& segment : span.heard.segments)
+        take(segment.from[0], segment.from[1], segment.from[2], segment.to[0], segment.to[1],
+             segment.to[2]);
+      for (const ProjectedLine& line : span.heard.lines)
+        listener(line.h1, line.v1, line.h2, line.v2);
+      ++handedOnSpans;
+      std::lock_guard<std::mutex> hold(level.queue.lock);
+      level.spareHeard.push_back(std::move(span.heard));
+    }
+  }
+
+  // After the walk, while someone listens: hands on each stretch as soon as
+  // it is drawn, and meanwhile draws those still waiting.
+  void HandOnRemainingSpans() {
+    if (!Listened(level.setup)) return;
+    for (;;) {
+      HandOnDrawnSpans();
+      if (handedOnSpans == spans.size()) return;
+      Span* waiting = nullptr;
+      {
+        std::unique_lock<std::mutex> hold(level.queue.lock);
+        if (!level.queue.waiting.empty()) {
+          waiting = level.queue.waiting.front();
+          level.queue.waiting.pop_front();
+        } else {
+          const Span& next = *spans[handedOnSpans];
+          level.queue.spanDrawn.wait(hold, [&] { return next.drawn; });
+        }
+      }
+      if (waiting != nullptr) DrawTaken(level, *waiting, drawTrig, pictures[0]);
+    }
   }
 };
 
@@ -982,8 +1092,10 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
-  Level shared{lengths, ReadSegmentPathSetup(), level, {}, static_cast<size_t>(threads) * 4, {},
-               {}};
+  const SegmentPathSetup setup = ReadSegmentPathSetup();
+  const size_t waitingLimit = static_cast<size_t>(threads) *
+                              (Listened(setup) ? kWaitingPerThreadExporting : kWaitingPerThread);
+  Level shared{lengths, setup, level, {}, waitingLimit, {}, {}, {}};
   shared.queue.closed = 0;
   shared.queue.drawn = 0;
   shared.queue.walkDone = false;
@@ -1025,8 +1137,8 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     false,
                     0,
                     0,
-                    MonotonicMicros(),
-                    display.open && display.backend->clockMillis != nullptr};
+                    display.open && display.backend->clockMillis != nullptr,
+                    0};
   runningWalk = &ahead;
   frame.turtle = interpreter.turtle;
   bool walked = ahead.AtExpansion([&] { return frame.turtle; }, frame.segments);
@@ -1060,6 +1172,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
     shared.queue.walkDone = true;
   }
   shared.queue.spanWaiting.notify_all();
+  ahead.HandOnRemainingSpans();
   DrawWaitingSpans(shared, pictures[0]);
   for (std::thread& worker : workers)
     worker.join();

@@ -216,6 +216,7 @@ SegmentPathSetup ReadSegmentPathSetup() {
   setup.enabled = drawing.hooks.outputSegment == nullptr && window != nullptr;
   if (!setup.enabled) return setup;
   setup.exporting = ExportingNow();
+  setup.exportOnly = setup.exporting && drawing.exportOnly;
   setup.color = static_cast<uint8_t>(CurrentColor());
   const Rectangle& bounds = window->bounds;
   CentreOffset offset = WindowCentre();

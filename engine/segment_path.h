@@ -22,10 +22,11 @@
 
 // What a drawing keeps constant, read once by LoadSegmentPath.
 struct SegmentPathSetup {
-  bool enabled;    // the segment output is DrawSegment into a drawing window
-  bool exporting;  // the deepest level of an export: every drawn segment is exported
-  uint8_t color;   // the pen colour
-  int originH;     // the centre offset plus the port's origin: window point 0 on the screen
+  bool enabled;     // the segment output is DrawSegment into a drawing window
+  bool exporting;   // the deepest level of an export: every drawn segment is exported
+  bool exportOnly;  // exporting, and nothing drawn
+  uint8_t color;    // the pen colour
+  int originH;      // the centre offset plus the port's origin: window point 0 on the screen
   int originV;
   int offsetH;  // the centre offset: window point 0 in window coordinates
   int offsetV;
@@ -115,6 +116,10 @@ bool ClipViewLine(ViewPoint& a, ViewPoint& b);
   if (fromX == toX && fromY == toY && fromZ == toZ) return;
   float probe = (toX - toX) + (toY - toY) + (toZ - toZ);
   if (probe != 0.0f) return;
+  if (path.held.exportOnly) {
+    ExportSegmentPathSegment(path, fromX, fromY, fromZ, toX, toY, toZ);
+    return;
+  }
   path.portSet = true;
   ViewPoint a;
   bool aOnScreen = false;

@@ -22,12 +22,14 @@
 #endif
 
 int exportFormatThreads = 0;
+size_t exportBatchRecords = 0;
 
 namespace {
 
-// Records a batch holds: enough that handing it on costs little beside
-// its formatting, few enough that the batches of every thread stay small.
-constexpr size_t kRecordsPerBatch = 4096;
+// A batch's records by default: enough that handing it on (a thread woken
+// at each step) costs little beside its formatting, few enough that the
+// batches of every thread stay small.
+constexpr size_t kBatchBytes = size_t{256} << 10;
 constexpr int kMostThreads = 16;
 
 int DefaultThreads() {
@@ -255,7 +257,8 @@ bool StartBatches(OrderedBatches& b, std::FILE* stream, size_t recordSize, Forma
   b.write = WriteToStream;
   b.writeContext = &b;
   b.recordSize = recordSize;
-  b.recordsPerBatch = kRecordsPerBatch;
+  b.recordsPerBatch =
+      exportBatchRecords != 0 ? exportBatchRecords : std::max<size_t>(kBatchBytes / recordSize, 1);
   b.threadsWanted = threads >= 1 ? threads : exportFormatThreads;
   b.records = new (std::nothrow) unsigned char[b.recordSize * b.recordsPerBatch];
   b.text = new (std::nothrow) std::string;

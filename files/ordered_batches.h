@@ -49,6 +49,9 @@ struct OrderedBatches {
 // threads use one.
 extern int exportFormatThreads;
 
+// Records a batch holds; 0: the default, as many as fill 256 kB.
+extern size_t exportBatchRecords;
+
 // Starts batches of records of recordSize bytes written to stream, on
 // `threads` formatting threads (1: none; below 1: exportFormatThreads),
 // started once a batch is full; false when there is no memory for them.

@@ -362,25 +362,40 @@ namespace {
 // Room for the text of one vertex: "v ", three numbers, two blanks, the end.
 constexpr size_t kVertexTextSize = 3 * kNumberTextSize + 8;
 
-// Appends the text of a coordinate at c, from the cache where it is there;
-// c has room for 16 bytes beyond the text.
-char* CoordinateText(char* c, ObjWriter::CachedNumber* cache, float value) {
+// The slot of a coordinate's text in the cache.
+[[gnu::always_inline]] inline ObjWriter::CachedNumber& CacheSlot(ObjWriter::CachedNumber* cache,
+                                                                 float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  ObjWriter::CachedNumber& slot = cache[(bits * 2654435761u) >> 20];
-  if (slot.length == 0 || slot.bits != bits) {
-    char text[kNumberTextSize];
-    const size_t length = FormatFloatSignificant7(text, value);
-    std::memcpy(c, text, sizeof slot.text);
-    if (length > sizeof slot.text) {
-      std::memcpy(c, text, length);
-      return c + length;
-    }
-    std::memcpy(slot.text, text, sizeof slot.text);
-    slot.length = static_cast<uint32_t>(length);
-    slot.bits = bits;
+  return cache[(bits * 2654435761u) >> 20];
+}
+
+// A coordinate's text made at c and kept in its slot.
+[[gnu::noinline]] char* NewCoordinateText(char* c, ObjWriter::CachedNumber& slot, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[kNumberTextSize];
+  const size_t length = FormatFloatSignificant7(text, value);
+  std::memcpy(c, text, sizeof slot.text);
+  if (length > sizeof slot.text) {
+    std::memcpy(c, text, length);
     return c + length;
   }
+  std::memcpy(slot.text, text, sizeof slot.text);
+  slot.length = static_cast<uint32_t>(length);
+  slot.bits = bits;
+  return c + length;
+}
+
+// Appends the text of a coordinate at c, from the cache where it is there;
+// c has room for 16 bytes beyond the text.
+[[gnu::always_inline]] inline char* CoordinateText(char* c, ObjWriter::CachedNumber* cache,
+                                                   float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  ObjWriter::CachedNumber& slot = CacheSlot(cache, value);
+  if (slot.length == 0 || slot.bits != bits) [[unlikely]]
+    return NewCoordinateText(c, slot, value);
   std::memcpy(c, slot.text, sizeof slot.text);
   return c + slot.length;
 }
@@ -449,19 +464,65 @@ char* PutVertexNumber(char* c, const VertexNumber& n) {
   return c + n.length;
 }
 
+// The same for numbers of up to 16 digits, kept in a register, the first
+// digit in the lowest byte: counted up in memory, the copy of the digits
+// that follows at once waited for the byte just stored.
+struct PackedVertexNumber {
+  unsigned __int128 digits;
+  size_t length;
+};
+
+constexpr uint64_t kPackedVertexNumbers = 10'000'000'000'000'000;  // below 17 digits
+
+void StartVertexNumber(PackedVertexNumber& n, uint64_t value) {
+  char text[kNumberTextSize];
+  n.length = FormatInteger(text, static_cast<int64_t>(value));
+  n.digits = 0;
+  std::memcpy(&n.digits, text, n.length);
+}
+
+[[gnu::always_inline]] inline void CountUp(PackedVertexNumber& n) {
+  using Digits = unsigned __int128;
+  size_t i = n.length;
+  while (i > 0 && static_cast<uint8_t>(n.digits >> (8 * (i - 1))) == '9') {
+    --i;
+    n.digits -= Digits{9} << (8 * i);  // '9' becomes '0'
+  }
+  if (i > 0) {
+    n.digits += Digits{1} << (8 * (i - 1));
+    return;
+  }
+  n.digits = n.digits << 8 | '1';
+  ++n.length;
+}
+
+[[gnu::always_inline]] inline char* PutVertexNumber(char* c, const PackedVertexNumber& n) {
+  std::memcpy(c, &n.digits, 16);
+  return c + n.length;
+}
+
 // Each formatting thread keeps coordinates' texts of its own.
 thread_local ObjWriter::CachedNumber batchCache[kObjNumberCacheSize];
 
-size_t FormatObjVertices(const unsigned char* records, size_t count, uint64_t first,
-                         std::string& text) {
+template <typename Number>
+size_t FormatObjVerticesNumbered(const unsigned char* records, size_t count, uint64_t first,
+                                 std::string& text) {
   if (text.size() < count * kObjTextPerRecord) text.resize(count * kObjTextPerRecord);
   char* const start = text.data();
   char* c = start;
-  VertexNumber number;  // the vertex before the record's
+  Number number;  // the vertex before the record's
   StartVertexNumber(number, first);
+  // The cache's slots of a record a few ahead are fetched while this one is written.
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < count; ++i) {
     ObjVertexRecord r;
     std::memcpy(&r, records + i * sizeof r, sizeof r);
+    if (i + kAhead < count) {
+      ObjVertexRecord ahead;
+      std::memcpy(&ahead, records + (i + kAhead) * sizeof ahead, sizeof ahead);
+      for (float value : ahead.point)
+        __builtin_prefetch(&CacheSlot(batchCache, value));
+    }
     c += VertexText(c, batchCache, r.point[0], r.point[1], r.point[2]);
     if (r.line != 0) {
       *c++ = 'l';
@@ -476,6 +537,14 @@ size_t FormatObjVertices(const unsigned char* records, size_t count, uint64_t fi
     }
   }
   return static_cast<size_t>(c - start);
+}
+
+size_t FormatObjVertices(const unsigned char* records, size_t count, uint64_t first,
+                         std::string& text) {
+  if (first + count < kPackedVertexNumbers) {
+    return FormatObjVerticesNumbered<PackedVertexNumber>(records, count, first, text);
+  }
+  return FormatObjVerticesNumbered<VertexNumber>(records, count, first, text);
 }
 
 // A segment of lines or separate segments to the batches: its start unless

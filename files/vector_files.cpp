@@ -130,6 +130,7 @@ void ResetVectorExports() {
   lastSummary = VectorExportSummary{};
   allocateVectorWriter = AllocateWithNew;
   exportFormatThreads = 0;
+  exportBatchRecords = 0;
   ResetGifExports();
 }
 

@@ -50,8 +50,8 @@ const VectorExportSummary& LastVectorExport();
 // stand-in that gives none.
 extern void* (*allocateVectorWriter)(size_t size);
 
-// No export running, nothing written, operator new for the writers: the
-// state at program start.
+// No export running, nothing written, operator new for the writers, the
+// default formatting threads and batches: the state at program start.
 void ResetVectorExports();
 
 // Bytes one deepest-level segment takes in the format's file, about: for

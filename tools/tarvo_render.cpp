@@ -99,9 +99,9 @@ const char kUsage[] =
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
     "  --threads N      draw the deepest level and long levels below it on N threads, 1..256\n"
-    "                   (default: the machine's cores; 1 draws on one thread; exports draw on\n"
-    "                   one thread always and format their records on N threads, by default\n"
-    "                   up to 4)\n"
+    "                   (default: the machine's cores; 1 draws on one thread; the GIF\n"
+    "                   draws on one thread always; exports format their records on N\n"
+    "                   threads, by default up to 4)\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
     "Values follow as --level 5 or --level=5. An output named - goes to standard output\n"
@@ -614,13 +614,15 @@ int Render(int argc, char** argv) {
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
-    // The exports take every segment in order from one thread.
-    parallelDrawing.threads = !layered.layers.empty() ? 1
-                              : options.threads > 0   ? options.threads
-                                                      : MachineThreads();
+    // The object file, the OBJ and the SVG take the segments and lines in
+    // order from the threads; the GIF keeps the drawing on one thread.
+    parallelDrawing.threads = options.threads > 0 ? options.threads : MachineThreads();
     exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();
+    // Without a picture the deepest level's pixels reach no output.
+    drawing.exportOnly =
+        options.pngPath == nullptr && options.svgPath == nullptr && options.gifPath == nullptr;
     StartProgress();
     DrawThroughLayers();
     EndProgress();

@@ -54,6 +54,7 @@ std::vector<DocumentCase> ReferenceCases() {
       {"scale symbols", "D{D}D<D>D", "", "D{+D}-D<D", "", 45, 2, 2, 1.5f, 3, 0, 0, 90},
       {"zero divisors", "{D}D<D>D", "", "D+{D}", "", 90, 3, 0, 0, 3, 0, 0, 90},
       {"zero first divisor", "D+D", "", "D-D", "", 90, 0, 0, 0, 3, 0, 0, 90},
+      {"first divisor 1", "D-<D-<D", "", "D", "", 30, 1, 0, 1.08f, 6, 0, 0, 90},
       {"lower d", "DdD", "d+d", "D-d", "", 90, 2, 0, 0, 3, 0, 0, 90},
       {"H at every depth", "HDH", "", "H+D", "", 30, 2, 0, 0, 4, 0, 0, 90},
       {"derived rules", "TBtb", "", "D", "T+[B]-t{b}", 30, 2, 2, 0, 3, 0, 0, 90},
@@ -102,17 +103,21 @@ TEST_F(InterpreterTest, StepDisplayFollowsEverySymbolInOrder) {
 int pollsUntilStop;
 int pollCount;
 std::vector<std::vector<float>> polledTurtles;  // the turtle each poll saw
+std::vector<uint64_t> polledSteps;              // and the step count, from 0 at the start
+uint64_t stepsBefore;
 std::vector<float> Fields(const TurtleState& t) {
   return {t.x, t.y, t.z, t.headingXZ, t.headingYZ, t.headingXY};
 }
 void StopAtPoll() {
   polledTurtles.push_back(Fields(interpreter.turtle));
+  polledSteps.push_back(interpreter.stepCount - stepsBefore);
   if (++pollCount == pollsUntilStop) drawing.stopRequested = 1;
 }
 
 // The polls and a stop also see the turtle where the reference has it: an
 // expansion's poll sees it past the rule symbol's step, and a stop there
-// leaves it so.
+// leaves it so. They see the symbols of every expansion begun before them
+// counted, and the walk leaves them all counted.
 TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
   for (int stopAt : {1, 2, 3, 7, 20, 0}) {
     for (const DocumentCase& c : ReferenceCases()) {
@@ -120,6 +125,8 @@ TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
       document.stepMode = 1;
       steps.clear();
       polledTurtles.clear();
+      polledSteps.clear();
+      stepsBefore = interpreter.stepCount;
       interpreter.turtle = TurtleState{};
       pollCount = 0;
       pollsUntilStop = stopAt;
@@ -135,6 +142,9 @@ TEST_F(InterpreterTest, AStopEndsTheWalkWhereItCame) {
         expected.push_back(Fields(turtle));
       EXPECT_EQ(polledTurtles, expected) << c.label << ", stop at poll " << stopAt;
       EXPECT_EQ(Fields(interpreter.turtle), Fields(reference.turtle))
+          << c.label << ", stop at poll " << stopAt;
+      EXPECT_EQ(polledSteps, reference.polledSteps) << c.label << ", stop at poll " << stopAt;
+      EXPECT_EQ(interpreter.stepCount - stepsBefore, reference.stepCount)
           << c.label << ", stop at poll " << stopAt;
     }
   }

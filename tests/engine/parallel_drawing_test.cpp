@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/document.h"
@@ -35,7 +38,44 @@ struct DrawingResult {
   uint32_t changeCount;
   int16_t pointerHides;
   LastProjected last;
+  std::vector<std::array<uint32_t, 6>> exported;  // the export's segments, as bits
+  std::vector<std::array<uint64_t, 4>> lines;     // the projected lines heard, as bits
+  bool heardElsewhere;  // the export or the listener heard one on another thread
 };
+
+// The export's hook and the listener on projected lines while a test
+// draws: everything they hear, and on which thread.
+struct Heard {
+  std::vector<std::array<uint32_t, 6>> segments;
+  std::vector<std::array<uint64_t, 4>> lines;
+  std::thread::id drawingThread;
+  bool elsewhere;
+} heard;
+
+void HearExportedSegment(float x1, float y1, float z1, float x2, float y2, float z2) {
+  std::array<uint32_t, 6> bits;
+  const float values[] = {x1, y1, z1, x2, y2, z2};
+  std::memcpy(bits.data(), values, sizeof values);
+  heard.segments.push_back(bits);
+  if (std::this_thread::get_id() != heard.drawingThread) heard.elsewhere = true;
+}
+
+void HearProjectedLine(double h1, double v1, double h2, double v2) {
+  std::array<uint64_t, 4> bits;
+  const double values[] = {h1, v1, h2, v2};
+  std::memcpy(bits.data(), values, sizeof values);
+  heard.lines.push_back(bits);
+  if (std::this_thread::get_id() != heard.drawingThread) heard.elsewhere = true;
+}
+
+// Where two lists first differ; their common length when they do not.
+template <typename List>
+size_t FirstDiffering(const List& one, const List& many) {
+  size_t i = 0;
+  while (i < one.size() && i < many.size() && one[i] == many[i])
+    ++i;
+  return i;
+}
 
 bool SameTurtle(const TurtleState& a, const TurtleState& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -84,6 +124,24 @@ GeneratedDocument Generate(std::mt19937& random) {
   return made;
 }
 
+// A figure of one rule (of D) in the middle-sized window, heading up.
+GeneratedDocument Figure(const char* axiom, const char* rule, float turnAngle, int level,
+                         float stepLength, float divisor1, float zoom) {
+  GeneratedDocument made{};
+  made.rules[0] = axiom;
+  made.rules[2] = rule;
+  made.level = level;
+  made.windowSize = 2;
+  made.turnAngle = turnAngle;
+  made.divisor1 = divisor1;
+  made.divisor2 = 1.5f;
+  made.divisor3 = 1.25f;
+  made.stepLength = stepLength;
+  made.zoom = zoom;
+  made.headingXY = 90;
+  return made;
+}
+
 std::string Describe(const GeneratedDocument& made) {
   std::string text = "level " + std::to_string(made.level) + ", window " +
                      std::to_string(made.windowSize) + ", rules";
@@ -95,7 +153,8 @@ std::string Describe(const GeneratedDocument& made) {
 class ParallelDrawingTest : public EngineTest {
  protected:
   DrawingResult Draw(const GeneratedDocument& made, int threads, uint64_t spanSteps,
-                     uint64_t lowerLevelSteps = 0) {
+                     uint64_t lowerLevelSteps = 0, bool exporting = false,
+                     bool exportOnly = false) {
     ResetRecords();
     UseDisplayBackend(&headlessBackend);
     InitScreen();
@@ -124,8 +183,19 @@ class ParallelDrawingTest : public EngineTest {
     parallelDrawing.threads = threads;
     parallelDrawing.spanSteps = spanSteps;
     parallelDrawing.lowerLevelSteps = lowerLevelSteps;
+    heard = Heard{{}, {}, std::this_thread::get_id(), false};
+    if (exporting) {
+      // Exported alone, nothing is drawn: no line to hear.
+      document.exportActive = 1;
+      drawing.hooks.exportSegment = HearExportedSegment;
+      drawing.hooks.projectedLine = exportOnly ? nullptr : HearProjectedLine;
+      drawing.exportOnly = exportOnly ? 1 : 0;
+    }
     DrawDocumentLevels();
     DrawingResult result{};
+    result.exported = std::move(heard.segments);
+    result.lines = std::move(heard.lines);
+    result.heardElsewhere = heard.elsewhere;
     result.pixels.assign(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
     result.segmentCount = interpreter.segmentCount;
     result.stepCount = interpreter.stepCount;
@@ -164,6 +234,13 @@ void ExpectSame(const DrawingResult& one, const DrawingResult& many, const std::
     EXPECT_EQ(one.last.point.h, many.last.point.h) << label;
     EXPECT_EQ(one.last.point.v, many.last.point.v) << label;
   }
+  EXPECT_EQ(one.exported.size(), many.exported.size()) << label;
+  EXPECT_EQ(FirstDiffering(one.exported, many.exported), one.exported.size())
+      << label << ": the first exported segment that differs";
+  EXPECT_EQ(one.lines.size(), many.lines.size()) << label;
+  EXPECT_EQ(FirstDiffering(one.lines, many.lines), one.lines.size())
+      << label << ": the first projected line that differs";
+  EXPECT_FALSE(many.heardElsewhere) << label << ": a hook heard a segment on another thread";
 }
 
 TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
@@ -189,6 +266,64 @@ TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
     }
   }
   EXPECT_GT(drawnSomething, 100) << "the generated documents draw";
+}
+
+// An export hears the deepest level's segments from the threads, and the
+// listener on projected lines their lines, on the drawing's thread, every
+// one in the order one thread draws them: stretches
+// of every length, figures with brackets, scales, turns in depth, steps too
+// short to move and lines far beyond the window.
+TEST_F(ParallelDrawingTest, AnExportAndTheLineListenerHearInOrderAsFromOneThread) {
+  const struct {
+    const char* label;
+    const char* axiom;
+    const char* rule;  // of D
+    float turnAngle;
+    int level;
+    float stepLength, divisor1, zoom;
+    double viewY;
+    size_t exportedAtLeast;  // and as many projected lines, but where the figure leaves the window
+  } rows[] = {
+      {"snowflake", "D--D--D", "D+D--D+D", 60.0f, 7, 250.0f, 3.0f, 300.0f, 0.0, 10000},
+      {"dragon with scales", "D", "D+{D}-D<D>", 90.0f, 9, 120.0f, 2.0f, 300.0f, 0.4, 2000},
+      {"in depth", "D&D", "D+D^D-D&D", 90.0f, 6, 160.0f, 2.5f, 300.0f, 0.4, 2000},
+      {"a bush", "D", "D[+D]D[-D]D", 30.0f, 7, 300.0f, 3.0f, 300.0f, 0.0, 1000},
+      {"brackets beyond the stack", "D", "DD[+[-[+[-[+[-[+[-D]]]]]]]]D", 30.0f, 6, 200.0f, 1.6f,
+       300.0f, 0.0, 1000},
+      // Steps that become too short to move the turtle: nothing to export.
+      {"steps too short", "D", "D+DD-D", 90.0f, 6, 1.0f, 1e6f, 300.0f, 0.0, 0},
+      {"far beyond the window", "D", "D++D++D++D++D", 72.0f, 6, 800.0f, 1.0f, 7000.0f, 0.3, 3000},
+  };
+  const struct {
+    int threads;
+    uint64_t spanSteps;
+  } runs[] = {{4, 1}, {8, 7}, {3, 300}, {2, 0}};
+  for (const auto& row : rows) {
+    GeneratedDocument made = Figure(row.axiom, row.rule, row.turnAngle, row.level, row.stepLength,
+                                    row.divisor1, row.zoom);
+    made.viewY = row.viewY;
+    const DrawingResult one = Draw(made, 1, 0, 0, true);
+    EXPECT_GE(one.exported.size(), row.exportedAtLeast) << row.label;
+    EXPECT_GE(one.lines.size(), std::min<size_t>(row.exportedAtLeast, 100)) << row.label;
+    for (const auto& run : runs) {
+      ExpectSame(one, Draw(made, run.threads, run.spanSteps, 0, true),
+                 std::string(row.label) + ", " + std::to_string(run.threads) +
+                     " threads, stretch " + std::to_string(run.spanSteps));
+    }
+    // Exported alone: the same segments, and the window as a figure that
+    // draws nothing leaves it.
+    GeneratedDocument nothing = made;
+    nothing.rules[0] = "d";
+    const std::vector<uint8_t> blank = Draw(nothing, 1, 0).pixels;
+    for (int threads : {1, 4}) {
+      const DrawingResult alone = Draw(made, threads, 0, 0, true, true);
+      const std::string label =
+          std::string(row.label) + ", exported alone on " + std::to_string(threads) + " threads";
+      EXPECT_TRUE(alone.exported == one.exported) << label;
+      EXPECT_EQ(alone.segmentCount, one.segmentCount) << label;
+      EXPECT_TRUE(alone.pixels == blank) << label;
+    }
+  }
 }
 
 // Figures reaching beyond the window and beyond the coordinate limit: most
@@ -250,20 +385,10 @@ TEST_F(ParallelDrawingTest, ExpansionsTakenFromTheMemoDrawAsOnOneThread) {
        1.6f},
   };
   for (const auto& row : rows) {
-    GeneratedDocument made{};
-    made.rules[0] = row.axiom;
-    made.rules[2] = row.rule;
-    made.level = row.level;
-    made.windowSize = 2;
-    made.turnAngle = row.turnAngle;
-    made.divisor1 = row.divisor1;
-    made.divisor2 = 1.5f;
-    made.divisor3 = 1.25f;
-    made.stepLength = row.stepLength;
-    made.zoom = 300.0f;
+    GeneratedDocument made =
+        Figure(row.axiom, row.rule, row.turnAngle, row.level, row.stepLength, row.divisor1, 300.0f);
     made.startX = row.startX;
     made.startY = row.startY;
-    made.headingXY = 90;
     made.viewY = 0.4;
     const DrawingResult one = Draw(made, 1, 0);
     const DrawingResult many = Draw(made, 5, 64);
@@ -292,9 +417,16 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
     uint64_t lowerLevelSteps;  // 0: the default
     bool stepping;
     bool applies;
+    bool exporting = false;
+    bool listening = false;  // to the projected lines
   } rows[] = {
       {"one thread", 1, 6, 0, false, false},
       {"the deepest", 4, 6, 0, false, true},
+      {"the deepest of an export", 4, 6, 0, false, true, true},
+      {"the deepest of an export, stepping", 4, 6, 0, true, false, true},
+      {"the deepest of an export on one thread", 1, 6, 0, false, false, true},
+      {"the deepest heard by a listener", 4, 6, 0, false, true, false, true},
+      {"a long level below heard by a listener", 4, 3, third, false, true, false, true},
       {"the deepest, stepping", 4, 6, 0, true, false},
       {"a short level below", 4, 3, 0, false, false},
       {"a level below as long as asked", 4, 3, third, false, true},
@@ -309,6 +441,9 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
     drawing.lastLevelFlag = row.level == document.level ? 1 : 0;
     document.stepMode = row.stepping ? 1 : 0;
     drawing.hooks.showStepInfo = NoSteps;
+    document.exportActive = row.exporting ? 1 : 0;
+    drawing.hooks.exportSegment = row.exporting ? HearExportedSegment : nullptr;
+    drawing.hooks.projectedLine = row.listening ? HearProjectedLine : nullptr;
     EXPECT_EQ(ParallelDrawingApplies(), row.applies) << row.label;
   }
 }

@@ -126,7 +126,10 @@ TEST_F(ExportFailureTest, AFullDiskStopsTheDrawingAndSaysWhy) {
   document.level = 9;
   PrepareRules();
   const uint64_t whole = ForecastDrawing(document.level).total.value;
-  // The object file and the OBJ are formatted on threads: on any number.
+  // The object file and the OBJ are formatted on threads: on any number,
+  // in batches of 4096 records (the default holds more than this drawing's
+  // batches on eight threads).
+  exportBatchRecords = 4096;
   for (int threads : {1, 2, 8})
     for (const Exporter& exporter : kExporters) {
       SCOPED_TRACE(std::string(exporter.label) + " on " + std::to_string(threads) + " threads");

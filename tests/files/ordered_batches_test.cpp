@@ -39,6 +39,12 @@ namespace fs = std::filesystem;
 
 constexpr int kThreadCounts[] = {2, 3, 8};
 
+// Batches of 4096 records, so that the sets below span many of them.
+struct SmallBatches {
+  SmallBatches() { exportBatchRecords = 4096; }
+  ~SmallBatches() { exportBatchRecords = 0; }
+};
+
 // Segments as a drawing gives them: runs that join end to start, jumps,
 // repeated points, and now and then a coordinate of any bits.
 std::vector<std::array<float, 6>> RandomSegments(unsigned seed, size_t count) {
@@ -93,6 +99,7 @@ std::string ObjText(const std::vector<std::array<float, 6>>& segments, ObjForm f
 }
 
 TEST(OrderedBatches, ObjOnThreadsIsByteForByteWhatOneThreadWrites) {
+  const SmallBatches small;
   for (unsigned seed = 1; seed <= 4; ++seed) {
     // Many batches, and one that is not full at the end.
     const auto segments = RandomSegments(seed, 30000 + seed * 977);
@@ -112,6 +119,7 @@ TEST(OrderedBatches, ObjOnThreadsIsByteForByteWhatOneThreadWrites) {
 // batches: each vertex where its record says, each coordinate as printf's
 // "%.7g" gives it.
 TEST(OrderedBatches, ObjReadsBackAsTheSegmentsGivenOverManyBatches) {
+  const SmallBatches small;
   auto segments = RandomSegments(9, 3 * 4096 + 1234);
   for (auto& s : segments) {
     for (float& value : s)
@@ -185,6 +193,7 @@ std::string SvgText(const std::vector<SvgLineGiven>& lines, int threads) {
 }
 
 TEST(OrderedBatches, SvgOnThreadsIsByteForByteWhatOneThreadWrites) {
+  const SmallBatches small;
   ResetScreen();
   for (unsigned seed = 1; seed <= 3; ++seed) {
     const auto lines = RandomLines(seed, 30000 + seed * 1013);
@@ -201,6 +210,7 @@ TEST(OrderedBatches, SvgOnThreadsIsByteForByteWhatOneThreadWrites) {
 // each end as its two decimals read, the lines whose ends read the same or
 // have no text left out; no path longer than its bound.
 TEST(OrderedBatches, SvgPathsReadBackAsTheLinesGivenOverManyBatches) {
+  const SmallBatches small;
   ResetScreen();
   auto hex = [](int colour) {
     const PaletteColor& c = screen.palette[colour & (kPaletteSize - 1)];
@@ -267,6 +277,7 @@ class OrderedBatchesTest : public EngineTest {
     EngineTest::SetUp();
     OpenFigureWindow(2);
     folder = FreshTestFolder("tarvo-ordered-batches");
+    exportBatchRecords = 4096;
   }
   void TearDown() override {
     exportFormatThreads = 0;

@@ -63,8 +63,10 @@ struct Reference {
                  float length, int level) {
     ++run.polls;
     run.polledTurtles.push_back(AsState(turtle));
+    run.polledSteps.push_back(run.stepCount);
     if (poll && poll(run.polls)) stop = true;
     if (stop) return;
+    run.stepCount += static_cast<uint64_t>(document.ruleLengths[slot]);
     if (slot == 0) {
       turtle.hxz = hxz;
       turtle.hxy = hxy;

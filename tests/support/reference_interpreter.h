@@ -4,6 +4,7 @@
 // and stops for every document shallow enough to recurse here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct ReferenceRun {
   std::vector<char> steps;                 // every step display, in order
   int polls = 0;                           // polls at expansion starts
   std::vector<TurtleState> polledTurtles;  // the turtle each poll sees, in order
+  std::vector<uint64_t> polledSteps;       // the step count each poll sees, in order
+  uint64_t stepCount = 0;                  // the symbols of every expansion begun
   TurtleState turtle{};                    // where the walk left the turtle
 };
 
