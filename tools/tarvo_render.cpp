@@ -73,7 +73,7 @@ struct RenderOptions {
   bool objFormGiven;
   bool count;
   bool forceSize;  // no check of the free space before drawing
-  int threads;     // threads drawing the deepest level; 0: the machine's cores
+  int threads;     // threads drawing the deepest level; 0: the cores it may run on
 };
 
 const char kUsage[] =
@@ -99,7 +99,7 @@ const char kUsage[] =
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
     "  --threads N      draw the deepest level and long levels below it on N threads, 1..256\n"
-    "                   (default: the machine's cores; 1 draws on one thread; the GIF\n"
+    "                   (default: the cores it may run on; 1 draws on one thread; the GIF\n"
     "                   draws on one thread always; exports format their records on N\n"
     "                   threads, by default up to 4)\n"
     "  -h, --help       print this help; --version prints the version\n"
