@@ -82,6 +82,12 @@ using turtle_walk::IsFlat;
 // Long enough that keeping a state costs nothing beside the stretch's
 // drawing, short enough that the last stretches balance out.
 constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
+// Stretches waiting per thread before the walk draws one itself: enough
+// that the workers keep busy while the calling thread presents the screen
+// (a few milliseconds, several stretches each) or waits for the display.
+// An export's waiting stretches each hold their segments: fewer of them.
+constexpr size_t kWaitingPerThread = 16;
+constexpr size_t kWaitingPerThreadExporting = 4;
 
 // ---- motion ----------------------------------------------------------------
 // The interpreter's motion, with the sine and cosine table of the walker
@@ -787,9 +793,8 @@ struct AheadWalker {
   bool reopen;                  // settled: the expansion now starting opens a stretch
   size_t appliedSpans;          // stretches whose effects are applied
   uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
-  uint64_t lastShownMicros;
-  bool scriptClock;      // the display's clock is a script's, moved on by every service
-  size_t exportedSpans;  // stretches whose segments the export has taken
+  bool scriptClock;             // the display's clock is a script's, moved on by every service
+  size_t exportedSpans;         // stretches whose segments the export has taken
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -880,12 +885,11 @@ struct AheadWalker {
   }
 
   // Before the display is serviced: what the workers published goes on the
-  // screen, at most once a present interval (a script's clock: at every
-  // service, as it presents), and they are asked for more.
+  // screen when the service will present it (a script's clock: at every
+  // service, as it presents), and they are asked for more. Merges that no
+  // present shows would only hold the workers' lock.
   void ShowDrawnWhenDue() {
-    uint64_t now = MonotonicMicros();
-    if (!scriptClock && now - lastShownMicros < kPresentIntervalMicros) return;
-    lastShownMicros = now;
+    if (!scriptClock && !PresentDueAt(MonotonicMicros())) return;
     bool any = false;
     {
       std::lock_guard<std::mutex> hold(level.shownLock);
@@ -1061,8 +1065,10 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   interpreter.activations.resize(static_cast<size_t>(level) + 1);
 
   const int threads = std::max(parallelDrawing.threads, 1);
-  Level shared{lengths, ReadSegmentPathSetup(), level, {}, static_cast<size_t>(threads) * 4, {}, {},
-               {}};
+  const SegmentPathSetup setup = ReadSegmentPathSetup();
+  const size_t waitingLimit = static_cast<size_t>(threads) *
+                              (setup.exporting ? kWaitingPerThreadExporting : kWaitingPerThread);
+  Level shared{lengths, setup, level, {}, waitingLimit, {}, {}, {}};
   shared.queue.closed = 0;
   shared.queue.drawn = 0;
   shared.queue.walkDone = false;
@@ -1104,7 +1110,6 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
                     false,
                     0,
                     0,
-                    MonotonicMicros(),
                     display.open && display.backend->clockMillis != nullptr,
                     0};
   runningWalk = &ahead;

@@ -124,12 +124,10 @@ void ServiceDisplayFromClock() {
   // not depend on how fast the machine draws.
   bool virtualClock = display.backend->clockMillis != nullptr;
   if (!virtualClock && now - display.lastServiceMicros < kPresentIntervalMicros) return;
+  const bool presentDue = virtualClock || PresentDueAt(now);
   display.lastServiceMicros = now;
   display.backend->pumpEvents();
-  if (virtualClock ||
-      now - display.lastPresentMicros >= PresentIntervalMicros(display.presentCostMicros)) {
-    PresentScreenNow();
-  }
+  if (presentDue) PresentScreenNow();
   ActOnEndingSignal();
 }
 

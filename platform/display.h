@@ -130,6 +130,13 @@ inline uint64_t PresentIntervalMicros(uint64_t presentCostMicros) {
   return interval > kLongestPresentIntervalMicros ? kLongestPresentIntervalMicros : interval;
 }
 
+// Whether a service reading the clock at `now` would present a changed
+// screen (on the real clock).
+inline bool PresentDueAt(uint64_t now) {
+  return now - display.lastServiceMicros >= kPresentIntervalMicros &&
+         now - display.lastPresentMicros >= PresentIntervalMicros(display.presentCostMicros);
+}
+
 // ---- routines --------------------------------------------------------------
 
 // Forgets backend, input and timing: the state at program start.
