@@ -68,10 +68,9 @@ bool ParallelDrawingApplies() {
   }
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
-  SegmentPathSetup setup = ReadSegmentPathSetup();
-  // A listener on the projected lines hears them in order, from one thread;
-  // an export's segments are handed on in order by the calling thread.
-  return setup.enabled && setup.projectedLine == nullptr;
+  // An export's segments and the projected lines are handed on in order
+  // by the calling thread.
+  return ReadSegmentPathSetup().enabled;
 }
 
 namespace {
@@ -85,7 +84,8 @@ constexpr uint64_t kDefaultSpanSteps = uint64_t{1} << 16;
 // Stretches waiting per thread before the walk draws one itself: enough
 // that the workers keep busy while the calling thread presents the screen
 // (a few milliseconds, several stretches each) or waits for the display.
-// An export's waiting stretches each hold their segments: fewer of them.
+// Stretches an export or a listener hears hold their segments and lines
+// until handed on: fewer of them.
 constexpr size_t kWaitingPerThread = 16;
 constexpr size_t kWaitingPerThreadExporting = 4;
 
@@ -267,6 +267,17 @@ struct ExportedSegment {
   float to[3];
 };
 
+// A line for the listener on projected lines, in window coordinates, kept likewise.
+struct ProjectedLine {
+  double h1, v1, h2, v2;
+};
+
+// What a stretch keeps for the calling thread to hand on in walk order.
+struct HeardOnStretch {
+  std::vector<ExportedSegment> segments;  // while an export runs
+  std::vector<ProjectedLine> lines;       // while a listener hears the projected lines
+};
+
 // One stretch of the walk: where it starts, and what its drawing left.
 struct alignas(64) Span {
   WalkFrame start;
@@ -274,9 +285,9 @@ struct alignas(64) Span {
   uint64_t endExpansion;    // it ends before this expansion begins
   bool first;               // the level's first: the projection's remembered point holds
   bool drawn;               // under the queue's lock
-  // While an export runs: its segments in walk order, for the calling
-  // thread to hand on in the order of the stretches.
-  std::vector<ExportedSegment> exported;
+  // What the export and the listener hear of it, in walk order, for the
+  // calling thread to hand on in the order of the stretches.
+  HeardOnStretch heard;
   // What it drew, applied by the calling thread once all are drawn.
   bool projected;    // a segment reached the projection
   uint64_t hides;    // lines that hid the pointer
@@ -310,7 +321,7 @@ struct StretchDrawer {
   bool penMoved;
   int penX;
   int penY;
-  std::vector<ExportedSegment>* exported;  // none: no export runs
+  HeardOnStretch* heard;  // what the export and the listener are to hear
 
   template <typename Seen>
   bool AtExpansion(Seen, uint64_t&) {
@@ -323,10 +334,17 @@ struct StretchDrawer {
   void Steps(int) {}
   void Pushed(WalkFrame&) {}
 
+  // A line the listener hears, as the segment path or DrawViewLine gives it.
+  [[gnu::noinline]] void KeepLine(const ViewPoint& a, const ViewPoint& b) {
+    heard->lines.push_back(
+        {a.h + held.offsetH, a.v + held.offsetV, b.h + held.offsetH, b.v + held.offsetV});
+  }
+
   // A line as DrawViewLine draws it in the port: cut to the coordinate
   // limit, then traced with the port's inside as the clip box.
   [[gnu::noinline]] void ClippedLine(ViewPoint a, ViewPoint b) {
     if (!ClipViewLine(a, b)) return;
+    if (held.projectedLine != nullptr) KeepLine(a, b);
     const int x0 = static_cast<int>(a.h) + held.originH;
     const int y0 = static_cast<int>(a.v) + held.originV;
     const int x1 = static_cast<int>(b.h) + held.originH;
@@ -353,7 +371,7 @@ struct StretchDrawer {
     float probe = (to.x - to.x) + (to.y - to.y) + (to.z - to.z);
     if (probe != 0.0f) return;
     // The export takes every such segment, drawn or not.
-    if (exported != nullptr) exported->push_back({{fromX, fromY, fromZ}, {to.x, to.y, to.z}});
+    if (held.exporting) heard->segments.push_back({{fromX, fromY, fromZ}, {to.x, to.y, to.z}});
     if (held.exportOnly) return;
     projected = true;
     ViewPoint a;
@@ -389,6 +407,7 @@ struct StretchDrawer {
     if (aWithin && aH >= held.insideLeft && aH <= held.insideRight && bH >= held.insideLeft &&
         bH <= held.insideRight && aV >= held.insideTop && aV <= held.insideBottom &&
         bV >= held.insideTop && bV <= held.insideBottom) {
+      if (held.projectedLine != nullptr) KeepLine(a, b);
       TraceLineInsideScreen(pixels, aH, aV, bH, bV, 1);
       ++hides;
       ++changes;
@@ -406,7 +425,7 @@ struct StretchDrawer {
 // another built from the same code (the window against tarvo-render).
 [[gnu::aligned(64)]] void DrawSpan(Span& span, const int16_t lengths[],
                                    const SegmentPathSetup& setup, TrigTable& trig, Picture& picture,
-                                   int16_t level, std::vector<ExportedSegment>* exported) {
+                                   int16_t level, HeardOnStretch* heard) {
   StretchDrawer drawer{trig,
                        span.startExpansion,
                        span.endExpansion,
@@ -421,7 +440,7 @@ struct StretchDrawer {
                        false,
                        0,
                        0,
-                       exported};
+                       heard};
   if (!span.first) drawer.held.last.valid = false;
   span.start.activations.resize(static_cast<size_t>(level) + 1);
   WalkOn(span.start, lengths, drawer);
@@ -461,9 +480,14 @@ struct Level {
   // show while the level grows.
   std::mutex shownLock;
   std::vector<uint8_t> shown;
-  // Segment lists of stretches handed on, for the next ones to fill; under the queue's lock.
-  std::vector<std::vector<ExportedSegment>> spareExported;
+  // Lists of stretches handed on, for the next ones to fill; under the queue's lock.
+  std::vector<HeardOnStretch> spareHeard;
 };
+
+// Whether an export or a listener on projected lines hears the level.
+bool Listened(const SegmentPathSetup& setup) {
+  return setup.exporting || setup.projectedLine != nullptr;
+}
 
 // Rows of the port's inside, where every line of the level lies.
 void OrInsideRows(uint8_t* into, const uint8_t* from, const SegmentPathSetup& setup) {
@@ -486,23 +510,23 @@ void PublishPicture(Level& level, Picture& picture) {
 // Draws a stretch taken from the queue, publishes when asked, and counts
 // it drawn: once all are, no worker touches a picture or the setup.
 void DrawTaken(Level& level, Span& span, TrigTable& trig, Picture& picture) {
-  const bool exporting = level.setup.exporting;
-  if (exporting) {
+  const bool listened = Listened(level.setup);
+  if (listened) {
     {
       std::lock_guard<std::mutex> hold(level.queue.lock);
-      if (!level.spareExported.empty()) {
-        span.exported = std::move(level.spareExported.back());
-        level.spareExported.pop_back();
+      if (!level.spareHeard.empty()) {
+        span.heard = std::move(level.spareHeard.back());
+        level.spareHeard.pop_back();
       }
     }
-    span.exported.clear();
+    span.heard.segments.clear();
+    span.heard.lines.clear();
   }
-  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level,
-           exporting ? &span.exported : nullptr);
+  DrawSpan(span, level.lengths, level.setup, trig, picture, level.level, &span.heard);
   PublishPicture(level, picture);
   std::lock_guard<std::mutex> hold(level.queue.lock);
   span.drawn = true;
-  if (exporting) level.queue.spanDrawn.notify_one();
+  if (listened) level.queue.spanDrawn.notify_one();
   if (++level.queue.drawn == level.queue.closed) level.queue.allDrawn.notify_all();
 }
 
@@ -798,7 +822,7 @@ struct AheadWalker {
   size_t appliedSpans;          // stretches whose effects are applied
   uint32_t provisionalChanges;  // screen changes counted so that presents show the growth
   bool scriptClock;             // the display's clock is a script's, moved on by every service
-  size_t exportedSpans;         // stretches whose segments the export has taken
+  size_t handedOnSpans;         // stretches whose segments and lines are handed on
 
   void Segment(float, float, float, const TurtleState&) {}
   void Steps(int count) { interpreter.stepCount += static_cast<uint64_t>(count); }
@@ -936,7 +960,7 @@ struct AheadWalker {
       picture.publishWanted.store(false, std::memory_order_relaxed);
     }
     std::fill(level.shown.begin(), level.shown.end(), 0);
-    ExportDrawnSpans();
+    HandOnDrawnSpans();
     ApplyDrawnEffects();
     std::copy(frame.stack.entries, frame.stack.entries + kTurtleStackSize, interpreter.turtleStack);
     interpreter.stackDepth = frame.stack.depth;
@@ -1001,37 +1025,40 @@ struct AheadWalker {
     ++level.queue.closed;
     hold.unlock();
     level.queue.spanWaiting.notify_one();
-    ExportDrawnSpans();
+    HandOnDrawnSpans();
   }
 
-  // Hands the export the segments of the stretches drawn, in walk order,
-  // up to the first one not drawn yet. The export hears them on this
-  // thread, as from the one-thread walk.
-  void ExportDrawnSpans() {
-    if (!level.setup.exporting) return;
+  // Hands the export the segments, and the listener the lines, of the
+  // stretches drawn, in walk order, up to the first one not drawn yet; they
+  // hear them on this thread, each in the order of the one-thread walk.
+  void HandOnDrawnSpans() {
+    if (!Listened(level.setup)) return;
     const SegmentFunction take = drawing.hooks.exportSegment;
-    while (exportedSpans < spans.size()) {
-      Span& span = *spans[exportedSpans];
+    const auto listener = level.setup.projectedLine;
+    while (handedOnSpans < spans.size()) {
+      Span& span = *spans[handedOnSpans];
       {
         std::lock_guard<std::mutex> hold(level.queue.lock);
         if (!span.drawn) return;
       }
-      for (const ExportedSegment& segment : span.exported)
+      for (const ExportedSegment& segment : span.heard.segments)
         take(segment.from[0], segment.from[1], segment.from[2], segment.to[0], segment.to[1],
              segment.to[2]);
-      ++exportedSpans;
+      for (const ProjectedLine& line : span.heard.lines)
+        listener(line.h1, line.v1, line.h2, line.v2);
+      ++handedOnSpans;
       std::lock_guard<std::mutex> hold(level.queue.lock);
-      level.spareExported.push_back(std::move(span.exported));
+      level.spareHeard.push_back(std::move(span.heard));
     }
   }
 
-  // After the walk, while an export runs: hands on each stretch as soon as
+  // After the walk, while someone listens: hands on each stretch as soon as
   // it is drawn, and meanwhile draws those still waiting.
-  void ExportRemainingSpans() {
-    if (!level.setup.exporting) return;
+  void HandOnRemainingSpans() {
+    if (!Listened(level.setup)) return;
     for (;;) {
-      ExportDrawnSpans();
-      if (exportedSpans == spans.size()) return;
+      HandOnDrawnSpans();
+      if (handedOnSpans == spans.size()) return;
       Span* waiting = nullptr;
       {
         std::unique_lock<std::mutex> hold(level.queue.lock);
@@ -1039,7 +1066,7 @@ struct AheadWalker {
           waiting = level.queue.waiting.front();
           level.queue.waiting.pop_front();
         } else {
-          const Span& next = *spans[exportedSpans];
+          const Span& next = *spans[handedOnSpans];
           level.queue.spanDrawn.wait(hold, [&] { return next.drawn; });
         }
       }
@@ -1071,7 +1098,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
   const int threads = std::max(parallelDrawing.threads, 1);
   const SegmentPathSetup setup = ReadSegmentPathSetup();
   const size_t waitingLimit = static_cast<size_t>(threads) *
-                              (setup.exporting ? kWaitingPerThreadExporting : kWaitingPerThread);
+                              (Listened(setup) ? kWaitingPerThreadExporting : kWaitingPerThread);
   Level shared{lengths, setup, level, {}, waitingLimit, {}, {}, {}};
   shared.queue.closed = 0;
   shared.queue.drawn = 0;
@@ -1149,7 +1176,7 @@ void InterpretRuleInParallel(const DecodedRules& rules, float startX, float star
     shared.queue.walkDone = true;
   }
   shared.queue.spanWaiting.notify_all();
-  ahead.ExportRemainingSpans();
+  ahead.HandOnRemainingSpans();
   DrawWaitingSpans(shared, pictures[0]);
   for (std::thread& worker : workers)
     worker.join();

@@ -29,9 +29,9 @@ int MachineThreads();
 
 // Whether the level now being drawn can go to several threads: more than one
 // asked for, the deepest level or one below it of at least lowerLevelSteps
-// steps, drawn into a window on the segment path with no listener on the
-// projected lines, output hook or step display. An export's segments reach
-// its hook in walk order, on the calling thread.
+// steps, drawn into a window on the segment path with no output hook,
+// expansion hook or step display. An export's segments and the projected
+// lines reach their hooks in walk order, on the calling thread.
 bool ParallelDrawingApplies();
 
 // Draws the level of the decoded rules as the one-thread walk would, on

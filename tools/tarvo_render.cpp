@@ -99,8 +99,8 @@ const char kUsage[] =
     "  --count          print \"level L: N segments, S steps\" for each level, without drawing\n"
     "  --force-size     write even when the outputs may not fit in the free space\n"
     "  --threads N      draw the deepest level and long levels below it on N threads, 1..256\n"
-    "                   (default: the machine's cores; 1 draws on one thread; the SVG and\n"
-    "                   GIF draw on one thread always; exports format their records on N\n"
+    "                   (default: the machine's cores; 1 draws on one thread; the GIF\n"
+    "                   draws on one thread always; exports format their records on N\n"
     "                   threads, by default up to 4)\n"
     "  -h, --help       print this help; --version prints the version\n"
     "  --               ends the options: what follows is the document\n"
@@ -614,8 +614,8 @@ int Render(int argc, char** argv) {
     if (options.svgPath != nullptr) layered.layers.push_back({ExportLayer::svg, options.svgPath});
     if (options.objPath != nullptr) layered.layers.push_back({ExportLayer::obj, options.objPath});
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
-    // The object file and the OBJ take the segments in order from the
-    // threads; the SVG and the GIF keep the drawing on one thread.
+    // The object file, the OBJ and the SVG take the segments and lines in
+    // order from the threads; the GIF keeps the drawing on one thread.
     parallelDrawing.threads = options.threads > 0 ? options.threads : MachineThreads();
     exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.

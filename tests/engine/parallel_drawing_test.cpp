@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -38,13 +39,15 @@ struct DrawingResult {
   int16_t pointerHides;
   LastProjected last;
   std::vector<std::array<uint32_t, 6>> exported;  // the export's segments, as bits
-  bool exportedElsewhere;                         // the export heard one on another thread
+  std::vector<std::array<uint64_t, 4>> lines;     // the projected lines heard, as bits
+  bool heardElsewhere;  // the export or the listener heard one on another thread
 };
 
-// The export's hook while a test draws: every segment it hears, and on
-// which thread.
-struct HeardExport {
+// The export's hook and the listener on projected lines while a test
+// draws: everything they hear, and on which thread.
+struct Heard {
   std::vector<std::array<uint32_t, 6>> segments;
+  std::vector<std::array<uint64_t, 4>> lines;
   std::thread::id drawingThread;
   bool elsewhere;
 } heard;
@@ -55,6 +58,23 @@ void HearExportedSegment(float x1, float y1, float z1, float x2, float y2, float
   std::memcpy(bits.data(), values, sizeof values);
   heard.segments.push_back(bits);
   if (std::this_thread::get_id() != heard.drawingThread) heard.elsewhere = true;
+}
+
+void HearProjectedLine(double h1, double v1, double h2, double v2) {
+  std::array<uint64_t, 4> bits;
+  const double values[] = {h1, v1, h2, v2};
+  std::memcpy(bits.data(), values, sizeof values);
+  heard.lines.push_back(bits);
+  if (std::this_thread::get_id() != heard.drawingThread) heard.elsewhere = true;
+}
+
+// Where two lists first differ; their common length when they do not.
+template <typename List>
+size_t FirstDiffering(const List& one, const List& many) {
+  size_t i = 0;
+  while (i < one.size() && i < many.size() && one[i] == many[i])
+    ++i;
+  return i;
 }
 
 bool SameTurtle(const TurtleState& a, const TurtleState& b) {
@@ -163,16 +183,19 @@ class ParallelDrawingTest : public EngineTest {
     parallelDrawing.threads = threads;
     parallelDrawing.spanSteps = spanSteps;
     parallelDrawing.lowerLevelSteps = lowerLevelSteps;
-    heard = HeardExport{{}, std::this_thread::get_id(), false};
+    heard = Heard{{}, {}, std::this_thread::get_id(), false};
     if (exporting) {
+      // Exported alone, nothing is drawn: no line to hear.
       document.exportActive = 1;
       drawing.hooks.exportSegment = HearExportedSegment;
+      drawing.hooks.projectedLine = exportOnly ? nullptr : HearProjectedLine;
       drawing.exportOnly = exportOnly ? 1 : 0;
     }
     DrawDocumentLevels();
     DrawingResult result{};
     result.exported = std::move(heard.segments);
-    result.exportedElsewhere = heard.elsewhere;
+    result.lines = std::move(heard.lines);
+    result.heardElsewhere = heard.elsewhere;
     result.pixels.assign(&screen.pixels[0][0], &screen.pixels[0][0] + sizeof screen.pixels);
     result.segmentCount = interpreter.segmentCount;
     result.stepCount = interpreter.stepCount;
@@ -211,14 +234,13 @@ void ExpectSame(const DrawingResult& one, const DrawingResult& many, const std::
     EXPECT_EQ(one.last.point.h, many.last.point.h) << label;
     EXPECT_EQ(one.last.point.v, many.last.point.v) << label;
   }
-  ASSERT_EQ(one.exported.size(), many.exported.size()) << label;
-  size_t firstDiffering = 0;
-  while (firstDiffering < one.exported.size() &&
-         one.exported[firstDiffering] == many.exported[firstDiffering])
-    ++firstDiffering;
-  EXPECT_EQ(firstDiffering, one.exported.size())
+  EXPECT_EQ(one.exported.size(), many.exported.size()) << label;
+  EXPECT_EQ(FirstDiffering(one.exported, many.exported), one.exported.size())
       << label << ": the first exported segment that differs";
-  EXPECT_FALSE(many.exportedElsewhere) << label << ": the export heard a segment on another thread";
+  EXPECT_EQ(one.lines.size(), many.lines.size()) << label;
+  EXPECT_EQ(FirstDiffering(one.lines, many.lines), one.lines.size())
+      << label << ": the first projected line that differs";
+  EXPECT_FALSE(many.heardElsewhere) << label << ": a hook heard a segment on another thread";
 }
 
 TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
@@ -246,11 +268,12 @@ TEST_F(ParallelDrawingTest, GeneratedDocumentsDrawAsOnOneThread) {
   EXPECT_GT(drawnSomething, 100) << "the generated documents draw";
 }
 
-// An export hears the deepest level's segments from the threads, on the
-// drawing's thread, every one in the order one thread draws them: stretches
+// An export hears the deepest level's segments from the threads, and the
+// listener on projected lines their lines, on the drawing's thread, every
+// one in the order one thread draws them: stretches
 // of every length, figures with brackets, scales, turns in depth, steps too
 // short to move and lines far beyond the window.
-TEST_F(ParallelDrawingTest, AnExportHearsTheSegmentsInOrderAsFromOneThread) {
+TEST_F(ParallelDrawingTest, AnExportAndTheLineListenerHearInOrderAsFromOneThread) {
   const struct {
     const char* label;
     const char* axiom;
@@ -259,7 +282,7 @@ TEST_F(ParallelDrawingTest, AnExportHearsTheSegmentsInOrderAsFromOneThread) {
     int level;
     float stepLength, divisor1, zoom;
     double viewY;
-    size_t exportedAtLeast;
+    size_t exportedAtLeast;  // and as many projected lines, but where the figure leaves the window
   } rows[] = {
       {"snowflake", "D--D--D", "D+D--D+D", 60.0f, 7, 250.0f, 3.0f, 300.0f, 0.0, 10000},
       {"dragon with scales", "D", "D+{D}-D<D>", 90.0f, 9, 120.0f, 2.0f, 300.0f, 0.4, 2000},
@@ -281,6 +304,7 @@ TEST_F(ParallelDrawingTest, AnExportHearsTheSegmentsInOrderAsFromOneThread) {
     made.viewY = row.viewY;
     const DrawingResult one = Draw(made, 1, 0, 0, true);
     EXPECT_GE(one.exported.size(), row.exportedAtLeast) << row.label;
+    EXPECT_GE(one.lines.size(), std::min<size_t>(row.exportedAtLeast, 100)) << row.label;
     for (const auto& run : runs) {
       ExpectSame(one, Draw(made, run.threads, run.spanSteps, 0, true),
                  std::string(row.label) + ", " + std::to_string(run.threads) +
@@ -394,12 +418,15 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
     bool stepping;
     bool applies;
     bool exporting = false;
+    bool listening = false;  // to the projected lines
   } rows[] = {
       {"one thread", 1, 6, 0, false, false},
       {"the deepest", 4, 6, 0, false, true},
       {"the deepest of an export", 4, 6, 0, false, true, true},
       {"the deepest of an export, stepping", 4, 6, 0, true, false, true},
       {"the deepest of an export on one thread", 1, 6, 0, false, false, true},
+      {"the deepest heard by a listener", 4, 6, 0, false, true, false, true},
+      {"a long level below heard by a listener", 4, 3, third, false, true, false, true},
       {"the deepest, stepping", 4, 6, 0, true, false},
       {"a short level below", 4, 3, 0, false, false},
       {"a level below as long as asked", 4, 3, third, false, true},
@@ -416,6 +443,7 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
     drawing.hooks.showStepInfo = NoSteps;
     document.exportActive = row.exporting ? 1 : 0;
     drawing.hooks.exportSegment = row.exporting ? HearExportedSegment : nullptr;
+    drawing.hooks.projectedLine = row.listening ? HearProjectedLine : nullptr;
     EXPECT_EQ(ParallelDrawingApplies(), row.applies) << row.label;
   }
 }

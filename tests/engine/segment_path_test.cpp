@@ -173,10 +173,11 @@ TEST_F(SegmentPathTest, AListenerOnProjectedLinesKeepsThePath) {
   drawing.drawingWindow = &figureWindow;
   drawing.hooks.projectedLine = RecordProjectedLine;
   EXPECT_TRUE(ReadSegmentPathSetup().enabled);
-  // Only one thread tells it of the lines, in their order.
+  // On threads too: the drawing thread tells it of the lines in their order
+  // (parallel_drawing_test).
   parallelDrawing.threads = 4;
   drawing.lastLevelFlag = 1;
-  EXPECT_FALSE(ParallelDrawingApplies());
+  EXPECT_TRUE(ParallelDrawingApplies());
   drawing.hooks.projectedLine = nullptr;
   EXPECT_TRUE(ParallelDrawingApplies()) << "the same drawing without the listener";
   ResetParallelDrawing();

@@ -337,10 +337,13 @@ TEST_F(RenderOutputsTest, AFailedCallAnywhereLeavesEveryFileAsItWas) {
           std::string(c.call) + ":" + std::to_string(n) + ":" + std::to_string(c.error);
       SCOPED_TRACE(fault);
       WriteOld({"a.svg", "a.qx"});
-      RunResult result = Run(
-          {"--level", "2", "--svg", "a.svg", "--qx", "a.qx", "--obj", "a.obj", "--png", "a.png"},
-          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" +
-              ShellQuote(TARVO_FAULT_INJECTOR_PATH) + " TARVO_FAULT=" + fault + " ");
+      // On one thread: the sanitizers' own writes as drawing threads start
+      // would meet the injected fault before the run's.
+      RunResult result =
+          Run({"--level", "2", "--threads", "1", "--svg", "a.svg", "--qx", "a.qx", "--obj", "a.obj",
+               "--png", "a.png"},
+              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" +
+                  ShellQuote(TARVO_FAULT_INJECTOR_PATH) + " TARVO_FAULT=" + fault + " ");
       EXPECT_EQ(result.status, 2) << result.text;
       EXPECT_NE(result.text.find(std::strerror(c.error)), std::string::npos) << result.text;
       EXPECT_EQ(ReadWholeFile(folder / "a.svg"), "OLD a.svg");
