@@ -189,11 +189,11 @@ template <typename Walker>
   const float divisor1 = document.divisor1;
   uint64_t segments = 0;  // in a register: the walk ahead counts every one
   for (;;) {
-    if (current->index >= lengths[current->slot]) {
-      if (current == bottom) break;
+    // Expansions that end together end in a loop of their own, as on one
+    // thread.
+    while (current->index >= lengths[current->slot] && current != bottom)
       --current;
-      continue;
-    }
+    if (current->index >= lengths[current->slot]) break;
     const RuleOperation& operation = parallelRules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step, frame.stack);
