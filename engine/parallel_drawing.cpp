@@ -420,8 +420,12 @@ struct StretchDrawer {
   }
 };
 
-void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup, TrigTable& trig,
-              Picture& picture, int16_t level, HeardOnStretch* heard) {
+// Starts a cache line: where the link happens to put the drawing's hottest
+// loop otherwise makes one program draw several per cent slower than
+// another built from the same code (the window against tarvo-render).
+[[gnu::aligned(64)]] void DrawSpan(Span& span, const int16_t lengths[],
+                                   const SegmentPathSetup& setup, TrigTable& trig, Picture& picture,
+                                   int16_t level, HeardOnStretch* heard) {
   StretchDrawer drawer{trig,
                        span.startExpansion,
                        span.endExpansion,
