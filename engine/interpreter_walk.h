@@ -319,11 +319,22 @@ WalkEnd Walk(const DecodedRules& rules, int slot, float startX, float startY, fl
 
   for (;;) {
     if (current->index >= lengths[current->slot]) {
-      if (current == bottom) break;
-      --current;
-      // The rule symbol that started the finished expansion is done.
-      if (!showStep(rules.operations[current->slot][current->index - 1].symbol)) break;
-      continue;
+      // Expansions that end together (a rule ending in a rule symbol) end
+      // in a loop of their own: deep nesting unwinds with a branch a level.
+      bool ended = false;
+      do {
+        if (current == bottom) {
+          ended = true;
+          break;
+        }
+        --current;
+        // The rule symbol that started the finished expansion is done.
+        if (!showStep(rules.operations[current->slot][current->index - 1].symbol)) {
+          ended = true;
+          break;
+        }
+      } while (current->index >= lengths[current->slot]);
+      if (ended) break;
     }
     const RuleOperation& operation = rules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {

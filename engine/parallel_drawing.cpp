@@ -189,11 +189,11 @@ template <typename Walker>
   const float divisor1 = document.divisor1;
   uint64_t segments = 0;  // in a register: the walk ahead counts every one
   for (;;) {
-    if (current->index >= lengths[current->slot]) {
-      if (current == bottom) break;
+    // Expansions that end together end in a loop of their own, as on one
+    // thread.
+    while (current->index >= lengths[current->slot] && current != bottom)
       --current;
-      continue;
-    }
+    if (current->index >= lengths[current->slot]) break;
     const RuleOperation& operation = parallelRules.operations[current->slot][current->index++];
     if (operation.kind != kRule) {
       ApplySymbol(operation, turtle, current->step, frame.stack);
@@ -420,8 +420,12 @@ struct StretchDrawer {
   }
 };
 
-void DrawSpan(Span& span, const int16_t lengths[], const SegmentPathSetup& setup, TrigTable& trig,
-              Picture& picture, int16_t level, HeardOnStretch* heard) {
+// Starts a cache line: where the link happens to put the drawing's hottest
+// loop otherwise makes one program draw several per cent slower than
+// another built from the same code (the window against tarvo-render).
+[[gnu::aligned(64)]] void DrawSpan(Span& span, const int16_t lengths[],
+                                   const SegmentPathSetup& setup, TrigTable& trig, Picture& picture,
+                                   int16_t level, HeardOnStretch* heard) {
   StretchDrawer drawer{trig,
                        span.startExpansion,
                        span.endExpansion,

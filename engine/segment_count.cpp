@@ -1,7 +1,6 @@
 #include "engine/segment_count.h"
 
 #include <algorithm>
-#include <iterator>
 
 SegmentCount AddSegmentCounts(SegmentCount a, SegmentCount b) {
   uint64_t sum = 0;
@@ -38,9 +37,9 @@ void StartSegmentCounter(SegmentCounter* counter) {
       if (named == targets + count) targets[count++] = RuleTarget{target, 0};
       ++named->times;
     }
-    counter->previous[slot] = SegmentCount{0, false};
     counter->lengths[slot] = length;
-    counter->previousSteps[slot] = SegmentCount{0, false};
+    counter->counts[0][slot] = SegmentCount{0, false};
+    counter->stepCounts[0][slot] = SegmentCount{0, false};
   }
   counter->steps = SegmentCount{0, false};
   counter->levelsCounted = 0;
@@ -48,8 +47,10 @@ void StartSegmentCounter(SegmentCounter* counter) {
 
 SegmentCount CountNextLevel(SegmentCounter* counter) {
   const int depth = counter->levelsCounted;
-  SegmentCount current[kRuleSlotCount] = {};
-  SegmentCount currentSteps[kRuleSlotCount] = {};
+  const SegmentCount* previous = counter->counts[depth % 2];
+  const SegmentCount* previousSteps = counter->stepCounts[depth % 2];
+  SegmentCount* current = counter->counts[(depth + 1) % 2];
+  SegmentCount* currentSteps = counter->stepCounts[(depth + 1) % 2];
   for (int slot = 0; slot < kRuleSlotCount; ++slot) {
     SegmentCount steps{static_cast<uint64_t>(counter->lengths[slot]), false};
     SegmentCount sum{0, false};
@@ -61,17 +62,14 @@ SegmentCount CountNextLevel(SegmentCounter* counter) {
         sum = AddSegmentCounts(sum,
                                SegmentCount{named.slot == kSlotLowerD ? 0u : named.times, false});
       } else {
-        sum =
-            AddSegmentCounts(sum, MultiplySegmentCount(counter->previous[named.slot], named.times));
-        steps = AddSegmentCounts(
-            steps, MultiplySegmentCount(counter->previousSteps[named.slot], named.times));
+        sum = AddSegmentCounts(sum, MultiplySegmentCount(previous[named.slot], named.times));
+        steps =
+            AddSegmentCounts(steps, MultiplySegmentCount(previousSteps[named.slot], named.times));
       }
     }
     currentSteps[slot] = steps;
     current[slot] = sum;
   }
-  std::copy(std::begin(current), std::end(current), std::begin(counter->previous));
-  std::copy(std::begin(currentSteps), std::end(currentSteps), std::begin(counter->previousSteps));
   counter->steps = currentSteps[kSlotInitial];
   ++counter->levelsCounted;
   return current[kSlotInitial];

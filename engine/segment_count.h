@@ -26,11 +26,14 @@ struct SegmentCounter {
   // each with how often: a level sums few counts however long the rules.
   RuleTarget targets[kRuleSlotCount][kSlotH + 1];
   int targetCount[kRuleSlotCount];
-  SegmentCount previous[kRuleSlotCount];       // every slot's count one depth less
-  int lengths[kRuleSlotCount];                 // each slot's symbols, all walked by an expansion
-  SegmentCount previousSteps[kRuleSlotCount];  // every slot's steps one depth less
-  SegmentCount steps;                          // the interpreter's steps of the level last given
-  int levelsCounted;                           // levels given so far
+  int lengths[kRuleSlotCount];  // each slot's symbols, all walked by an expansion
+  // Every slot's count and steps at the depth last counted ([levelsCounted
+  // % 2]) and one depth less: a level reads one and writes the other, with
+  // nothing copied between levels.
+  SegmentCount counts[2][kRuleSlotCount];
+  SegmentCount stepCounts[2][kRuleSlotCount];
+  SegmentCount steps;  // the interpreter's steps of the level last given
+  int levelsCounted;   // levels given so far
 };
 
 // The sum, marked as more than 64 bits hold once it overflows.

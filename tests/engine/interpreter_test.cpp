@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,6 +98,33 @@ TEST_F(InterpreterTest, StepDisplayFollowsEverySymbolInOrder) {
     InterpretLevel(c.level);
     ReferenceRun reference = RunReference(c.level);
     EXPECT_EQ(steps, reference.steps) << c.label;
+  }
+}
+
+// A stop asked at a step display ends the walk there: nothing more is
+// drawn or shown, wherever the step comes, within an expansion or where
+// one or several nested expansions end together.
+int stepsUntilStop;
+void RecordStepAndStop(char symbol) {
+  RecordStep(symbol);
+  if (static_cast<int>(steps.size()) == stepsUntilStop) drawing.stopRequested = 1;
+}
+TEST_F(InterpreterTest, AStopAtAStepDisplayEndsTheWalkThere) {
+  for (const DocumentCase& c : ReferenceCases()) {
+    Apply(c);
+    document.stepMode = 1;
+    const size_t shown = RunReference(c.level).steps.size();
+    for (int stopAt = 1; stopAt <= static_cast<int>(std::min<size_t>(shown, 120)); ++stopAt) {
+      steps.clear();
+      stepsUntilStop = stopAt;
+      drawing.stopRequested = 0;
+      drawing.hooks.showStepInfo = RecordStepAndStop;
+      std::vector<Segment> segments = InterpretLevel(c.level);
+      ReferenceRun reference =
+          RunReference(c.level, nullptr, [&](int stepsShown) { return stepsShown == stopAt; });
+      EXPECT_EQ(segments, reference.segments) << c.label << ", stop at step " << stopAt;
+      EXPECT_EQ(steps, reference.steps) << c.label << ", stop at step " << stopAt;
+    }
   }
 }
 

@@ -18,6 +18,7 @@ struct Reference {
   bool stop = false;
   ReferenceRun run;
   std::function<bool(int)> poll;
+  std::function<bool(int)> stepStop;
 
   static TurtleState AsState(const Turtle& t) {
     return TurtleState{t.x, t.y, t.z, t.hxz, t.hyz, t.hxy};
@@ -166,16 +167,21 @@ struct Reference {
         default:
           break;
       }
-      if (document.stepMode && !stop) run.steps.push_back(ch);
+      if (document.stepMode && !stop) {
+        run.steps.push_back(ch);
+        if (stepStop && stepStop(static_cast<int>(run.steps.size()))) stop = true;
+      }
     }
   }
 };
 
 }  // namespace
 
-ReferenceRun RunReference(int level, const std::function<bool(int)>& poll) {
+ReferenceRun RunReference(int level, const std::function<bool(int)>& poll,
+                          const std::function<bool(int)>& stepStop) {
   Reference reference;
   reference.poll = poll;
+  reference.stepStop = stepStop;
   reference.Interpret(0, document.startX, document.startY, document.startZ, document.startHeadingXZ,
                       document.startHeadingXY, document.startHeadingYZ,
                       document.divisor1 * document.stepLength, level);

@@ -23,4 +23,7 @@ struct ReferenceRun {
 // Interprets level `level` of the current document (rules prepared by the
 // caller). `poll` runs at every expansion start with the poll count; it may
 // return true to request a stop there, after which nothing more is drawn.
-ReferenceRun RunReference(int level, const std::function<bool(int)>& poll = nullptr);
+// `stepStop` runs at every step display with the steps shown so far and may
+// request a stop in the same way.
+ReferenceRun RunReference(int level, const std::function<bool(int)>& poll = nullptr,
+                          const std::function<bool(int)>& stepStop = nullptr);

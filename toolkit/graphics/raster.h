@@ -148,8 +148,10 @@ inline void TraceLine(Error dx, Error dy, Place at, Place end, Step stepX, Step 
 
 // The pixels of that line in colour into a screen image of kScreenWidth
 // columns, nothing else: no pen, no change count. Inline, so that a caller
-// drawing many short lines keeps its own values in registers.
-inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1, int y1, uint8_t color) {
+// drawing many short lines keeps its own values in registers. Its
+// out-of-line copy starts a cache line: the same speed in every program.
+[[gnu::aligned(64)]] inline void TraceLineInsideScreen(uint8_t* pixels, int x0, int y0, int x1,
+                                                       int y1, uint8_t color) {
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int stepX = x0 < x1 ? 1 : -1;
