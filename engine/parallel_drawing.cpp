@@ -38,7 +38,7 @@
 
 // ---- state -----------------------------------------------------------------
 
-ParallelDrawingState parallelDrawing{1, 0, 0, 0};
+ParallelDrawingState parallelDrawing{1, 0, 0, 0, 0};
 
 namespace {
 // About 20 ms on one thread; starting the threads and their pictures takes
@@ -50,7 +50,7 @@ DecodedRules parallelRules;
 }  // namespace
 
 void ResetParallelDrawing() {
-  parallelDrawing = ParallelDrawingState{1, 0, 0, 0};
+  parallelDrawing = ParallelDrawingState{1, 0, 0, 0, 0};
 }
 
 int MachineThreads() {
@@ -59,6 +59,10 @@ int MachineThreads() {
 
 bool ParallelDrawingApplies() {
   if (parallelDrawing.threads <= 1) return false;
+  if (parallelDrawing.leastSegments != 0) {
+    const SegmentCount segments = PlannedLevel(drawingPlan, drawing.currentLevel).segments;
+    if (!segments.more && segments.value < parallelDrawing.leastSegments) return false;
+  }
   if (!drawing.lastLevelFlag) {
     // A level that the next one erases: on threads when it pays for them.
     const uint64_t least = parallelDrawing.lowerLevelSteps != 0 ? parallelDrawing.lowerLevelSteps

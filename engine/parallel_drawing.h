@@ -16,12 +16,19 @@ struct ParallelDrawingState {
   uint64_t spanSteps;  // steps walked between two kept states; 0: the default
   // A level below the deepest goes to the threads from this many steps; 0: the default.
   uint64_t lowerLevelSteps;
+  // A level of fewer segments stays on one thread; 0: any level may go.
+  uint64_t leastSegments;
   uint64_t remembered;  // expansions the last drawing's walk ahead took from its memo
 };
 
 extern ParallelDrawingState parallelDrawing;
 
-// One thread, the default stretch.
+// The least segments the program and tarvo-render put on threads: fewer draw
+// in about a millisecond, less than the threads' start and the second walk
+// of their stretches cost (a spiral of 40 segments walks 400 000 steps).
+constexpr uint64_t kParallelLeastSegments = uint64_t{1} << 16;
+
+// One thread, the default stretch, no least segments.
 void ResetParallelDrawing();
 
 // The cores this program may run on (its affinity), 1..256.

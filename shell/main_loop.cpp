@@ -44,6 +44,7 @@ void HandleUpdate(WindowHead* window) {
 int RunProgram(const char* startFile, int threads) {
   ResetProgram();
   parallelDrawing.threads = threads;
+  parallelDrawing.leastSegments = kParallelLeastSegments;
   InitApplication();
   return RunAfterStartUp(startFile);
 }

@@ -617,6 +617,7 @@ int Render(int argc, char** argv) {
     // The object file, the OBJ and the SVG take the segments and lines in
     // order from the threads; the GIF keeps the drawing on one thread.
     parallelDrawing.threads = options.threads > 0 ? options.threads : MachineThreads();
+    parallelDrawing.leastSegments = kParallelLeastSegments;
     exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();

@@ -409,7 +409,10 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
   OpenFigureWindow(1);
   PlanDrawing();
   const uint64_t third = PlannedLevel(drawingPlan, 3).steps.value;
+  const uint64_t thirdSegments = PlannedLevel(drawingPlan, 3).segments.value;
+  const uint64_t sixthSegments = PlannedLevel(drawingPlan, 6).segments.value;
   ASSERT_GT(third, 10u);
+  ASSERT_GT(sixthSegments, 10u);
   const struct {
     const char* label;
     int threads;
@@ -419,6 +422,7 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
     bool applies;
     bool exporting = false;
     bool listening = false;  // to the projected lines
+    uint64_t leastSegments = 0;
   } rows[] = {
       {"one thread", 1, 6, 0, false, false},
       {"the deepest", 4, 6, 0, false, true},
@@ -433,10 +437,16 @@ TEST_F(ParallelDrawingTest, TheDeepestLevelAndLongLevelsBelowItGoToTheThreads) {
       {"a level below one step shorter", 4, 3, third + 1, false, false},
       {"a level below on one thread", 1, 3, 1, false, false},
       {"a level below, stepping", 4, 3, 1, true, false},
+      {"the deepest of as many segments as asked", 4, 6, 0, false, true, false, false,
+       sixthSegments},
+      {"the deepest one segment short", 4, 6, 0, false, false, false, false, sixthSegments + 1},
+      {"a long level below one segment short", 4, 3, third, false, false, false, false,
+       thirdSegments + 1},
   };
   for (const auto& row : rows) {
     parallelDrawing.threads = row.threads;
     parallelDrawing.lowerLevelSteps = row.lowerLevelSteps;
+    parallelDrawing.leastSegments = row.leastSegments;
     drawing.currentLevel = static_cast<int16_t>(row.level);
     drawing.lastLevelFlag = row.level == document.level ? 1 : 0;
     document.stepMode = row.stepping ? 1 : 0;

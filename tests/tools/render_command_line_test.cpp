@@ -192,7 +192,8 @@ std::string SegmentsPrinted(const std::string& summary) {
 }
 
 // Every example at a few levels and window sizes, and the built-in Koch
-// snowflake: the same PNG and count on one thread as on several.
+// snowflake: the same PNG and count on one thread as on several. The levels
+// have enough segments to go to the threads.
 TEST_F(RenderCommandLineTest, ThreadsDrawTheSamePictureAsOneThread) {
   const std::string examples = std::string(TARVO_SOURCE_DIR) + "/data/examples/";
   const struct {
@@ -201,14 +202,14 @@ TEST_F(RenderCommandLineTest, ThreadsDrawTheSamePictureAsOneThread) {
     std::string windowSize;
   } cases[] = {
       {"", "9", "2"},
-      {"koch-in-depth.ls", "8", "3"},
-      {"plant-bush.ls", "6", "0"},
-      {"binary-tree.ls", "14", "1"},
-      {"gosper.ls", "6", "2"},
-      {"dragon.ls", "13", "3"},
-      {"spiral.ls", "", "1"},
-      {"sierpinski-arrowhead.ls", "8", "0"},
-      {"plant-weed.ls", "", "2"},
+      {"koch-in-depth.ls", "9", "3"},
+      {"plant-bush.ls", "8", "0"},
+      {"binary-tree.ls", "17", "1"},
+      {"gosper.ls", "7", "2"},
+      {"dragon.ls", "18", "3"},
+      {"spiral.ls", "", "1"},  // 40 segments: one thread whatever is asked
+      {"sierpinski-arrowhead.ls", "12", "0"},
+      {"plant-weed.ls", "7", "2"},
   };
   for (const auto& row : cases) {
     std::vector<std::string> arguments = {"--window-size", row.windowSize};
