@@ -98,17 +98,19 @@ stops() {  # label
   xdotool key Escape
   check "$1: the menu goes" 2000 menu_gone
 }
-# Level 13 into the level field, then Return draws.
+# Level 15 into the level field, then Return draws: long enough on every
+# core for a question, 1.5 s of drawing on and the next question (each
+# drawing of it is stopped).
 quick_click 560 111
 # The editor takes the keys once the press has reached it.
 check "the level field takes the typing" 2000 editing
-xdotool key BackSpace BackSpace BackSpace BackSpace 1 3 Return
+xdotool key BackSpace BackSpace BackSpace BackSpace 1 5 Return
 wait_for 700 busy || xdotool key Return
-check "level 13 draws" 3000 busy
+check "level 15 draws" 3000 busy
 ask held-go-on;    held_click 298 265; goes_on held-go-on
 ask quick-stop;    quick_click 394 265; stops quick-stop
 xdotool key Return
-check "level 13 draws again" 3000 busy
+check "level 15 draws again" 3000 busy
 ask quick-go-on;   quick_click 298 265; goes_on quick-go-on
 ask held-stop;     held_click 394 265; stops held-stop
 
@@ -117,7 +119,7 @@ ask held-stop;     held_click 394 265; stops held-stop
 # the drawing ends, those still in the window system's queue too: a Return
 # does not draw it all again, Alt+Q does not ask afterwards.
 xdotool key Return
-check "level 13 draws for Esc" 3000 busy
+check "level 15 draws for Esc" 3000 busy
 xdotool key Escape
 check "Esc: the question comes up" 3000 question_up
 quick_click 394 265
