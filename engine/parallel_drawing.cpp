@@ -59,16 +59,16 @@ int MachineThreads() {
 
 bool ParallelDrawingApplies() {
   if (parallelDrawing.threads <= 1) return false;
-  if (parallelDrawing.leastSegments != 0) {
-    const SegmentCount segments = PlannedLevel(drawingPlan, drawing.currentLevel).segments;
-    if (!segments.more && segments.value < parallelDrawing.leastSegments) return false;
+  const LevelForecast planned = PlannedLevel(drawingPlan, drawing.currentLevel);
+  if (parallelDrawing.leastSegments != 0 && !planned.segments.more &&
+      planned.segments.value < parallelDrawing.leastSegments) {
+    return false;
   }
   if (!drawing.lastLevelFlag) {
     // A level that the next one erases: on threads when it pays for them.
     const uint64_t least = parallelDrawing.lowerLevelSteps != 0 ? parallelDrawing.lowerLevelSteps
                                                                 : kDefaultLowerLevelSteps;
-    const SegmentCount steps = PlannedLevel(drawingPlan, drawing.currentLevel).steps;
-    if (!steps.more && steps.value < least) return false;
+    if (!planned.steps.more && planned.steps.value < least) return false;
   }
   if (drawing.hooks.expansionStart != nullptr) return false;
   if (document.stepMode != 0 && drawing.hooks.showStepInfo != nullptr) return false;
