@@ -53,6 +53,16 @@ void ResetParallelDrawing() {
   parallelDrawing = ParallelDrawingState{1, 0, 0, 0, 0};
 }
 
+// Fewer draw in about a millisecond, less than the threads' start and the
+// second walk of their stretches cost (a spiral of 40 segments walks
+// 400 000 steps).
+constexpr uint64_t kLeastSegments = uint64_t{1} << 16;
+
+void UseThreads(int threads) {
+  parallelDrawing.threads = threads;
+  parallelDrawing.leastSegments = kLeastSegments;
+}
+
 int MachineThreads() {
   return std::min(UsableProcessors(), 256);
 }

@@ -23,16 +23,15 @@ struct ParallelDrawingState {
 
 extern ParallelDrawingState parallelDrawing;
 
-// The least segments the program and tarvo-render put on threads: fewer draw
-// in about a millisecond, less than the threads' start and the second walk
-// of their stretches cost (a spiral of 40 segments walks 400 000 steps).
-constexpr uint64_t kParallelLeastSegments = uint64_t{1} << 16;
-
 // One thread, the default stretch, no least segments.
 void ResetParallelDrawing();
 
 // The cores this program may run on (its affinity), 1..256.
 int MachineThreads();
+
+// How the program and tarvo-render draw: on `threads` threads, a level of
+// fewer than 65536 segments on one.
+void UseThreads(int threads);
 
 // Whether the level now being drawn can go to several threads: more than one
 // asked for, the deepest level or one below it of at least lowerLevelSteps

@@ -43,8 +43,7 @@ void HandleUpdate(WindowHead* window) {
 
 int RunProgram(const char* startFile, int threads) {
   ResetProgram();
-  parallelDrawing.threads = threads;
-  parallelDrawing.leastSegments = kParallelLeastSegments;
+  UseThreads(threads);
   InitApplication();
   return RunAfterStartUp(startFile);
 }

@@ -616,8 +616,7 @@ int Render(int argc, char** argv) {
     if (options.gifPath != nullptr) layered.layers.push_back({ExportLayer::gif, options.gifPath});
     // The object file, the OBJ and the SVG take the segments and lines in
     // order from the threads; the GIF keeps the drawing on one thread.
-    parallelDrawing.threads = options.threads > 0 ? options.threads : MachineThreads();
-    parallelDrawing.leastSegments = kParallelLeastSegments;
+    UseThreads(options.threads > 0 ? options.threads : MachineThreads());
     exportFormatThreads = options.threads;
     // Only the GIF shows the levels before the deepest.
     if (options.gifPath == nullptr) SkipToDeepestLevel();
